@@ -1,0 +1,112 @@
+#include "core/VantrelProcessor.h"
+
+#include "core/ParameterIds.h"
+#include "core/ParameterLayout.h"
+
+namespace klv2850
+{
+namespace ids = ParameterIds;
+
+const std::array<const char*, 53> VantrelProcessor::listenedParameterIds {
+    ids::bypass,       ids::polarity,   ids::oversample,   ids::mode,        ids::presetAB,     ids::input,
+    ids::driveMic,     ids::driveLine,  ids::clipper,      ids::clipperDrive, ids::hpfStep,     ids::lpfStep,
+    ids::lfStep,       ids::lfGain,     ids::lmfFreq,      ids::lmfQ,        ids::lmfGain,      ids::hmfFreq,
+    ids::hmfQ,         ids::hmfGain,    ids::hfStep,       ids::hfGain,      ids::analogExpansion, ids::eqOn,
+    ids::inputTrim,    ids::outputTrim, ids::unityGain,    ids::unityToClip, ids::refCal,       ids::msStereoMode,
+    ids::micImpedance, ids::digitalF,   ids::digitalQ,     ids::digitalG,    ids::stereoLink,   ids::eqVersion,
+    ids::lfShelfBell,  ids::hfShelfBell, ids::hpfStepB,    ids::lpfStepB,    ids::lfStepB,      ids::lfGainB,
+    ids::lmfFreqB,     ids::lmfQB,      ids::lmfGainB,     ids::hmfFreqB,    ids::hmfQB,        ids::hmfGainB,
+    ids::hfStepB,      ids::hfGainB,    ids::eqOnB,        ids::lfShelfBellB, ids::hfShelfBellB,
+};
+
+VantrelProcessor::VantrelProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , parameters (*this, &undoManager, "Parameters", createParameterLayout())
+{
+    for (auto* id : listenedParameterIds)
+        parameters.addParameterListener (id, this);
+
+    adoptLastUiSettings (uiSettings);
+}
+
+VantrelProcessor::~VantrelProcessor()
+{
+    cancelPendingUpdate();
+    aliveFlag->store (false);
+
+    for (auto& thread : updateCheckThreads)
+        if (thread.joinable())
+            thread.join();
+
+    for (auto* id : listenedParameterIds)
+        parameters.removeParameterListener (id, this);
+}
+
+const juce::String VantrelProcessor::getName() const { return "KLV-2850 Vantrel"; }
+
+bool VantrelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+
+    return layouts.getMainInputChannelSet() == output;
+}
+
+juce::AudioProcessorParameter* VantrelProcessor::getBypassParameter() const
+{
+    return parameters.getParameter (ids::bypass);
+}
+
+juce::AudioProcessorEditor* VantrelProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+void VantrelProcessor::prepareToPlay (double, int) {}
+
+void VantrelProcessor::releaseResources() {}
+
+void VantrelProcessor::reset() { resetRequested.store (true); }
+
+void VantrelProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
+
+void VantrelProcessor::processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) {}
+
+void VantrelProcessor::parameterChanged (const juce::String&, float) {}
+
+void VantrelProcessor::handleAsyncUpdate() {}
+
+void VantrelProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void VantrelProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+        return;
+
+    // A value that is not a finite number would reach the chain as NaN; dropping it lets the
+    // parameter keep its default.
+    for (auto* child = xml->getFirstChildElement(); child != nullptr;)
+    {
+        auto* next = child->getNextElement();
+
+        if (child->hasAttribute ("value") && ! std::isfinite (child->getDoubleAttribute ("value")))
+            xml->removeChildElement (child, true);
+
+        child = next;
+    }
+
+    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+}
+} // namespace klv2850
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new klv2850::VantrelProcessor(); }

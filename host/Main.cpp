@@ -1,0 +1,63 @@
+// vantrel-host: loads a VST3 module as a DAW does and lets scripts and tests drive it.
+
+#include "Commands.h"
+
+#include <iostream>
+
+namespace
+{
+const char* const usage = R"(usage: vantrel-host COMMAND ...
+
+  info BUNDLE [--state-in FILE] [--set id=value ...]
+      classes, vendor, version, categories, buses, latency and every parameter, as JSON
+  render BUNDLE IN.wav OUT.wav [--set id=value ...] [--rate R] [--block N] [--double]
+         [--state-in FILE] [--state-out FILE] [--json]
+      processes a mono or stereo WAV file and writes 32-bit float WAV
+  state-save BUNDLE FILE [--state-in FILE] [--set id=value ...]
+      writes the instance's state after the settings
+  state-load BUNDLE FILE
+      restores a state into a new instance and prints its parameters as JSON
+  generate OUT.wav [--rate R] [--seconds S]
+      writes a stereo test signal (sweep with a little noise)
+
+  --set key=value   typed text, parsed by the plug-in; key:=x sets the normalised value x
+                    key is a display name, a VST3 parameter ID, or the plug-in's text ID
+)";
+}
+
+int main (int argc, char* argv[])
+{
+    juce::ScopedJuceInitialiser_GUI juceScope;
+
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    juce::String error;
+    const auto command = vantrelhost::CommandLine::parse (args, error);
+
+    if (error.isNotEmpty())
+        return vantrelhost::fail (error);
+
+    if (command.positional.empty())
+    {
+        std::cerr << usage;
+        return 1;
+    }
+
+    const auto& name = command.positional.front();
+
+    if (name == "info")
+        return vantrelhost::runInfo (command);
+    if (name == "render")
+        return vantrelhost::runRender (command);
+    if (name == "state-save")
+        return vantrelhost::runStateSave (command);
+    if (name == "state-load")
+        return vantrelhost::runStateLoad (command);
+    if (name == "generate")
+        return vantrelhost::runGenerate (command);
+
+    std::cerr << usage;
+    return 1;
+}

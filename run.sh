@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds the VST3 module in Release and runs the main job:
+# the module, loaded by the project's own VST3 host, processes a real recording.
+set -euo pipefail
+cd "$(dirname "$0")"
+source tools/setup/common.sh
+
+vantrel_install_packages
+vantrel_build build -DVANTREL_BUILD_TESTS=OFF
+
+bundle="build/Vantrel_artefacts/Release/VST3/KLV-2850 Vantrel.vst3"
+host="build/bin/vantrel-host"
+work="build/run"
+mkdir -p "$work"
+
+# A short speech recording from alsa-utils where there is one, else a generated test signal.
+sample="/usr/share/sounds/alsa/Front_Center.wav"
+if [ -f "$sample" ]; then
+    cp "$sample" "$work/input.wav"
+else
+    "$host" generate "$work/input.wav"
+fi
+
+"$host" render "$bundle" "$work/input.wav" "$work/input.processed.wav" --block 512 "$@"
