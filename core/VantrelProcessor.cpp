@@ -63,20 +63,6 @@ juce::AudioProcessorParameter* VantrelProcessor::getBypassParameter() const
 
 juce::AudioProcessorEditor* VantrelProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
 
-void VantrelProcessor::prepareToPlay (double, int) {}
-
-void VantrelProcessor::releaseResources() {}
-
-void VantrelProcessor::reset() { resetRequested.store (true); }
-
-void VantrelProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
-
-void VantrelProcessor::processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) {}
-
-void VantrelProcessor::parameterChanged (const juce::String&, float) {}
-
-void VantrelProcessor::handleAsyncUpdate() {}
-
 void VantrelProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     if (auto xml = parameters.copyState().createXml())
