@@ -3,6 +3,7 @@
 #include "core/AbSlot.h"
 #include "core/MuteFlags.h"
 #include "core/UiSettings.h"
+#include "core/UpdateCheck.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -51,6 +52,10 @@ public:
     /** Deferred parameter work: message thread. */
     void handleAsyncUpdate() override;
 
+    /** Starts this process's one update check when a day has passed since the last attempt. Message
+        thread, from the message posted at construction. */
+    void startUpdateCheck();
+
     //==============================================================================
     juce::UndoManager undoManager { 30000, 30 };
     juce::AudioProcessorValueTreeState parameters;
@@ -82,7 +87,7 @@ public:
     static const std::array<const char*, 53> listenedParameterIds;
 
 private:
-    std::vector<std::thread> updateCheckThreads;
+    std::vector<UpdateCheckThread> updateCheckThreads;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VantrelProcessor)
 };
