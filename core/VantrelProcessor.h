@@ -4,6 +4,7 @@
 #include "core/MuteFlags.h"
 #include "core/RawParameters.h"
 #include "core/UiSettings.h"
+#include "core/UpdateCheck.h"
 #include "dsp/chain/DcBlocker.h"
 #include "dsp/chain/LatencyDelay.h"
 #include "dsp/chain/LecfFilter.h"
@@ -61,6 +62,10 @@ public:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     /** Deferred parameter work: message thread. */
     void handleAsyncUpdate() override;
+
+    /** Starts this process's one update check when a day has passed since the last attempt. Message
+        thread, from the message posted at construction. */
+    void startUpdateCheck();
 
     //==============================================================================
     juce::UndoManager undoManager { 30000, 30 };
@@ -189,7 +194,7 @@ private:
 
     const RawParameters raw { parameters };
     bool insideDoubleEntry = false;
-    std::vector<std::thread> updateCheckThreads;
+    std::vector<UpdateCheckThread> updateCheckThreads;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VantrelProcessor)
 };
