@@ -194,6 +194,7 @@ private:
 
     const RawParameters raw { parameters };
     bool insideDoubleEntry = false;
+    bool hasBeenPrepared = false;
     std::vector<UpdateCheckThread> updateCheckThreads;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VantrelProcessor)

@@ -23,6 +23,10 @@ void VantrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         return;
     }
 
+    // Before the first prepare nothing is sized: such blocks pass through untouched.
+    if (! hasBeenPrepared)
+        return;
+
     if (! insideDoubleEntry && numChannels > 0)
         passThroughDelay.remember (buffer.getArrayOfReadPointers(), numChannels, numSamples);
 
@@ -96,7 +100,7 @@ void VantrelProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::Mi
         return;
     }
 
-    if (numChannels == 0)
+    if (numChannels == 0 || ! hasBeenPrepared)
         return;
 
     if (isNeutralDoubleBlock())

@@ -133,6 +133,7 @@ void VantrelProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
     resetRequested.store (false);
     fadeState = 0;
     fadeGain = 1.0;
+    hasBeenPrepared = true;
 }
 
 void VantrelProcessor::applyStructuralParameters() noexcept

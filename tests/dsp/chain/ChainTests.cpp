@@ -290,3 +290,19 @@ TEST (Chain, RandomParameterChangesNeverProduceNonFiniteOutput)
         }
     }
 }
+
+TEST (Chain, BlocksBeforeTheFirstPreparePassThroughUntouched)
+{
+    VantrelProcessor p;
+    juce::MidiBuffer midi;
+    const auto input = testsupport::makeNoise (2, 700, 0.5f);
+    auto asFloat = input;
+    p.processBlock (asFloat, midi);
+    EXPECT_EQ (testsupport::maxAbsDifference (asFloat, input), 0.0);
+
+    juce::AudioBuffer<double> asDouble (2, 700);
+    asDouble.clear();
+    asDouble.setSample (0, 3, 0.25);
+    p.processBlock (asDouble, midi);
+    EXPECT_EQ (asDouble.getSample (0, 3), 0.25);
+}
