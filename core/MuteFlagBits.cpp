@@ -27,10 +27,12 @@ void forEachFlagBit (Flags& flags, Visit&& visit)
 int muteFlagsToBits (const MuteFlags& flags) noexcept
 {
     int bits = 0;
-    forEachFlagBit (flags, [&] (int bit, const std::atomic<bool>& flag) {
-        if (flag.load())
-            bits |= 1 << bit;
-    });
+    forEachFlagBit (flags,
+                    [&] (int bit, const std::atomic<bool>& flag)
+                    {
+                        if (flag.load())
+                            bits |= 1 << bit;
+                    });
     return bits;
 }
 

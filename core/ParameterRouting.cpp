@@ -97,7 +97,8 @@ void VantrelProcessor::applyChannelEnables()
 
 void VantrelProcessor::applyAnalogExpansion()
 {
-    eqEngine.setAnalogExpansion (muteFlags.analogExpansionMuted.load() ? 0.0f : rawValue (ids::analogExpansion) / 100.0f);
+    eqEngine.setAnalogExpansion (muteFlags.analogExpansionMuted.load() ? 0.0f
+                                                                       : rawValue (ids::analogExpansion) / 100.0f);
 }
 
 void VantrelProcessor::followUnityToClip()
@@ -184,7 +185,8 @@ void VantrelProcessor::parameterChanged (const juce::String& id, float v)
     {
         updateClipperDriveGain (v);
     }
-    else if (isOneOf (id, { ids::clipper, ids::mode, ids::input, ids::micImpedance, ids::oversample, ids::msStereoMode }))
+    else if (isOneOf (id,
+                      { ids::clipper, ids::mode, ids::input, ids::micImpedance, ids::oversample, ids::msStereoMode }))
     {
         resetRequested.store (true);
     }

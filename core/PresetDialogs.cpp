@@ -53,12 +53,13 @@ bool VantrelProcessor::savePresetToChosenFile (const juce::XmlElement& xml, cons
 void VantrelProcessor::chooseAndLoadPreset()
 {
     const auto folder = getPresetsFolder();
-    const auto start = folder.isDirectory() ? folder
-                                            : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    const auto start =
+        folder.isDirectory() ? folder : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
     auto chooser = std::make_shared<juce::FileChooser> ("Load Preset", start, "*.mqpd");
 
     chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                          [this, chooser, alive = aliveFlag] (const juce::FileChooser& c) {
+                          [this, chooser, alive = aliveFlag] (const juce::FileChooser& c)
+                          {
                               const auto file = c.getResult();
                               if (! alive->load() || file == juce::File())
                                   return;
@@ -80,7 +81,8 @@ void VantrelProcessor::chooseAndSavePreset()
     const bool japaneseWhenOpened = uiSettings.uiLanguageJa.load();
 
     chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                          [this, chooser, xml, japaneseWhenOpened, alive = aliveFlag] (const juce::FileChooser& c) {
+                          [this, chooser, xml, japaneseWhenOpened, alive = aliveFlag] (const juce::FileChooser& c)
+                          {
                               const auto file = c.getResult();
                               if (file == juce::File())
                                   return;

@@ -114,16 +114,19 @@ PresetFolderListing scanPresetFolder (const juce::File& folder)
 
 juce::String emptyPresetNameMessage (bool japanese)
 {
-    return japanese ? juce::String::fromUTF8 ("その名前ではプリセットを保存できません。\n\n末尾の空白とピリオドは取り除かれるため、名前が空になります。")
-                    : juce::String ("That name cannot be used for a preset.\n\nTrailing spaces and periods are removed, "
-                                    "which leaves the name empty.");
+    return japanese ? juce::String::fromUTF8 (
+               "その名前ではプリセットを保存できません。\n\n末尾の空白とピリオドは取り除かれるため、名前が空になります。")
+                    : juce::String (
+                        "That name cannot be used for a preset.\n\nTrailing spaces and periods are removed, "
+                        "which leaves the name empty.");
 }
 
 juce::String presetWriteFailureMessage (const juce::File& file, bool japanese)
 {
     if (japanese)
         return juce::String::fromUTF8 ("プリセットを保存できませんでした。\n\n") + file.getFullPathName()
-               + juce::String::fromUTF8 ("\n\nフォルダに書き込めるか、ウイルス対策ソフトやクラウド同期がファイルをロックしていないか確認してください。");
+               + juce::String::fromUTF8 (
+                   "\n\nフォルダに書き込めるか、ウイルス対策ソフトやクラウド同期がファイルをロックしていないか確認してください。");
 
     return "Could not save the preset.\n\n" + file.getFullPathName()
            + "\n\nMake sure the folder is writable and that no other application (antivirus, cloud sync) is locking "

@@ -11,8 +11,8 @@ namespace ids = ParameterIds;
 
 namespace
 {
-const char* const userDefaultUiKeys[] = { "uiScalePercent", "uiEqCurveExpanded", "uiEqKnobVisible", "uiHelpMode",
-                                          "uiPeakMode",     "uiFftEnabled",      "uiFftSize",       "uiOctCorr",
+const char* const userDefaultUiKeys[] = { "uiScalePercent", "uiEqCurveExpanded", "uiEqKnobVisible",   "uiHelpMode",
+                                          "uiPeakMode",     "uiFftEnabled",      "uiFftSize",         "uiOctCorr",
                                           "uiDbScale",      "uiFftViewCycle",    "editWhileBypassed", "uiLanguageJa" };
 } // namespace
 
@@ -36,8 +36,8 @@ const std::vector<juce::String>& factoryResetKeptParameterIds()
     return list;
 }
 
-std::vector<std::pair<juce::RangedAudioParameter*, float>> VantrelProcessor::recordParameters (
-    const std::vector<juce::String>& idsToKeep) const
+std::vector<std::pair<juce::RangedAudioParameter*, float>>
+    VantrelProcessor::recordParameters (const std::vector<juce::String>& idsToKeep) const
 {
     std::vector<std::pair<juce::RangedAudioParameter*, float>> recorded;
     for (const auto& id : idsToKeep)

@@ -20,12 +20,17 @@ bool visitField (UiSettings& s, const char* key, Visit&& visit)
         std::atomic<bool>& field;
     };
 
-    const IntField ints[] = { { "uiScalePercent", s.uiScalePercent }, { "uiFftSize", s.uiFftSize },
-                              { "uiOctCorr", s.uiOctCorr },           { "uiDbScale", s.uiDbScale },
+    const IntField ints[] = { { "uiScalePercent", s.uiScalePercent },
+                              { "uiFftSize", s.uiFftSize },
+                              { "uiOctCorr", s.uiOctCorr },
+                              { "uiDbScale", s.uiDbScale },
                               { "uiFftViewCycle", s.uiFftViewCycle } };
-    const BoolField bools[] = { { "uiEqCurveExpanded", s.uiEqCurveExpanded }, { "uiEqKnobVisible", s.uiEqKnobVisible },
-                                { "uiHelpMode", s.uiHelpMode },               { "uiPeakMode", s.uiPeakMode },
-                                { "uiFftEnabled", s.uiFftEnabled },           { "uiLanguageJa", s.uiLanguageJa },
+    const BoolField bools[] = { { "uiEqCurveExpanded", s.uiEqCurveExpanded },
+                                { "uiEqKnobVisible", s.uiEqKnobVisible },
+                                { "uiHelpMode", s.uiHelpMode },
+                                { "uiPeakMode", s.uiPeakMode },
+                                { "uiFftEnabled", s.uiFftEnabled },
+                                { "uiLanguageJa", s.uiLanguageJa },
                                 { "editWhileBypassed", s.editWhileBypassed } };
 
     for (const auto& f : ints)
@@ -52,9 +57,8 @@ int sanitise (const char* key, int value)
 
 void writeUiSetting (juce::ValueTree& tree, const char* key, const UiSettings& settings)
 {
-    visitField (const_cast<UiSettings&> (settings), key, [&] (auto& field) {
-        tree.setProperty (key, juce::var (field.load()), nullptr);
-    });
+    visitField (const_cast<UiSettings&> (settings), key,
+                [&] (auto& field) { tree.setProperty (key, juce::var (field.load()), nullptr); });
 }
 
 bool readUiSetting (const juce::ValueTree& tree, const char* key, UiSettings& settings)
@@ -63,12 +67,14 @@ bool readUiSetting (const juce::ValueTree& tree, const char* key, UiSettings& se
         return false;
 
     const auto& value = tree.getProperty (key);
-    return visitField (settings, key, [&] (auto& field) {
-        using Field = std::decay_t<decltype (field.load())>;
-        if constexpr (std::is_same_v<Field, bool>)
-            field.exchange ((bool) value);
-        else
-            field.exchange (sanitise (key, (int) value));
-    });
+    return visitField (settings, key,
+                       [&] (auto& field)
+                       {
+                           using Field = std::decay_t<decltype (field.load())>;
+                           if constexpr (std::is_same_v<Field, bool>)
+                               field.exchange ((bool) value);
+                           else
+                               field.exchange (sanitise (key, (int) value));
+                       });
 }
 } // namespace klv2850

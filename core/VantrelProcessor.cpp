@@ -25,10 +25,12 @@ VantrelProcessor::VantrelProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , parameters (*this, &undoManager, "Parameters", createParameterLayout())
 {
-    juce::MessageManager::callAsync ([this, alive = aliveFlag] {
-        if (alive->load())
-            startUpdateCheck();
-    });
+    juce::MessageManager::callAsync (
+        [this, alive = aliveFlag]
+        {
+            if (alive->load())
+                startUpdateCheck();
+        });
 
     for (auto* id : listenedParameterIds)
         parameters.addParameterListener (id, this);

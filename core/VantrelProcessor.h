@@ -229,8 +229,8 @@ private:
     void applyAnalogExpansion();
     void followUnityToClip();
     void copyAbSlot (bool fromB);
-    std::vector<std::pair<juce::RangedAudioParameter*, float>> recordParameters (
-        const std::vector<juce::String>& idsToKeep) const;
+    std::vector<std::pair<juce::RangedAudioParameter*, float>>
+        recordParameters (const std::vector<juce::String>& idsToKeep) const;
     void restoreParameters (const std::vector<std::pair<juce::RangedAudioParameter*, float>>& recorded);
     void createNeuralEnginesIfMissing();
     bool isNeutralDoubleBlock() const noexcept;
