@@ -1,12 +1,12 @@
 #include "dsp/neural/CpuFeatures.h"
 
 #if defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
- #include <immintrin.h>
- #include <intrin.h>
- #define KLV2850_X86_MSVC 1
+#include <immintrin.h>
+#include <intrin.h>
+#define KLV2850_X86_MSVC 1
 #elif (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
- #include <cpuid.h>
- #define KLV2850_X86_GNU 1
+#include <cpuid.h>
+#define KLV2850_X86_GNU 1
 #endif
 
 namespace klv2850
@@ -74,7 +74,7 @@ std::uint64_t readXcr0() noexcept
     return static_cast<std::uint64_t> (_xgetbv (0));
 #elif defined(KLV2850_X86_GNU)
     std::uint32_t lo = 0, hi = 0;
-    __asm__ volatile ("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
     return (static_cast<std::uint64_t> (hi) << 32) | lo;
 #else
     return 0;
@@ -98,8 +98,8 @@ CpuFeatures cpuFeaturesFromRegisters (std::uint32_t leaf1Ecx, std::uint32_t leaf
     const auto has = [] (std::uint64_t value, std::uint64_t mask) { return (value & mask) == mask; };
     f.avx = has (leaf1Ecx, kLeaf1Avx) && has (xcr0, kXcr0SseAvxState);
     f.avx2 = f.avx && has (leaf7Ebx, kLeaf7Avx2) && has (leaf1Ecx, kLeaf1Fma);
-    f.avx512 = has (leaf7Ebx, kLeaf7Avx512F | kLeaf7Avx512Dq | kLeaf7Avx512Bw | kLeaf7Avx512Vl)
-               && has (xcr0, kXcr0ZmmState);
+    f.avx512 =
+        has (leaf7Ebx, kLeaf7Avx512F | kLeaf7Avx512Dq | kLeaf7Avx512Bw | kLeaf7Avx512Vl) && has (xcr0, kXcr0ZmmState);
     return f;
 }
 

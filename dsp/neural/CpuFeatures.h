@@ -9,7 +9,7 @@ namespace klv2850
 struct CpuFeatures
 {
     bool avx = false;
-    bool avx2 = false; // AVX2 together with FMA
+    bool avx2 = false;   // AVX2 together with FMA
     bool avx512 = false; // AVX-512 F, DQ, BW and VL
 };
 

@@ -33,7 +33,7 @@ enum class KernelBuild
 {
     reference,
     baseline, // SSE, separate multiply and add
-    avx2, // AVX2 with fused multiply-add
+    avx2,     // AVX2 with fused multiply-add
     avx512
 };
 

@@ -2,7 +2,7 @@
 // automatic vectorisation so that it also serves as the scalar yardstick in the benchmarks.
 
 #if defined(__GNUC__) && ! defined(__clang__)
- #pragma GCC optimize("no-tree-vectorize")
+#pragma GCC optimize("no-tree-vectorize")
 #endif
 
 #include "dsp/neural/NeuralKernels.h"

@@ -15,7 +15,8 @@ void sgemmAvx2 (int M, int N, int K, float alpha, const float* A, int lda, const
                 float* C, int ldc)
 {
     const __m256 betaV = _mm256_set1_ps (beta);
-    const auto startValue = [&] (const float* c) {
+    const auto startValue = [&] (const float* c)
+    {
         if (beta == 0.0f)
             return _mm256_setzero_ps();
         const __m256 old = _mm256_loadu_ps (c);

@@ -16,7 +16,8 @@ void sgemmAvx512 (int M, int N, int K, float alpha, const float* A, int lda, con
                   float* C, int ldc)
 {
     const __m512 betaV = _mm512_set1_ps (beta);
-    const auto startValue = [&] (const float* c, __mmask16 mask) {
+    const auto startValue = [&] (const float* c, __mmask16 mask)
+    {
         if (beta == 0.0f)
             return _mm512_setzero_ps();
         const __m512 old = _mm512_maskz_loadu_ps (mask, c);

@@ -83,11 +83,12 @@ void filmLayerStepSse (int n, const float* rows, const float* weights, const flo
         filmSteps<1> (k, rows + t * kFilmRowWidth, weights, hIn + t * kFilmChannels, hOut + t * kFilmChannels);
 }
 
-void sgemmSse (int M, int N, int K, float alpha, const float* A, int lda, const float* B, int ldb, float beta,
-               float* C, int ldc)
+void sgemmSse (int M, int N, int K, float alpha, const float* A, int lda, const float* B, int ldb, float beta, float* C,
+               int ldc)
 {
     const __m128 betaV = _mm_set1_ps (beta);
-    const auto startValue = [&] (const float* c) {
+    const auto startValue = [&] (const float* c)
+    {
         if (beta == 0.0f)
             return _mm_setzero_ps();
         const __m128 old = _mm_loadu_ps (c);

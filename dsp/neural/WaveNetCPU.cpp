@@ -21,10 +21,7 @@ void copyStep (float* destination, const float* source) noexcept
 }
 } // namespace
 
-std::unique_ptr<WaveNetEngine> createWaveNetEngine()
-{
-    return std::make_unique<WaveNetCPU>();
-}
+std::unique_ptr<WaveNetEngine> createWaveNetEngine() { return std::make_unique<WaveNetCPU>(); }
 
 WaveNetCPU::WaveNetCPU()
 {
@@ -48,10 +45,7 @@ bool WaveNetCPU::setKernelBuild (KernelBuild build) noexcept
     return true;
 }
 
-int WaveNetCPU::historyCapacity (int layer) noexcept
-{
-    return (2 << layer) * kMaxDilationScale;
-}
+int WaveNetCPU::historyCapacity (int layer) noexcept { return (2 << layer) * kMaxDilationScale; }
 
 bool WaveNetCPU::loadModel (const std::string& documentText)
 {
@@ -167,8 +161,8 @@ void WaveNetCPU::forwardPass (ChannelState& state, const float* in, float* out, 
     {
         const float u = in[t] * invNorm;
         for (int c = 0; c < C; ++c)
-            h[t * C + c] = weights.inputWeight[static_cast<std::size_t> (c)] * u
-                           + weights.inputBias[static_cast<std::size_t> (c)];
+            h[t * C + c] =
+                weights.inputWeight[static_cast<std::size_t> (c)] * u + weights.inputBias[static_cast<std::size_t> (c)];
     }
 
     const float conditioning = weights.isFilm ? updateConditioning (state, in, n) : 0.0f;

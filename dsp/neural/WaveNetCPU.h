@@ -54,7 +54,7 @@ private:
     struct ChannelState
     {
         std::array<std::vector<float>, L> histories; // ring of base dilation x 8 steps, C values per step
-        std::uint32_t position = 0; // steps written since the last reset
+        std::uint32_t position = 0;                  // steps written since the last reset
         float envelope = -1.0f; // mean-square input level; negative: not measured since the last reset
     };
 
@@ -81,10 +81,10 @@ private:
     float invNorm = 1.0f;
 
     std::array<ChannelState, 2> channelStates;
-    std::vector<float> rows; // chunk x 16: delayed then present layer input
+    std::vector<float> rows;           // chunk x 16: delayed then present layer input
     std::vector<float> layerA, layerB; // chunk x 8 activations, ping-pong between layers
-    std::vector<float> gateInput; // chunk x 16 (plain type: dilated convolution output; head scratch)
-    std::vector<float> gateOutput; // chunk x 8 (plain type: gated activation; head scratch)
+    std::vector<float> gateInput;      // chunk x 16 (plain type: dilated convolution output; head scratch)
+    std::vector<float> gateOutput;     // chunk x 8 (plain type: gated activation; head scratch)
 
     bool loaded = false;
     KernelBuild kernelBuild = KernelBuild::reference;

@@ -52,7 +52,10 @@ bool flatten (const Json& value, std::vector<float>& out, std::size_t limit, int
 class TensorReader
 {
 public:
-    explicit TensorReader (const Json& weightsObject) : tensors (weightsObject) {}
+    explicit TensorReader (const Json& weightsObject)
+        : tensors (weightsObject)
+    {
+    }
 
     /** The tensor's values when it exists and holds exactly `length` of them. */
     const std::vector<float>* exact (const std::string& name, std::size_t length)

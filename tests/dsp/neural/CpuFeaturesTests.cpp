@@ -30,9 +30,11 @@ TEST (CpuFeatures, FlagsAndChosenBuildFollowTheRegisters)
     };
     const Case cases[] = {
         { "nothing", 0, 0, 0, false, false, false, KernelBuild::baseline },
-        { "AVX, AVX2 and FMA with AVX state", osxsave | avx | fma, avx2, avxState, true, true, false, KernelBuild::avx2 },
+        { "AVX, AVX2 and FMA with AVX state", osxsave | avx | fma, avx2, avxState, true, true, false,
+          KernelBuild::avx2 },
         { "AVX2 without FMA", osxsave | avx, avx2, avxState, true, false, false, KernelBuild::baseline },
-        { "AVX state not enabled by the OS", osxsave | avx | fma, avx2, 0x2, false, false, false, KernelBuild::baseline },
+        { "AVX state not enabled by the OS", osxsave | avx | fma, avx2, 0x2, false, false, false,
+          KernelBuild::baseline },
         { "no OSXSAVE", avx | fma, avx2 | avx512All, zmmState, false, false, false, KernelBuild::baseline },
         { "AVX-512 with ZMM state, AVX2 flag absent", osxsave | avx | fma, avx512All, zmmState, true, false, true,
           KernelBuild::avx512 },

@@ -83,11 +83,13 @@ TEST_P (KernelBuilds, FilmLayerStepWithZeroGammaAddsTanhOfBeta)
     std::vector<float> hOut (hIn.size());
     getFilmLayerStep (GetParam()) (n, rows.data(), weights.data(), bias.data(), gamma, beta, hIn.data(), hOut.data());
 
-    const float added[kFilmChannels] = { 1.0f, -1.0f, 1.0f, rationalTanh (0.5f), rationalTanh (-0.25f), 0.0f,
-                                         172.0f / 171.0f, -172.0f / 171.0f };
+    const float added[kFilmChannels] = {
+        1.0f, -1.0f, 1.0f, rationalTanh (0.5f), rationalTanh (-0.25f), 0.0f, 172.0f / 171.0f, -172.0f / 171.0f
+    };
     for (int t = 0; t < n; ++t)
         for (int c = 0; c < kFilmChannels; ++c)
-            EXPECT_EQ (hOut[t * kFilmChannels + c], hIn[t * kFilmChannels + c] + added[c]) << "step " << t << " channel " << c;
+            EXPECT_EQ (hOut[t * kFilmChannels + c], hIn[t * kFilmChannels + c] + added[c])
+                << "step " << t << " channel " << c;
 }
 
 TEST_P (KernelBuilds, SgemmMatchesTheScalarReference)
@@ -97,9 +99,9 @@ TEST_P (KernelBuilds, SgemmMatchesTheScalarReference)
         int M, N, K, lda, ldb, ldc;
     };
     // Odd sizes reach every column group, the single-vector steps and the scalar tail; strides exceed widths.
-    const Shape shapes[] = { { 1, 1, 1, 1, 1, 1 },     { 3, 5, 7, 9, 6, 5 },     { 5, 17, 3, 3, 17, 20 },
-                             { 7, 33, 9, 9, 40, 33 },  { 4, 64, 16, 16, 64, 64 }, { 2, 100, 13, 13, 101, 100 },
-                             { 64, 16, 16, 16, 16, 16 }, { 64, 8, 8, 8, 8, 8 },   { 6, 71, 2, 5, 71, 75 } };
+    const Shape shapes[] = { { 1, 1, 1, 1, 1, 1 },       { 3, 5, 7, 9, 6, 5 },      { 5, 17, 3, 3, 17, 20 },
+                             { 7, 33, 9, 9, 40, 33 },    { 4, 64, 16, 16, 64, 64 }, { 2, 100, 13, 13, 101, 100 },
+                             { 64, 16, 16, 16, 16, 16 }, { 64, 8, 8, 8, 8, 8 },     { 6, 71, 2, 5, 71, 75 } };
     std::mt19937 random (11);
 
     for (const auto& s : shapes)
@@ -113,8 +115,10 @@ TEST_P (KernelBuilds, SgemmMatchesTheScalarReference)
                     c = std::numeric_limits<float>::quiet_NaN();
             auto actual = expected;
 
-            kernels::sgemmReference (s.M, s.N, s.K, 0.7f, A.data(), s.lda, B.data(), s.ldb, beta, expected.data(), s.ldc);
-            getSgemmKernel (GetParam()) (s.M, s.N, s.K, 0.7f, A.data(), s.lda, B.data(), s.ldb, beta, actual.data(), s.ldc);
+            kernels::sgemmReference (s.M, s.N, s.K, 0.7f, A.data(), s.lda, B.data(), s.ldb, beta, expected.data(),
+                                     s.ldc);
+            getSgemmKernel (GetParam()) (s.M, s.N, s.K, 0.7f, A.data(), s.lda, B.data(), s.ldb, beta, actual.data(),
+                                         s.ldc);
 
             const auto where = ::testing::Message() << s.M << "x" << s.N << "x" << s.K << ", beta " << beta;
             if (isExact())
