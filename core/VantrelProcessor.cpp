@@ -8,15 +8,15 @@ namespace klv2850
 namespace ids = ParameterIds;
 
 const std::array<const char*, 53> VantrelProcessor::listenedParameterIds {
-    ids::bypass,       ids::polarity,   ids::oversample,   ids::mode,        ids::presetAB,     ids::input,
-    ids::driveMic,     ids::driveLine,  ids::clipper,      ids::clipperDrive, ids::hpfStep,     ids::lpfStep,
-    ids::lfStep,       ids::lfGain,     ids::lmfFreq,      ids::lmfQ,        ids::lmfGain,      ids::hmfFreq,
-    ids::hmfQ,         ids::hmfGain,    ids::hfStep,       ids::hfGain,      ids::analogExpansion, ids::eqOn,
-    ids::inputTrim,    ids::outputTrim, ids::unityGain,    ids::unityToClip, ids::refCal,       ids::msStereoMode,
-    ids::micImpedance, ids::digitalF,   ids::digitalQ,     ids::digitalG,    ids::stereoLink,   ids::eqVersion,
-    ids::lfShelfBell,  ids::hfShelfBell, ids::hpfStepB,    ids::lpfStepB,    ids::lfStepB,      ids::lfGainB,
-    ids::lmfFreqB,     ids::lmfQB,      ids::lmfGainB,     ids::hmfFreqB,    ids::hmfQB,        ids::hmfGainB,
-    ids::hfStepB,      ids::hfGainB,    ids::eqOnB,        ids::lfShelfBellB, ids::hfShelfBellB,
+    ids::bypass,       ids::polarity,    ids::oversample, ids::mode,         ids::presetAB,        ids::input,
+    ids::driveMic,     ids::driveLine,   ids::clipper,    ids::clipperDrive, ids::hpfStep,         ids::lpfStep,
+    ids::lfStep,       ids::lfGain,      ids::lmfFreq,    ids::lmfQ,         ids::lmfGain,         ids::hmfFreq,
+    ids::hmfQ,         ids::hmfGain,     ids::hfStep,     ids::hfGain,       ids::analogExpansion, ids::eqOn,
+    ids::inputTrim,    ids::outputTrim,  ids::unityGain,  ids::unityToClip,  ids::refCal,          ids::msStereoMode,
+    ids::micImpedance, ids::digitalF,    ids::digitalQ,   ids::digitalG,     ids::stereoLink,      ids::eqVersion,
+    ids::lfShelfBell,  ids::hfShelfBell, ids::hpfStepB,   ids::lpfStepB,     ids::lfStepB,         ids::lfGainB,
+    ids::lmfFreqB,     ids::lmfQB,       ids::lmfGainB,   ids::hmfFreqB,     ids::hmfQB,           ids::hmfGainB,
+    ids::hfStepB,      ids::hfGainB,     ids::eqOnB,      ids::lfShelfBellB, ids::hfShelfBellB,
 };
 
 VantrelProcessor::VantrelProcessor()
@@ -61,24 +61,7 @@ juce::AudioProcessorParameter* VantrelProcessor::getBypassParameter() const
     return parameters.getParameter (ids::bypass);
 }
 
-juce::AudioProcessorEditor* VantrelProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
-
-void VantrelProcessor::prepareToPlay (double, int) {}
-
-void VantrelProcessor::releaseResources() {}
-
-void VantrelProcessor::reset() { resetRequested.store (true); }
-
-void VantrelProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
-
-void VantrelProcessor::processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) {}
-
-void VantrelProcessor::parameterChanged (const juce::String&, float) {}
-
-void VantrelProcessor::handleAsyncUpdate() {}
+juce::AudioProcessorEditor* VantrelProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
 
 void VantrelProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
@@ -93,16 +76,17 @@ void VantrelProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
         return;
 
-    // A value that is not a finite number would reach the chain as NaN; dropping it lets the
-    // parameter keep its default.
-    for (auto* child = xml->getFirstChildElement(); child != nullptr;)
+    // A value that is not a finite number would reach the chain as NaN: such a value is treated
+    // as unreadable and the parameter keeps its current value.
+    for (auto* child : xml->getChildIterator())
     {
-        auto* next = child->getNextElement();
+        if (! child->hasAttribute ("value") || std::isfinite (child->getDoubleAttribute ("value")))
+            continue;
 
-        if (child->hasAttribute ("value") && ! std::isfinite (child->getDoubleAttribute ("value")))
-            xml->removeChildElement (child, true);
-
-        child = next;
+        if (auto* current = parameters.getRawParameterValue (child->getStringAttribute ("id")))
+            child->setAttribute ("value", (double) current->load());
+        else
+            child->removeAttribute ("value");
     }
 
     parameters.replaceState (juce::ValueTree::fromXml (*xml));

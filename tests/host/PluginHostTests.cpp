@@ -1,0 +1,231 @@
+// The built VST3 bundle, loaded by the project's own host in a separate process.
+
+#include "support/HostRunner.h"
+#include "support/Signals.h"
+
+#include <gtest/gtest.h>
+
+using testsupport::runHost;
+
+namespace
+{
+const nlohmann::json& infoOnce()
+{
+    static const nlohmann::json info = runHost ("info").json();
+    return info;
+}
+
+const nlohmann::json* findParameter (const nlohmann::json& info, const std::string& name)
+{
+    for (const auto& p : info["parameters"])
+        if (p["name"] == name)
+            return &p;
+    return nullptr;
+}
+
+/** The settings under which the double-precision entry passes a block through untouched. */
+juce::StringArray neutralSettings()
+{
+    return { "--set", "Clipper Mode=OFF", "--set", "EQ In=Off", "--set", "EQ In (R)=Off" };
+}
+} // namespace
+
+TEST (PluginHost, FactoryAndClassInfo)
+{
+    const auto& info = infoOnce();
+    ASSERT_FALSE (info.is_discarded()) << "host info did not print JSON";
+
+    EXPECT_EQ (info["vst3"]["factory"]["vendor"], "Marquell");
+    const auto& classes = info["vst3"]["classes"];
+    ASSERT_FALSE (classes.empty());
+    bool foundAudioClass = false;
+    for (const auto& c : classes)
+    {
+        EXPECT_EQ (c["name"], "KLV-2850 Vantrel");
+        EXPECT_EQ (c["vendor"], "Marquell");
+        EXPECT_EQ (c["version"], "1.0.2");
+        if (c["category"] == "Audio Module Class")
+        {
+            foundAudioClass = true;
+            EXPECT_EQ (c["subCategories"], "Fx|EQ");
+            EXPECT_EQ (c["sdkVersion"], "VST 3.7.2");
+        }
+    }
+    EXPECT_TRUE (foundAudioClass);
+
+    const auto& instance = info["instance"];
+    EXPECT_EQ (instance["name"], "KLV-2850 Vantrel");
+    EXPECT_EQ (instance["inputs"][0]["channels"], 2);
+    EXPECT_EQ (instance["outputs"][0]["channels"], 2);
+    EXPECT_EQ (instance["tailSeconds"], 0.0);
+    EXPECT_FALSE (instance["acceptsMidi"].get<bool>());
+    EXPECT_EQ (instance["bypassParameter"], "Bypass");
+    EXPECT_TRUE (instance["supportsDoublePrecision"].get<bool>());
+
+    const auto& layouts = info["layouts"];
+    EXPECT_TRUE (layouts["stereo>stereo"].get<bool>());
+    EXPECT_TRUE (layouts["mono>mono"].get<bool>());
+    EXPECT_FALSE (layouts["mono>stereo"].get<bool>());
+    EXPECT_FALSE (layouts["stereo>mono"].get<bool>());
+    EXPECT_FALSE (layouts["5.1>5.1"].get<bool>());
+}
+
+TEST (PluginHost, ParametersCarryTheirIdsNamesAndDefaults)
+{
+    const auto& info = infoOnce();
+    ASSERT_EQ (info["parameters"].size(), 57u);
+
+    struct Case
+    {
+        const char* textId;
+        const char* name;
+        const char* defaultText;
+    };
+    const Case cases[] = {
+        { "bypass", "Bypass", "Off" },
+        { "mode", "Mode", "Standard" },
+        { "clipper", "Clipper Mode", "Practical" },
+        { "lpfStep", "LPF Freq", "24000 Hz" },
+        { "hpfStepB", "HPF Freq (R)", "0.00 Hz" },
+        { "lmfQ", "LMF Q", "0.71" },
+        { "hmfQB", "HMF Q (R)", "0.71" },
+        { "driveMic", "Drive (Mic)", "OFF" },
+        { "inputTrim", "Input Trim", "0.00 dB" },
+        { "impMorph", "Impedance Morph", "0.00 %" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto* p = findParameter (info, c.name);
+        ASSERT_NE (p, nullptr) << c.name;
+        const auto expectedId = juce::String (juce::String (c.textId).hashCode() & 0x7fffffff);
+        EXPECT_EQ ((*p)["id"].get<std::string>(), expectedId.toStdString()) << c.name;
+        EXPECT_EQ ((*p)["defaultText"], c.defaultText) << c.name;
+        EXPECT_TRUE ((*p)["automatable"].get<bool>()) << c.name;
+    }
+
+    // VST3 has no meta-parameter flag; the in-process layout tests cover it.
+}
+
+TEST (PluginHost, SteppedFrequencyTextsRoundTrip)
+{
+    struct Case
+    {
+        const char* setting;
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {
+        { "HPF Freq:=0.5", "HPF Freq", "72.5 Hz" },   { "HPF Freq=72.5", "HPF Freq", "72.5 Hz" },
+        { "LPF Freq=23000", "LPF Freq", "22000 Hz" }, { "LPF Freq=off", "LPF Freq", "3000 Hz" },
+        { "LF Freq:=0.5", "LF Freq", "200 Hz" },      { "HMF Freq (R)=4321.4", "HMF Freq (R)", "4321 Hz" },
+        { "HPF Freq=nan", "HPF Freq", "0.00 Hz" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto info = runHost ("info", { "--set", c.setting }).json();
+        const auto* p = findParameter (info, c.name);
+        ASSERT_NE (p, nullptr) << c.setting;
+        EXPECT_EQ ((*p)["valueText"], c.text) << c.setting;
+    }
+}
+
+TEST (PluginHost, StateSavedAndRestoredIntoANewInstance)
+{
+    testsupport::ScratchFolder scratch;
+    const auto stateFile = scratch.file ("state.bin").getFullPathName();
+
+    const auto saved = runHost (
+        "state-save", { stateFile, "--set", "LF Gain=6.5", "--set", "Mode=Hybrid", "--set", "HMF Q (R)=2.25" });
+    ASSERT_EQ (saved.exitCode, 0) << saved.output;
+
+    const auto restored = runHost ("state-load", { stateFile }).json();
+    ASSERT_FALSE (restored.is_discarded());
+    EXPECT_EQ ((*findParameter (restored, "LF Gain"))["valueText"], "6.50 dB");
+    EXPECT_EQ ((*findParameter (restored, "Mode"))["valueText"], "Hybrid");
+    EXPECT_EQ ((*findParameter (restored, "HMF Q (R)"))["valueText"], "2.25");
+    EXPECT_EQ ((*findParameter (restored, "LF Gain (R)"))["valueText"], "0.00 dB");
+}
+
+//==============================================================================
+struct PassThroughCase
+{
+    double rate;
+    int block;
+    bool useDouble;
+    int channels;
+    bool bypass;
+};
+
+class PluginHostPassThrough : public ::testing::TestWithParam<PassThroughCase>
+{
+};
+
+TEST_P (PluginHostPassThrough, BypassedOrNeutralAudioComesOutUnchangedInTime)
+{
+    const auto c = GetParam();
+    testsupport::ScratchFolder scratch;
+    const auto in = scratch.file ("in.wav");
+    const auto out = scratch.file ("out.wav");
+
+    const int length = (int) c.rate / 4;
+    auto signal = testsupport::makeNoise (c.channels, length, 0.5f, 99);
+    ASSERT_TRUE (testsupport::writeFloatWav (in, signal, c.rate));
+
+    auto args = juce::StringArray { in.getFullPathName(),
+                                    out.getFullPathName(),
+                                    "--rate",
+                                    juce::String (c.rate),
+                                    "--block",
+                                    juce::String (c.block),
+                                    "--json" };
+    if (c.bypass)
+        args.addArray ({ "--set", "Bypass=On" });
+    else
+        args.addArray (neutralSettings());
+    if (c.useDouble)
+        args.add ("--double");
+
+    const auto run = runHost ("render", args);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const int latency = run.json().value ("latencySamples", 0);
+
+    double rate = 0;
+    const auto result = testsupport::readWav (out, &rate);
+    ASSERT_EQ (result.getNumChannels(), c.channels);
+    ASSERT_EQ (result.getNumSamples(), length);
+    EXPECT_EQ (rate, c.rate);
+
+    // Output is the input, delayed by whatever latency the plug-in reports.
+    for (int ch = 0; ch < c.channels; ++ch)
+        for (int i = 0; i < length; ++i)
+        {
+            const float expected = i >= latency ? signal.getSample (ch, i - latency) : 0.0f;
+            ASSERT_EQ (result.getSample (ch, i), expected) << "channel " << ch << " sample " << i;
+        }
+}
+
+static std::vector<PassThroughCase> passThroughCases()
+{
+    std::vector<PassThroughCase> cases;
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+        for (int block : { 1, 17, 512, 4096 })
+            for (bool useDouble : { false, true })
+                for (int channels : { 1, 2 })
+                {
+                    cases.push_back ({ rate, block, useDouble, channels, true });
+                    if (useDouble)
+                        cases.push_back ({ rate, block, useDouble, channels, false });
+                }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P (Grid, PluginHostPassThrough, ::testing::ValuesIn (passThroughCases()),
+                          [] (const auto& info)
+                          {
+                              const auto& c = info.param;
+                              return std::to_string ((int) c.rate) + "Hz_block" + std::to_string (c.block) + "_"
+                                     + (c.useDouble ? "double" : "float") + "_" + std::to_string (c.channels) + "ch"
+                                     + (c.bypass ? "_bypassed" : "_neutral");
+                          });
