@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr int kFmaStepsPerGroup = 4;
+constexpr int kFmaStepsPerGroup = 8; // two fused units x four cycles of latency
 
 struct FmaFilmConstants
 {

@@ -27,12 +27,25 @@ WaveNetCPU::WaveNetCPU()
 {
     for (int l = 0; l < L; ++l)
         baseDilations[static_cast<std::size_t> (l)] = 2 << l;
-    dilations = baseDilations;
-    historyLengths = baseDilations;
-    receptiveField = 1;
-    for (const int d : dilations)
-        receptiveField += d;
+    setDilations (1);
     setKernelBuild (selectKernelBuild (detectCpuFeatures()));
+}
+
+void WaveNetCPU::setDilations (int scale) noexcept
+{
+    dilationScale = scale;
+    receptiveField = 1;
+    for (std::size_t l = 0; l < dilations.size(); ++l)
+    {
+        dilations[l] = baseDilations[l] * scale;
+        historyLengths[l] = dilations[l];
+        receptiveField += dilations[l];
+
+        std::uint32_t ring = 1;
+        while (ring < static_cast<std::uint32_t> (dilations[l]))
+            ring <<= 1;
+        ringMasks[l] = ring - 1;
+    }
 }
 
 bool WaveNetCPU::setKernelBuild (KernelBuild build) noexcept
@@ -86,15 +99,15 @@ void WaveNetCPU::reset()
 {
     for (auto& state : channelStates)
     {
-        // Only the last `dilation` steps before the write position can be read back; clear those.
-        for (int l = 0; l < L; ++l)
+        // Writing restarts at slot 0, so only the `dilation` slots just below the end of the ring in use
+        // can be read before they are written again; clear those.
+        for (std::size_t l = 0; l < static_cast<std::size_t> (L); ++l)
         {
-            auto& ring = state.histories[static_cast<std::size_t> (l)];
+            auto& ring = state.histories[l];
             if (ring.empty())
                 continue;
-            const auto lu = static_cast<std::size_t> (l);
-            const auto readable = static_cast<std::size_t> (historyLengths[lu] * C);
-            std::fill (ring.end() - static_cast<std::ptrdiff_t> (readable), ring.end(), 0.0f);
+            const auto end = ring.begin() + static_cast<std::ptrdiff_t> ((ringMasks[l] + 1) * C);
+            std::fill (end - static_cast<std::ptrdiff_t> (historyLengths[l] * C), end, 0.0f);
         }
         state.position = 0;
         state.envelope = -1.0f;
@@ -112,14 +125,7 @@ void WaveNetCPU::setDilationScale (int scale)
     if (s == dilationScale)
         return;
 
-    dilationScale = s;
-    receptiveField = 1;
-    for (std::size_t l = 0; l < dilations.size(); ++l)
-    {
-        dilations[l] = baseDilations[l] * s;
-        historyLengths[l] = dilations[l];
-        receptiveField += dilations[l];
-    }
+    setDilations (s);
     reset();
 }
 
@@ -221,7 +227,7 @@ void WaveNetCPU::buildRows (const ChannelState& state, int layer, const float* l
     const auto lu = static_cast<std::size_t> (layer);
     const int d = dilations[lu];
     const float* ring = state.histories[lu].data();
-    const auto mask = static_cast<std::uint32_t> (historyCapacity (layer) - 1);
+    const auto mask = ringMasks[lu];
     const int fromHistory = std::min (d, n);
     float* row = rows.data();
 
@@ -240,8 +246,8 @@ void WaveNetCPU::buildRows (const ChannelState& state, int layer, const float* l
 
 void WaveNetCPU::pushHistory (ChannelState& state, int layer, const float* layerInput, int n) const noexcept
 {
-    const int capacity = historyCapacity (layer);
-    const auto mask = static_cast<std::uint32_t> (capacity - 1);
+    const auto mask = ringMasks[static_cast<std::size_t> (layer)];
+    const auto capacity = static_cast<int> (mask + 1);
     float* ring = state.histories[static_cast<std::size_t> (layer)].data();
     for (int t = std::max (0, n - capacity); t < n; ++t)
         copyStep (ring + ((state.position + static_cast<std::uint32_t> (t)) & mask) * C, layerInput + t * C);

@@ -16,7 +16,8 @@ namespace klv2850
     "WaveNet" uses gated activations, a residual projection and a two-layer output head.
 
     Each layer keeps a ring of its past inputs sized for the largest dilation scale, so changing the
-    scale never allocates. */
+    scale never allocates; only the part the current dilation needs is cycled through, which keeps the
+    working set small at low scales. */
 class WaveNetCPU final : public WaveNetEngine
 {
 public:
@@ -68,12 +69,14 @@ private:
     void writePlainOutput (const float* h, const float* in, float* out, int n) noexcept;
 
     static int historyCapacity (int layer) noexcept;
+    void setDilations (int scale) noexcept;
 
     int receptiveField = 0;
     int chunkSize = 0;
     std::array<int, L> baseDilations {};
     std::array<int, L> dilations {};
     std::array<int, L> historyLengths {};
+    std::array<std::uint32_t, L> ringMasks {}; // the power of two at or above each dilation, less one
     int dilationScale = 1;
 
     WaveNetWeights weights;
