@@ -88,6 +88,7 @@ public:
     bool isHpfActive (int channel) const noexcept { return hpfActive[(size_t) juce::jlimit (0, 1, channel)]; }
 
 private:
+    friend struct EQEngineTestAccess;
     struct Snapshot;
 
     void applyPendingCoefficients() noexcept;

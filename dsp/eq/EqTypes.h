@@ -41,8 +41,8 @@ struct FittedSection
     float gainDb = 0.0f;
 };
 
-/** Single-precision section coefficients (a0 = 1). A first-order section has count 3 and holds b0, b1, a1 in
-    the first three places. */
+/** Single-precision section coefficients (a0 = 1), five values and their count. A first-order section has
+    count 3 and holds b0, b1, a1 in the first three places (so its a1 sits in the b2 field) and zeros after. */
 struct SectionCoefficients
 {
     float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
@@ -50,6 +50,9 @@ struct SectionCoefficients
 
     static SectionCoefficients identity() noexcept { return {}; }
     bool isFirstOrder() const noexcept { return count == 3; }
+
+    /** The feedback coefficient of a first-order section (stored in the third place). */
+    float firstOrderA1() const noexcept { return b2; }
 };
 
 /** Double-precision coefficients of a band's correction section (a0 = 1). */

@@ -33,7 +33,7 @@ SectionCoefficients sectionFromCoefficients (const std::array<float, 4>& c) noex
         return { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 3 };
 
     const auto inv = 1.0f / c[2];
-    return { c[0] * inv, c[1] * inv, c[3] * inv, 0.0f, 0.0f, 3 };
+    return { c[0] * inv, c[1] * inv, c[3] * inv, 0.0f, 0.0f, 3 }; // b0, b1, a1 in the first three places
 }
 
 SectionCoefficients makeRestingAllPass (double fs) noexcept

@@ -140,7 +140,7 @@ double biquadPowerAt (double b0, double b1, double b2, double a1, double a2, dou
 double sectionPowerAt (const SectionCoefficients& c, double w) noexcept
 {
     if (c.isFirstOrder())
-        return biquadPowerAt (c.b0, c.b1, 0.0, c.a1, 0.0, w, 1.0e-12);
+        return biquadPowerAt (c.b0, c.b1, 0.0, c.firstOrderA1(), 0.0, w, 1.0e-12);
 
     return biquadPowerAt (c.b0, c.b1, c.b2, c.a1, c.a2, w, 1.0e-12);
 }

@@ -32,11 +32,13 @@ struct FloatSection
 
         if (c.isFirstOrder())
         {
+            const auto a1 = c.firstOrderA1();
+
             for (int i = 0; i < numSamples; ++i)
             {
                 const auto x = data[i];
                 const auto y = c.b0 * x + s1;
-                s1 = c.b1 * x - c.a1 * y;
+                s1 = c.b1 * x - a1 * y;
                 data[i] = y;
             }
         }
