@@ -173,18 +173,19 @@ void EQEngine::processBands (juce::AudioBuffer<float>& buffer) noexcept
     const int channelsInBlock = std::min (buffer.getNumChannels(), kNumChannels);
     const int numSamples = buffer.getNumSamples();
 
+    bool channelRuns[kNumChannels] {};
+
     for (int c = 0; c < kNumChannels; ++c)
     {
+        channelRuns[c] = anyChannelIn && anyBand && c < channelsInBlock && eqIn[(size_t) c];
         auto& filters = channelFilters[(size_t) c];
-        const bool channelRuns = anyChannelIn && anyBand && c < channelsInBlock && eqIn[(size_t) c];
-        float* data = channelRuns ? buffer.getWritePointer (c) : nullptr;
 
+        // A group of sections that starts running again starts from rest.
         for (size_t b = 0; b < kNumBands; ++b)
         {
             const auto& layout = kBandLayouts[b];
-            auto& correction = filters.corrections[b];
-            const bool runGated = channelRuns && bandActive[b];
-            const bool runCorrection = runGated && ! correction.coefficients.isPassThrough();
+            const bool runGated = channelRuns[c] && bandActive[b];
+            const bool runCorrection = runGated && ! filters.corrections[b].coefficients.isPassThrough();
 
             const auto restartIfResuming = [&] (bool runs, bool& ran, int first, int last)
             {
@@ -196,23 +197,46 @@ void EQEngine::processBands (juce::AudioBuffer<float>& buffer) noexcept
             };
 
             const int gatedStart = layout.firstSection + layout.alwaysCount;
-            const int bandEnd = layout.firstSection + layout.slotCount;
-            restartIfResuming (channelRuns, filters.alwaysRan[b], layout.firstSection, gatedStart);
-            restartIfResuming (runGated, filters.gatedRan[b], gatedStart, bandEnd);
+            restartIfResuming (channelRuns[c], filters.alwaysRan[b], layout.firstSection, gatedStart);
+            restartIfResuming (runGated, filters.gatedRan[b], gatedStart, layout.firstSection + layout.slotCount);
 
             if (runCorrection && ! filters.correctionRan[b])
-                correction.clear();
+                filters.corrections[b].clear();
 
             filters.correctionRan[b] = runCorrection;
+        }
+    }
 
-            if (! channelRuns)
-                continue;
+    const bool bothRun = channelRuns[0] && channelRuns[1];
 
-            for (int i = layout.firstSection; i < (runGated ? bandEnd : gatedStart); ++i)
-                filters.sections[(size_t) i].process (data, numSamples);
+    for (int c = 0; c < kNumChannels; ++c)
+    {
+        if (! channelRuns[c] || (bothRun && c == 1))
+            continue;
 
-            if (runCorrection)
-                correction.process (data, numSamples);
+        auto& filters = channelFilters[(size_t) c];
+        float* data = buffer.getWritePointer (c);
+        float* pairedData = bothRun ? buffer.getWritePointer (1) : nullptr;
+
+        for (size_t b = 0; b < kNumBands; ++b)
+        {
+            const auto& layout = kBandLayouts[b];
+            const int end = layout.firstSection + (bandActive[b] ? layout.slotCount : layout.alwaysCount);
+
+            for (int i = layout.firstSection; i < end; ++i)
+            {
+                if (bothRun)
+                    FloatSection::processPair (filters.sections[(size_t) i], channelFilters[1].sections[(size_t) i],
+                                               data, pairedData, numSamples);
+                else
+                    filters.sections[(size_t) i].process (data, numSamples);
+            }
+
+            if (filters.correctionRan[b])
+                filters.corrections[b].process (data, numSamples);
+
+            if (bothRun && channelFilters[1].correctionRan[b])
+                channelFilters[1].corrections[b].process (pairedData, numSamples);
         }
     }
 }

@@ -59,6 +59,40 @@ struct FloatSection
     }
 
     static float flushed (float v) noexcept { return (std::isnan (v) || std::abs (v) <= 1.0e-8f) ? 0.0f : v; }
+
+    /** Two channels' sections at once: the same arithmetic per channel as process, with the two independent
+        recursions interleaved so that one hides the other's latency. */
+    static void processPair (FloatSection& first, FloatSection& second, float* data0, float* data1,
+                             int numSamples) noexcept
+    {
+        if (first.coefficients.isFirstOrder() || second.coefficients.isFirstOrder())
+        {
+            first.process (data0, numSamples);
+            second.process (data1, numSamples);
+            return;
+        }
+
+        const auto c = first.coefficients, d = second.coefficients;
+        auto p1 = first.z1, p2 = first.z2, q1 = second.z1, q2 = second.z2;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto x = data0[i], u = data1[i];
+            const auto y = c.b0 * x + p1;
+            const auto v = d.b0 * u + q1;
+            p1 = c.b1 * x - c.a1 * y + p2;
+            q1 = d.b1 * u - d.a1 * v + q2;
+            p2 = c.b2 * x - c.a2 * y;
+            q2 = d.b2 * u - d.a2 * v;
+            data0[i] = y;
+            data1[i] = v;
+        }
+
+        first.z1 = flushed (p1);
+        first.z2 = flushed (p2);
+        second.z1 = flushed (q1);
+        second.z2 = flushed (q2);
+    }
 };
 
 /** A live double-precision correction section (transposed direct form II) with its state. */

@@ -368,6 +368,38 @@ TEST (EqEngine, ProcessesOnlyTheFirstTwoChannelsOfABlock)
     }
 }
 
+// Both channels run together when both are in; each must come out exactly as it would on its own.
+TEST (EqEngine, StereoBlocksMatchMonoBlocksSampleForSample)
+{
+    const auto configure = [] (EQEngine& eq)
+    {
+        eq.prepare (48000, kBlock, 2);
+        eq.setEqVersion (kBlack);
+        eq.setLfBand (60, 6, true, -1);
+        eq.setLmfBand (400, -4, 2, -1);
+        eq.setHmfBand (3000, 5, 0.7f, -1);
+        eq.setHfBand (10000, -3, false, -1);
+    };
+
+    EQEngine stereo, mono;
+    configure (stereo);
+    configure (mono);
+
+    auto both = testsupport::makeNoise (1, 4 * kBlock, 0.5f);
+    juce::AudioBuffer<float> pair (2, both.getNumSamples());
+    pair.copyFrom (0, 0, both, 0, 0, both.getNumSamples());
+    pair.copyFrom (1, 0, both, 0, 0, both.getNumSamples());
+
+    process (stereo, pair);
+    process (mono, both);
+
+    for (int i = 0; i < both.getNumSamples(); ++i)
+    {
+        ASSERT_EQ (pair.getSample (0, i), both.getSample (0, i)) << i;
+        ASSERT_EQ (pair.getSample (1, i), both.getSample (0, i)) << i;
+    }
+}
+
 // Sections that pause (a band gated off, a channel's EQ out, a filter off) start again from rest: silence in
 // gives silence out, with no ring-out of a state frozen mid-signal.
 TEST (EqEngine, SectionsStartFromRestWhenTheyRunAgain)
