@@ -28,10 +28,8 @@ struct MatchedCase
 // analog prototype at DC, at the midpoint (half the gain) and at Nyquist.
 TEST (EqMatchedDesign, MeetsTheAnalogPrototypeAtDcCentreAndNyquist)
 {
-    const MatchedCase cases[] = {
-        { 48000, 1000, 1.0, 12.0 },  { 44100, 40, 0.3, -15.0 },   { 48000, 15000, 2.0, 9.0 },
-        { 96000, 3000, 0.05, -6.0 }, { 44100, 8000, 0.7, 18.0 }, { 48000, 120, 4.0, -22.0 }
-    };
+    const MatchedCase cases[] = { { 48000, 1000, 1.0, 12.0 },  { 44100, 40, 0.3, -15.0 },  { 48000, 15000, 2.0, 9.0 },
+                                  { 96000, 3000, 0.05, -6.0 }, { 44100, 8000, 0.7, 18.0 }, { 48000, 120, 4.0, -22.0 } };
 
     for (const auto& c : cases)
     {
