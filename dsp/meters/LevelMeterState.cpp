@@ -1,4 +1,4 @@
-#include "dsp/meters/LevelMeter.h"
+#include "dsp/meters/LevelMeterState.h"
 
 #include <algorithm>
 #include <cmath>
