@@ -8,7 +8,26 @@ namespace klv2850
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
+constexpr int lanes = 8;
+
+/** Dot product of two arrays whose length is a multiple of lanes, with independent partial sums so
+    that the compiler can keep them in vector registers. */
+inline float dotProduct (const float* a, const float* b, int length) noexcept
+{
+    float partial[lanes] {};
+
+    for (int j = 0; j < length; j += lanes)
+        for (int l = 0; l < lanes; ++l)
+            partial[l] += a[j + l] * b[j + l];
+
+    float sum = 0.0f;
+
+    for (float v : partial)
+        sum += v;
+
+    return sum;
 }
+} // namespace
 
 double RationalResampler::besselI0 (double x) noexcept
 {
@@ -69,11 +88,20 @@ void RationalResampler::prepare (int L, int M, int taps, double attenuationDb, i
             (float) ((double) upFactor * ideal * window);
     }
 
+    kernelLength = (rowLength() + lanes - 1) / lanes * lanes;
+    kernelPadding = kernelLength - rowLength();
+    kernels.assign ((size_t) upFactor * (size_t) kernelLength, 0.0f);
+
+    for (int p = 0; p < upFactor; ++p)
+        for (int k = 0; k < rowLength(); ++k)
+            kernels[(size_t) p * (size_t) kernelLength + (size_t) (kernelPadding + tapsPerPhase - k)] =
+                coefficients[(size_t) p * (size_t) rowLength() + (size_t) k];
+
     queueLength = queuePrefill + upFactor * maxInputSamples / downFactor + 6;
     stageOutputLength = upFactor * maxInputSamples / downFactor + 2;
 
     history.assign ((size_t) numChannels * (size_t) rowLength(), 0.0f);
-    scratch.assign ((size_t) rowLength() + (size_t) maxInputSamples, 0.0f);
+    scratch.assign ((size_t) kernelPadding + (size_t) rowLength() + (size_t) maxInputSamples, 0.0f);
     queue.assign ((size_t) numChannels * (size_t) queueLength, 0.0f);
     stageOutput.assign ((size_t) numChannels * (size_t) stageOutputLength, 0.0f);
 
@@ -95,9 +123,10 @@ int RationalResampler::filterChannel (int c, const float* input, int n, float* o
 {
     const int taps = rowLength();
     float* channelHistory = history.data() + (size_t) c * (size_t) taps;
+    float* samples = scratch.data() + kernelPadding; // position 0 of the history
 
-    std::copy (channelHistory, channelHistory + taps, scratch.data());
-    std::copy (input, input + n, scratch.data() + taps);
+    std::copy (channelHistory, channelHistory + taps, samples);
+    std::copy (input, input + n, samples + taps);
 
     const std::int64_t end = consumed + n;
     std::int64_t p = phase;
@@ -110,18 +139,15 @@ int RationalResampler::filterChannel (int c, const float* input, int n, float* o
         if (i0 >= end)
             break;
 
-        const float* row = coefficients.data() + (size_t) (p % upFactor) * (size_t) taps;
-        const float* newest = scratch.data() + (i0 - consumed + taps); // x[i0 - k] is newest[-k]
-        float sum = 0.0f;
-
-        for (int k = 0; k < taps; ++k)
-            sum += row[k] * newest[-k];
-
-        output[produced++] = sum;
+        // Input i0 sits at position i0 - consumed + taps; the kernel starts kernelPadding + tapsPerPhase
+        // positions before it, inside the zero padding at the latest.
+        const float* kernel = kernels.data() + (size_t) (p % upFactor) * (size_t) kernelLength;
+        const float* window = samples + (i0 - consumed + taps - tapsPerPhase - kernelPadding);
+        output[produced++] = dotProduct (kernel, window, kernelLength);
         p += downFactor;
     }
 
-    std::copy (scratch.data() + n, scratch.data() + n + taps, channelHistory);
+    std::copy (samples + n, samples + n + taps, channelHistory);
     endPhase = p;
     return produced;
 }

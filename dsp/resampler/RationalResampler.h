@@ -68,9 +68,14 @@ private:
     int queuePrefill = 0;
 
     std::vector<float> coefficients; // upFactor rows of tapsPerPhase + 1 taps
-    std::vector<float> history;      // numChannels x (tapsPerPhase + 1)
-    std::vector<float> scratch;      // tapsPerPhase + 1 + maxInputSamples
-    std::vector<float> queue;        // numChannels x queueLength
+    // The same rows reversed (oldest input first) and zero-padded in front to kernelLength, a multiple
+    // of the vector width, so each output is one contiguous dot product.
+    std::vector<float> kernels;
+    int kernelLength = 0;
+    int kernelPadding = 0;
+    std::vector<float> history; // numChannels x (tapsPerPhase + 1)
+    std::vector<float> scratch; // kernelPadding zeros, then tapsPerPhase + 1 history and maxInputSamples new
+    std::vector<float> queue;   // numChannels x queueLength
     int queueLength = 0;
     std::vector<float> stageOutput; // numChannels x stageOutputLength
     int stageOutputLength = 0;
