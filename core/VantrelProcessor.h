@@ -11,6 +11,7 @@
 #include "dsp/chain/StageContext.h"
 #include "dsp/eq/EQEngine.h"
 #include "dsp/meters/AnalyserRing.h"
+#include "dsp/meters/AutoTrim.h"
 #include "dsp/meters/LevelMeterState.h"
 #include "dsp/neural/WaveNetEngine.h"
 #include "dsp/resampler/RationalResampler.h"
@@ -161,10 +162,18 @@ public:
 
     // Meters, analyser and automatic trim
     LevelMeterState inputMeter, outputMeter;
+    MeterBallistics meterBallistics;
     std::atomic<bool> analyserEnabled { false };
     std::atomic<int> analyserChannelMode { 2 };
     AnalyserRing preEqAnalyser, postEqAnalyser;
-    std::atomic<int> autoTrimState { 0 };
+
+    AutoTrim autoTrim;
+    /** The measurement's fields the preamplifier panel reads (state 0 idle, 1 measuring, 2 measured;
+        mode 1 input level, 2 output match; samples measured and to measure). */
+    std::atomic<int>& autoTrimState = autoTrim.autoTrimState;
+    std::atomic<int>& autoTrimMode = autoTrim.autoTrimMode;
+    std::atomic<int>& autoTrimCount = autoTrim.autoTrimCount;
+    std::atomic<int>& autoTrimTarget = autoTrim.autoTrimTarget;
 
     //==============================================================================
     // Parameter routing
@@ -200,8 +209,26 @@ public:
     void copyAbSlotAToB();
     void copyAbSlotBToA();
 
-    /** Cancels an automatic trim measurement in progress. */
+    //==============================================================================
+    // Automatic trim and analyser copies
+    /** "Auto Input": measures the raw input for three seconds, then sets the input trim (or the reference
+        calibration while "refCal" is on) and goes on to match the output. Message thread; ignored unless idle. */
+    void startAutoInputTrim();
+    /** "Auto Output": measures input against output for three seconds, then sets the output trim. Message
+        thread; ignored unless idle. */
+    void startAutoOutputTrim();
+    /** Abandons a measurement in progress or waiting. Any thread. */
     void cancelAutoTrim();
+    /** Ends a completed measurement and posts its result to the message thread. Message thread. */
+    void finishAutoTrim();
+    /** Applies an "Auto Input" result in dB and starts the output match. Message thread. */
+    void applyAutoInputTrimResult (float trimDb);
+    /** Applies an "Auto Output" result in dB to "outputTrim". Message thread. */
+    void applyAutoOutputTrimResult (float trimDb);
+
+    /** The newest n analyser samples before / after the first equaliser pass, oldest first. Message thread. */
+    void copyPreEqAnalyserSamples (float* destination, int n) const noexcept;
+    void copyPostEqAnalyserSamples (float* destination, int n) const noexcept;
 
     /** The chain for at most preparedBlockSize samples. */
     void processChunk (juce::AudioBuffer<float>& chunk) noexcept;
