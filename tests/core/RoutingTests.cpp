@@ -139,3 +139,25 @@ TEST (Routing, PresetABFromAnotherThreadAtTheActiveValueSwitchesNothing)
     runMessageLoopBriefly();
     EXPECT_TRUE (p.activeAbSlot);
 }
+
+TEST (Routing, DeferredEqualiserWorkReachesTheResponseCurve)
+{
+    VantrelProcessor p;
+    runMessageLoopBriefly();
+    const float frequency = 3000.0f;
+    float before = 0.0f, after = 0.0f;
+    p.eqEngine.getResponseDb (&before, &frequency, 1, 0);
+
+    onAnotherThread (
+        [&]
+        {
+            setRaw (p, "hmfFreq", 3000.0f);
+            setRaw (p, "hmfGain", -9.0f);
+        });
+    p.eqEngine.getResponseDb (&after, &frequency, 1, 0);
+    EXPECT_NEAR (after, before, 1e-6) << "nothing is designed off the message thread";
+
+    runMessageLoopBriefly();
+    p.eqEngine.getResponseDb (&after, &frequency, 1, 0);
+    EXPECT_LT (after, -6.0f);
+}
