@@ -169,12 +169,14 @@ TEST (Routing, MuteFlagsAndStereoLinkDecideWhichChannelsAFilterReaches)
     setRaw (p, "hpfStepB", 200.0f);
     setRaw (p, "hfGainB", 10.0f);
     const float low = 40.0f, treble = 10000.0f;
-    auto filterDb = [&] (int channel) {
+    auto filterDb = [&] (int channel)
+    {
         float db = 0.0f;
         p.eqEngine.getFilterResponseDb (&db, &low, 1, channel);
         return db;
     };
-    auto bandDb = [&] (int channel) {
+    auto bandDb = [&] (int channel)
+    {
         float db = 0.0f;
         p.eqEngine.getResponseDb (&db, &treble, 1, channel);
         return db;
