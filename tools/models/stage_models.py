@@ -62,11 +62,11 @@ STAGE_LABELS = {
 # Hz, depth per unit RMS level) and the working-point shift (per unit of slow
 # RMS level, time constant in seconds).
 DYNAMICS = {
-    "MicLoIn": dict(lf_hz=90.0, lf_depth=0.030, lf_drive=1.6, hf_hz=7000.0, hf_depth=0.040,
+    "MicLoIn": dict(lf_hz=90.0, lf_depth=0.030, lf_drive=1.6, hf_hz=6000.0, hf_depth=0.030,
                     bias_per_level=0.10, bias_tau=0.35),
-    "MicHiIn": dict(lf_hz=70.0, lf_depth=0.024, lf_drive=1.4, hf_hz=6000.0, hf_depth=0.055,
+    "MicHiIn": dict(lf_hz=70.0, lf_depth=0.024, lf_drive=1.4, hf_hz=5000.0, hf_depth=0.040,
                     bias_per_level=0.16, bias_tau=0.30),
-    "LineIn": dict(lf_hz=60.0, lf_depth=0.016, lf_drive=1.2, hf_hz=9000.0, hf_depth=0.025,
+    "LineIn": dict(lf_hz=60.0, lf_depth=0.016, lf_drive=1.2, hf_hz=7000.0, hf_depth=0.020,
                    bias_per_level=0.08, bias_tau=0.40),
 }
 
