@@ -8,11 +8,11 @@ namespace klv2850
 {
 namespace ids = ParameterIds;
 
-VantrelFloatParameter::VantrelFloatParameter (const juce::String& id, const juce::String& name,
-                                              juce::NormalisableRange<float> range, float defaultValue,
+VantrelFloatParameter::VantrelFloatParameter (const juce::String& id, const juce::String& displayName,
+                                              juce::NormalisableRange<float> valueRange, float defaultValue,
                                               const juce::String& unitLabel, ValueTextForm textForm, bool isMeta)
     : juce::AudioParameterFloat (
-        juce::ParameterID { id, 1 }, name, std::move (range), defaultValue,
+        juce::ParameterID { id, 1 }, displayName, std::move (valueRange), defaultValue,
         juce::AudioParameterFloatAttributes()
             .withMeta (isMeta)
             .withStringFromValueFunction ([unitLabel, textForm] (float value, int)
