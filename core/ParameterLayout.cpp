@@ -15,8 +15,8 @@ VantrelFloatParameter::VantrelFloatParameter (const juce::String& id, const juce
         juce::ParameterID { id, 1 }, displayName, std::move (valueRange), defaultValue,
         juce::AudioParameterFloatAttributes()
             .withMeta (isMeta)
-            .withStringFromValueFunction ([unitLabel, textForm] (float value, int)
-                                          { return formatParameterValue (value, unitLabel, textForm); })
+            .withStringFromValueFunction ([unitLabel, textForm] (float shown, int)
+                                          { return formatParameterValue (shown, unitLabel, textForm); })
             .withValueFromStringFunction ([] (const juce::String& text) { return parseParameterText (text); }))
     , unit (unitLabel)
     , form (textForm)
@@ -25,12 +25,12 @@ VantrelFloatParameter::VantrelFloatParameter (const juce::String& id, const juce
 
 float VantrelFloatParameter::getValueForText (const juce::String& text) const
 {
-    const auto value = parseParameterText (text);
+    const auto typed = parseParameterText (text);
 
-    if (! std::isfinite (value))
+    if (! std::isfinite (typed))
         return convertTo0to1 (get());
 
-    return convertTo0to1 (value);
+    return convertTo0to1 (typed);
 }
 
 namespace
