@@ -96,6 +96,19 @@ TEST (ClipperDocument, RejectedDocumentsLeaveTheModelAsItWas)
         return document.dump();
     };
 
+    auto withoutMode = [] (const char* mode)
+    {
+        auto document = clipperDocument();
+        document.erase (mode);
+        return document.dump();
+    };
+    auto withMode = [] (const char* mode, json value)
+    {
+        auto document = clipperDocument();
+        document[mode] = std::move (value);
+        return document.dump();
+    };
+
     struct Case
     {
         const char* name;
@@ -105,20 +118,8 @@ TEST (ClipperDocument, RejectedDocumentsLeaveTheModelAsItWas)
     const Case cases[] = {
         { "no accurate N_neg", withoutValue ("accurate_mode", "N_neg") },
         { "no practical R", withoutValue ("practical_mode", "R") },
-        { "no accurate_mode",
-          []
-          {
-              auto d = clipperDocument();
-              d.erase ("accurate_mode");
-              return d.dump();
-          }() },
-        { "mode not an object",
-          []
-          {
-              auto d = clipperDocument();
-              d["practical_mode"] = 1.0;
-              return d.dump();
-          }() },
+        { "no accurate_mode", withoutMode ("accurate_mode") },
+        { "mode not an object", withMode ("practical_mode", 1.0) },
         { "string value", withValue ("accurate_mode", "R", "2.5") },
         { "boolean value", withValue ("practical_mode", "N_pos", true) },
         { "null value", withValue ("practical_mode", "N_neg", nullptr) },
