@@ -43,13 +43,8 @@ TEST (WaveshaperDocument, ValidDocumentLoadsIntoItsSlotWithRangeFromTheLargerEnd
     EXPECT_EQ (table.residual[4], 0.03);
 
     for (int model = 0; model < 3; ++model)
-    {
         for (int channel = 0; channel < 2; ++channel)
-        {
-            if (model != 2 || channel != 1)
-                EXPECT_FALSE (luts[(size_t) model][(size_t) channel].isUsable());
-        }
-    }
+            EXPECT_EQ (luts[(size_t) model][(size_t) channel].isUsable(), model == 2 && channel == 1);
 }
 
 TEST (WaveshaperDocument, MalformedDocumentsFailAndEmptyAPreviouslyLoadedTable)
