@@ -95,8 +95,8 @@ double proportionToFrequency (double proportion, const std::vector<double>& corn
     return corners[(size_t) i] * std::pow (corners[(size_t) i + 1] / corners[(size_t) i], x - (double) i);
 }
 
-juce::NormalisableRange<float> makeFrequencyRange (float start, float end, std::vector<double> corners,
-                                                   double offValue, FrequencyOff off)
+juce::NormalisableRange<float> makeFrequencyRange (float start, float end, std::vector<double> corners, double offValue,
+                                                   FrequencyOff off)
 {
     auto from0To1 = [corners, off, offValue] (float, float, float proportion)
     { return (float) proportionToFrequency ((double) proportion, corners, off, offValue); };

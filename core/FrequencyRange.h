@@ -18,13 +18,14 @@ enum class FrequencyOff
 float roundFrequency (float value) noexcept;
 
 /** Piecewise-logarithmic position (0..1) of a frequency on a corner list. */
-double frequencyToProportion (double value, const std::vector<double>& corners, FrequencyOff off, double offValue) noexcept;
+double frequencyToProportion (double value, const std::vector<double>& corners, FrequencyOff off,
+                              double offValue) noexcept;
 
 /** Frequency at a 0..1 position of a corner list. */
 double proportionToFrequency (double proportion, const std::vector<double>& corners, FrequencyOff off,
                               double offValue) noexcept;
 
 /** A corner-list range from start to end, mapped piecewise logarithmically and snapped by roundFrequency. */
-juce::NormalisableRange<float> makeFrequencyRange (float start, float end, std::vector<double> corners,
-                                                   double offValue, FrequencyOff off);
+juce::NormalisableRange<float> makeFrequencyRange (float start, float end, std::vector<double> corners, double offValue,
+                                                   FrequencyOff off);
 } // namespace klv2850

@@ -48,25 +48,41 @@ void addSwitch (Layout& layout, const char* id, const char* name, bool defaultOn
 
 void addChoice (Layout& layout, const char* id, const char* name, juce::StringArray choices, int defaultIndex)
 {
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 1 }, name, choices,
-                                                              defaultIndex));
+    layout.add (
+        std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 1 }, name, choices, defaultIndex));
 }
 
 void addFloat (Layout& layout, const char* id, const char* name, float start, float end, float defaultValue,
                const char* unit, ValueTextForm form, bool isMeta = false)
 {
-    layout.add (std::make_unique<VantrelFloatParameter> (id, name, linearRange (start, end), defaultValue, unit,
-                                                         form, isMeta));
+    layout.add (
+        std::make_unique<VantrelFloatParameter> (id, name, linearRange (start, end), defaultValue, unit, form, isMeta));
 }
 } // namespace
 
 const std::vector<EqParameterSpec>& getEqParameterSpecs()
 {
     static const std::vector<EqParameterSpec> specs {
-        { ids::hpfStep, "HPF Freq", Kind::frequency, 0.0f, 350.0f, 0.0f, "Hz", { 5, 20, 50, 105, 200, 350 },
-          FrequencyOff::bottom, 0.0 },
-        { ids::lpfStep, "LPF Freq", Kind::frequency, 3000.0f, 24000.0f, 24000.0f, "Hz",
-          { 3000, 5600, 8200, 12000, 16000, 22000 }, FrequencyOff::top, 24000.0 },
+        { ids::hpfStep,
+          "HPF Freq",
+          Kind::frequency,
+          0.0f,
+          350.0f,
+          0.0f,
+          "Hz",
+          { 5, 20, 50, 105, 200, 350 },
+          FrequencyOff::bottom,
+          0.0 },
+        { ids::lpfStep,
+          "LPF Freq",
+          Kind::frequency,
+          3000.0f,
+          24000.0f,
+          24000.0f,
+          "Hz",
+          { 3000, 5600, 8200, 12000, 16000, 22000 },
+          FrequencyOff::top,
+          24000.0 },
         { ids::lfStep, "LF Freq", Kind::frequency, 30.0f, 450.0f, 200.0f, "Hz", { 30, 50, 100, 200, 300, 400, 450 } },
         { ids::lfGain, "LF Gain", Kind::linear, -22.0f, 22.0f, 0.0f, "dB" },
         { ids::lmfFreq, "LMF Freq", Kind::frequency, 50.0f, 2500.0f, 1000.0f, "Hz", { 50, 2500 } },
@@ -75,7 +91,13 @@ const std::vector<EqParameterSpec>& getEqParameterSpecs()
         { ids::hmfFreq, "HMF Freq", Kind::frequency, 600.0f, 18000.0f, 3000.0f, "Hz", { 600, 18000 } },
         { ids::hmfQ, "HMF Q", Kind::linear, 0.1f, 3.5f, 0.7071f, "" },
         { ids::hmfGain, "HMF Gain", Kind::linear, -22.0f, 22.0f, 0.0f, "dB" },
-        { ids::hfStep, "HF Freq", Kind::frequency, 1500.0f, 16000.0f, 8000.0f, "Hz",
+        { ids::hfStep,
+          "HF Freq",
+          Kind::frequency,
+          1500.0f,
+          16000.0f,
+          8000.0f,
+          "Hz",
           { 1500, 2000, 5000, 8000, 10000, 14000, 16000 } },
         { ids::hfGain, "HF Gain", Kind::linear, -22.0f, 22.0f, 0.0f, "dB" },
         { ids::lfShelfBell, "LF Bell", Kind::toggle, 0.0f, 1.0f, 0.0f, "" },

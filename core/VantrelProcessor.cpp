@@ -25,6 +25,11 @@ VantrelProcessor::VantrelProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , parameters (*this, &undoManager, "Parameters", createParameterLayout())
 {
+    juce::MessageManager::callAsync ([this, alive = aliveFlag] {
+        if (alive->load())
+            startUpdateCheck();
+    });
+
     for (auto* id : listenedParameterIds)
         parameters.addParameterListener (id, this);
 
@@ -62,20 +67,6 @@ juce::AudioProcessorParameter* VantrelProcessor::getBypassParameter() const
 }
 
 juce::AudioProcessorEditor* VantrelProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
-
-void VantrelProcessor::prepareToPlay (double, int) {}
-
-void VantrelProcessor::releaseResources() {}
-
-void VantrelProcessor::reset() { resetRequested.store (true); }
-
-void VantrelProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
-
-void VantrelProcessor::processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) {}
-
-void VantrelProcessor::parameterChanged (const juce::String&, float) {}
-
-void VantrelProcessor::handleAsyncUpdate() {}
 
 void VantrelProcessor::getStateInformation (juce::MemoryBlock& destData)
 {

@@ -2,9 +2,21 @@
 
 #include "core/AbSlot.h"
 #include "core/MuteFlags.h"
+#include "core/RawParameters.h"
 #include "core/UiSettings.h"
+#include "core/UpdateCheck.h"
+#include "dsp/chain/DcBlocker.h"
+#include "dsp/chain/LatencyDelay.h"
+#include "dsp/chain/LecfFilter.h"
+#include "dsp/chain/StageContext.h"
+#include "dsp/eq/EQEngine.h"
+#include "dsp/meters/AnalyserRing.h"
+#include "dsp/meters/LevelMeterState.h"
+#include "dsp/neural/WaveNetEngine.h"
+#include "dsp/resampler/RationalResampler.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <atomic>
@@ -51,6 +63,10 @@ public:
     /** Deferred parameter work: message thread. */
     void handleAsyncUpdate() override;
 
+    /** Starts this process's one update check when a day has passed since the last attempt. Message
+        thread, from the message posted at construction. */
+    void startUpdateCheck();
+
     //==============================================================================
     juce::UndoManager undoManager { 30000, 30 };
     juce::AudioProcessorValueTreeState parameters;
@@ -81,8 +97,105 @@ public:
     /** The 53 parameters whose changes this processor routes, in registration order. */
     static const std::array<const char*, 53> listenedParameterIds;
 
+    //==============================================================================
+    // Processing chain
+    EQEngine eqEngine;
+
+    double preparedSampleRate = 48000.0;
+    int preparedBlockSize = 512;
+    bool resamplingActive = false;
+    int hostRateMultiple = 1;
+    double internalSampleRate = 48000.0;
+    int internalBlockSize = 0;
+    int reportedLatency = 0;
+
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler2x, oversampler4x;
+    int oversamplingChoice = 0;
+
+    RationalResampler resamplerUp, resamplerDown;
+    juce::AudioBuffer<float> resampledBuffer;
+
+    /** [model 0 mic low impedance, 1 mic high impedance, 2 line][left, right]; empty = no engine. */
+    std::array<std::array<std::unique_ptr<WaveNetEngine>, 2>, 3> neuralEngines;
+    std::array<std::vector<float>, 2> neuralInput;
+    std::array<std::vector<float>, 5> neuralScratch;
+    std::vector<double> driveAmount, spreadAmount, morphAmount;
+    std::array<LecfFilter, 2> lecfFilters;
+
+    juce::AudioBuffer<float> doubleScratch;
+
+    int activePreampMode = 0;
+    int activeInput = 0;
+    bool activeMicImpedanceHigh = false;
+    bool morphEnabled = false;
+    bool midSideEnabled = false;
+
+    int fadeState = 0; ///< 0 idle, 1 fading out, 2 fading in
+    double fadeGain = 1.0;
+    double fadeStep = 1.0 / 720.0;
+
+    bool neuralStageActive = false;
+    bool morphWasActive = false;
+
+    std::atomic<float> cpuLoad { 0.0f };
+    std::atomic<float> clipperDriveGainTarget { 1.0f };
+    juce::SmoothedValue<float> clipperDriveGain, driveMuteGain, spreadMuteGain;
+    juce::SmoothedValue<double> morphPosition;
+    juce::SmoothedValue<float> inputGain, outputGain, unityCompGain;
+    std::atomic<float> inputGainTarget { 1.0f }, outputGainTarget { 1.0f }, unityGainTarget { 1.0f };
+    std::atomic<float> refCalInDb { 0.0f };
+    double dcBlockerCoeff = 0.9993;
+    std::array<DcBlockerState, 2> dcBlockerState;
+    std::array<std::atomic<float>, 2> clipperReduction { 0.0f, 0.0f };
+
+    /** Keeps bypassed and neutral blocks in time with processed ones while latency is reported. */
+    LatencyDelay passThroughDelay;
+
+    // Meters, analyser and automatic trim
+    LevelMeterState inputMeter, outputMeter;
+    std::atomic<bool> analyserEnabled { false };
+    std::atomic<int> analyserChannelMode { 2 };
+    AnalyserRing preEqAnalyser, postEqAnalyser;
+    std::atomic<int> autoTrimState { 0 };
+
+    /** Recomputes inputGainTarget from "inputTrim", "refCal" and refCalInDb. */
+    void updateInputGain() noexcept;
+
+    /** Cancels an automatic trim measurement in progress. */
+    void cancelAutoTrim();
+
+    /** The chain for at most preparedBlockSize samples. */
+    void processChunk (juce::AudioBuffer<float>& chunk) noexcept;
+    /** Latches the structural parameters and retunes engines, ramps, oversamplers and resamplers. */
+    void applyStructuralParameters() noexcept;
+
 private:
-    std::vector<std::thread> updateCheckThreads;
+    void prepareMeters (double sampleRate);
+    void measureReferenceInput (const juce::AudioBuffer<float>& chunk, const StageContext& context) noexcept;
+    void updateLevelMeter (LevelMeterState& meter, const float* channel0, const float* channel1, int n) noexcept;
+    void pushAnalyserSamples (AnalyserRing& ring, const float* channel0, const float* channel1, int n,
+                              int mode) noexcept;
+    void accumulateAutoTrimOutput (const float* channel0, const float* channel1, int n) noexcept;
+
+    void applyClipperChoice (int clipperChoice) noexcept;
+    void processStaticShaperStage (juce::dsp::AudioBlock<float>& block, int numSamples, const StageContext& context,
+                                   int mode) noexcept;
+    void processNeuralStage (juce::dsp::AudioBlock<float>& block, int numSamples, const StageContext& context,
+                             int mode) noexcept;
+    void processClipperStage (juce::dsp::AudioBlock<float>& block, int numSamples,
+                              const StageContext& context) noexcept;
+
+    void updateClipperDriveGain (float driveDb) noexcept;
+    void createNeuralEnginesIfMissing();
+    bool isNeutralDoubleBlock() const noexcept;
+    void processChunks (juce::AudioBuffer<float>& buffer) noexcept;
+    void applyCrossfade (juce::AudioBuffer<float>& chunk) noexcept;
+    void applyDcBlocker (juce::AudioBuffer<float>& chunk) noexcept;
+
+    const RawParameters raw { parameters };
+    bool insideDoubleEntry = false;
+    bool hasBeenPrepared = false;
+    std::vector<UpdateCheckThread> updateCheckThreads;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VantrelProcessor)
 };

@@ -68,8 +68,8 @@ int runRender (const CommandLine& command)
     if (input.samples.getNumChannels() < 1 || input.samples.getNumChannels() > 2)
         return fail ("only mono and stereo files are supported");
 
-    const auto rate = command.getOption ("--rate").isNotEmpty() ? command.getOption ("--rate").getDoubleValue()
-                                                                : input.sampleRate;
+    const auto rate =
+        command.getOption ("--rate").isNotEmpty() ? command.getOption ("--rate").getDoubleValue() : input.sampleRate;
     const auto blockSize = command.getOption ("--block", "512").getIntValue();
     const auto useDouble = command.hasFlag ("--double");
 
@@ -96,6 +96,10 @@ int runRender (const CommandLine& command)
         return fail (error);
 
     instance.prepareToPlay (rate, blockSize);
+
+    // A plug-in announces a new latency through a restart request that reaches the host on the
+    // message thread; let it arrive before the latency is read.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     auto result = useDouble ? renderBlocks<double> (instance, input.samples, blockSize)
                             : renderBlocks<float> (instance, input.samples, blockSize);
     const auto latency = instance.getLatencySamples();
@@ -145,17 +149,16 @@ int runRender (const CommandLine& command)
     }
 
     std::cout << juce::String::formatted (
-                     "Loaded      %s %s (VST3, %d parameters)\n"
-                     "Audio       %s: %.2f s, %d ch, %.0f Hz, block %d, %s precision\n"
-                     "Latency     %d samples\n"
-                     "Input       peak %.1f dBFS, RMS %.1f dBFS\n"
-                     "Output      peak %.1f dBFS, RMS %.1f dBFS -> %s\n"
-                     "Time        %.3f s processing, %.1f x real time\n",
-                     plugin->getDescription().name.toRawUTF8(), plugin->getDescription().version.toRawUTF8(),
-                     instance.getParameters().size(), inFile.getFileName().toRawUTF8(), audioSeconds,
-                     input.samples.getNumChannels(), rate, blockSize, useDouble ? "double" : "single", latency,
-                     inLevels.peakDb, inLevels.rmsDb, outLevels.peakDb, outLevels.rmsDb,
-                     outFile.getFullPathName().toRawUTF8(), result.seconds, realTime)
+        "Loaded      %s %s (VST3, %d parameters)\n"
+        "Audio       %s: %.2f s, %d ch, %.0f Hz, block %d, %s precision\n"
+        "Latency     %d samples\n"
+        "Input       peak %.1f dBFS, RMS %.1f dBFS\n"
+        "Output      peak %.1f dBFS, RMS %.1f dBFS -> %s\n"
+        "Time        %.3f s processing, %.1f x real time\n",
+        plugin->getDescription().name.toRawUTF8(), plugin->getDescription().version.toRawUTF8(),
+        instance.getParameters().size(), inFile.getFileName().toRawUTF8(), audioSeconds, input.samples.getNumChannels(),
+        rate, blockSize, useDouble ? "double" : "single", latency, inLevels.peakDb, inLevels.rmsDb, outLevels.peakDb,
+        outLevels.rmsDb, outFile.getFullPathName().toRawUTF8(), result.seconds, realTime)
               << std::flush;
     return 0;
 }

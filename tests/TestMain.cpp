@@ -1,5 +1,9 @@
 // Test entry: every test process gets a JUCE GUI scope (message manager, timers) and a private
 // HOME folder, so nothing a test writes lands in the user's real application-data folder.
+// That folder starts with a fresh update-check record, so no instance created by a test (or by a
+// plug-in hosted from one) asks the maker's server; the update-check tests set up their own.
+
+#include "core/UpdateCheckFile.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -16,7 +20,10 @@ int main (int argc, char** argv)
     _putenv_s ("HOME", home.getFullPathName().toRawUTF8());
    #else
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    unsetenv ("XDG_CONFIG_HOME");
    #endif
+    klv2850::UpdateCheckFile::writeLastCheck (klv2850::UpdateCheckFile::getDefaultLocation(),
+                                              juce::Time::getCurrentTime());
 
     ::testing::InitGoogleTest (&argc, argv);
     int result = 0;

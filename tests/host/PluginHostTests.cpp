@@ -23,7 +23,7 @@ const nlohmann::json* findParameter (const nlohmann::json& info, const std::stri
     return nullptr;
 }
 
-/** The settings that keep every processing stage neutral. */
+/** The settings under which the double-precision entry passes a block through untouched. */
 juce::StringArray neutralSettings()
 {
     return { "--set", "Clipper Mode=OFF", "--set", "EQ In=Off", "--set", "EQ In (R)=Off" };
@@ -155,13 +155,14 @@ struct PassThroughCase
     int block;
     bool useDouble;
     int channels;
+    bool bypass;
 };
 
 class PluginHostPassThrough : public ::testing::TestWithParam<PassThroughCase>
 {
 };
 
-TEST_P (PluginHostPassThrough, NeutralSettingsLeaveTheAudioUnchanged)
+TEST_P (PluginHostPassThrough, BypassedOrNeutralAudioComesOutUnchangedInTime)
 {
     const auto c = GetParam();
     testsupport::ScratchFolder scratch;
@@ -179,7 +180,10 @@ TEST_P (PluginHostPassThrough, NeutralSettingsLeaveTheAudioUnchanged)
                                     "--block",
                                     juce::String (c.block),
                                     "--json" };
-    args.addArray (neutralSettings());
+    if (c.bypass)
+        args.addArray ({ "--set", "Bypass=On" });
+    else
+        args.addArray (neutralSettings());
     if (c.useDouble)
         args.add ("--double");
 
@@ -209,7 +213,11 @@ static std::vector<PassThroughCase> passThroughCases()
         for (int block : { 1, 17, 512, 4096 })
             for (bool useDouble : { false, true })
                 for (int channels : { 1, 2 })
-                    cases.push_back ({ rate, block, useDouble, channels });
+                {
+                    cases.push_back ({ rate, block, useDouble, channels, true });
+                    if (useDouble)
+                        cases.push_back ({ rate, block, useDouble, channels, false });
+                }
     return cases;
 }
 
@@ -218,5 +226,6 @@ INSTANTIATE_TEST_SUITE_P (Grid, PluginHostPassThrough, ::testing::ValuesIn (pass
                           {
                               const auto& c = info.param;
                               return std::to_string ((int) c.rate) + "Hz_block" + std::to_string (c.block) + "_"
-                                     + (c.useDouble ? "double" : "float") + "_" + std::to_string (c.channels) + "ch";
+                                     + (c.useDouble ? "double" : "float") + "_" + std::to_string (c.channels) + "ch"
+                                     + (c.bypass ? "_bypassed" : "_neutral");
                           });

@@ -1,0 +1,155 @@
+// The host's two processing entries: single precision runs the chain chunk by chunk, double
+// precision converts through a float scratch buffer or passes a neutral block straight through.
+#include "core/VantrelProcessor.h"
+
+namespace klv2850
+{
+void VantrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const auto startTicks = juce::Time::getHighResolutionTicks();
+    const int numChannels = buffer.getNumChannels();
+    const int numSamples = buffer.getNumSamples();
+
+    if (RawParameters::isOn (raw.bypass))
+    {
+        if (autoTrimState.load() != 0)
+            cancelAutoTrim();
+
+        cpuLoad.store (0.0f);
+
+        if (! insideDoubleEntry && numChannels > 0)
+            passThroughDelay.delay (buffer.getArrayOfWritePointers(), numChannels, numSamples);
+        return;
+    }
+
+    // Before the first prepare nothing is sized: such blocks pass through untouched.
+    if (! hasBeenPrepared)
+        return;
+
+    if (! insideDoubleEntry && numChannels > 0)
+        passThroughDelay.remember (buffer.getArrayOfReadPointers(), numChannels, numSamples);
+
+    processChunks (buffer);
+
+    if (preparedSampleRate > 0.0)
+    {
+        const double duration = numSamples / preparedSampleRate;
+        const double elapsed =
+            juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks);
+        const double load = duration > 0.0 ? elapsed / duration : 0.0;
+        cpuLoad.store ((float) (0.9 * cpuLoad.load() + 0.1 * load));
+    }
+}
+
+void VantrelProcessor::processChunks (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const int numChannels = buffer.getNumChannels();
+    const int numSamples = buffer.getNumSamples();
+    const int chunkLength = std::max (preparedBlockSize, 1);
+
+    if (numChannels == 0)
+        return;
+
+    if (numSamples <= chunkLength)
+    {
+        processChunk (buffer);
+        return;
+    }
+
+    float* channels[2] {};
+    const int used = std::min (numChannels, 2);
+
+    for (int start = 0; start < numSamples; start += chunkLength)
+    {
+        const int length = std::min (numSamples - start, chunkLength);
+        for (int ch = 0; ch < used; ++ch)
+            channels[ch] = buffer.getWritePointer (ch, start);
+
+        juce::AudioBuffer<float> chunk (channels, used, length);
+        processChunk (chunk);
+    }
+}
+
+bool VantrelProcessor::isNeutralDoubleBlock() const noexcept
+{
+    const bool linked = RawParameters::isOn (raw.stereoLink);
+    const bool eqOut = ! RawParameters::isOn (raw.eqOn) && (linked || ! RawParameters::isOn (raw.eqOnB));
+    const bool lineInput = (int) (raw.input->load() + 0.5f) == 1;
+    const float drive = lineInput ? raw.driveLine->load() : raw.driveMic->load();
+
+    return autoTrimState.load() != 1 && eqOut && ! RawParameters::isOn (raw.polarity)
+           && ! RawParameters::isOn (raw.unityGain) && drive < 0.001f && raw.analogExpansion->load() < 0.001f
+           && (int) (raw.clipper->load() + 0.5f) == 0 && std::abs (clipperDriveGainTarget.load() - 1.0f) < 1e-6f
+           && (muteFlags.lecfMuted.load() || raw.lecfFreq->load() < 0.001f) && std::abs (raw.inputTrim->load()) < 0.001f
+           && std::abs (raw.outputTrim->load()) < 0.001f && ! resetRequested.load() && fadeState == 0;
+}
+
+void VantrelProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
+{
+    const int numChannels = buffer.getNumChannels();
+    const int numSamples = buffer.getNumSamples();
+
+    if (RawParameters::isOn (raw.bypass))
+    {
+        if (autoTrimState.load() != 0)
+            cancelAutoTrim();
+
+        if (numChannels > 0)
+            passThroughDelay.delay (buffer.getArrayOfWritePointers(), numChannels, numSamples);
+        return;
+    }
+
+    if (numChannels == 0 || ! hasBeenPrepared)
+        return;
+
+    if (isNeutralDoubleBlock())
+    {
+        const int n = std::min (numSamples, doubleScratch.getNumSamples());
+        const int right = numChannels > 1 ? 1 : 0;
+        auto* left = doubleScratch.getWritePointer (0);
+        auto* rightOut = doubleScratch.getWritePointer (1);
+
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = (float) buffer.getSample (0, i);
+            rightOut[i] = (float) buffer.getSample (right, i);
+        }
+
+        updateLevelMeter (inputMeter, left, rightOut, n);
+        updateLevelMeter (outputMeter, left, rightOut, n);
+        passThroughDelay.delay (buffer.getArrayOfWritePointers(), numChannels, numSamples);
+        return;
+    }
+
+    passThroughDelay.remember (buffer.getArrayOfReadPointers(), numChannels, numSamples);
+
+    const int channels = std::min (numChannels, 2);
+    const int piece = std::max (doubleScratch.getNumSamples(), 1);
+    const juce::ScopedValueSetter<bool> inside (insideDoubleEntry, true);
+
+    for (int start = 0; start < numSamples; start += piece)
+    {
+        const int length = std::min (numSamples - start, piece);
+
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const double* source = buffer.getReadPointer (ch, start);
+            float* destination = doubleScratch.getWritePointer (ch);
+            for (int i = 0; i < length; ++i)
+                destination[i] = (float) source[i];
+        }
+
+        juce::AudioBuffer<float> view (doubleScratch.getArrayOfWritePointers(), channels, length);
+        processBlock (view, midi);
+
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const float* source = doubleScratch.getReadPointer (ch);
+            double* destination = buffer.getWritePointer (ch, start);
+            for (int i = 0; i < length; ++i)
+                destination[i] = (double) source[i];
+        }
+    }
+}
+} // namespace klv2850

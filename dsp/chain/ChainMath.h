@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cmath>
+
+namespace klv2850
+{
+/** A choice value taken to the nearest whole number (halves away from zero) and clamped. */
+inline int nearestChoice (float value, int lowest, int highest) noexcept
+{
+    const auto n = (int) std::round (value); // std::round rounds halves away from zero
+    return juce::jlimit (lowest, highest, n);
+}
+
+/** 10^(dB/20) in single precision, 0 at or below -100 dB. */
+inline float decibelsToGain (float db) noexcept { return db <= -100.0f ? 0.0f : std::pow (10.0f, 0.05f * db); }
+
+/** Gives a ramp a new length without a jump: it restarts from its present value toward its target. */
+template <typename Value>
+void retimeKeepingValue (juce::SmoothedValue<Value>& ramp, int steps) noexcept
+{
+    const auto current = ramp.getCurrentValue();
+    const auto target = ramp.getTargetValue();
+    ramp.reset (steps);
+    ramp.setCurrentAndTargetValue (current);
+    ramp.setTargetValue (target);
+}
+
+/** Gives a ramp a new length and puts it at a value, settled. */
+template <typename Value>
+void resetRampTo (juce::SmoothedValue<Value>& ramp, int steps, Value value) noexcept
+{
+    ramp.reset (steps);
+    ramp.setCurrentAndTargetValue (value);
+}
+} // namespace klv2850

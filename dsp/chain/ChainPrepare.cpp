@@ -1,0 +1,205 @@
+// Preparing the processing chain, and the reconfiguration that runs at prepare and at the silent
+// point of a crossfade.
+#include "core/ParameterIds.h"
+#include "core/VantrelProcessor.h"
+#include "dsp/chain/ChainMath.h"
+#include "dsp/chain/HostRateTable.h"
+
+namespace klv2850
+{
+namespace
+{
+std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int factorExponent)
+{
+    using Oversampling = juce::dsp::Oversampling<float>;
+    return std::make_unique<Oversampling> (2, (size_t) factorExponent, Oversampling::filterHalfBandPolyphaseIIR, false,
+                                           false);
+}
+
+/** The parameters prepare replays through the routing, in order. */
+constexpr const char* replayedParameters[] = {
+    ParameterIds::analogExpansion, ParameterIds::hpfStep,  ParameterIds::lpfStep,
+    ParameterIds::lfStep,          ParameterIds::lmfFreq,  ParameterIds::hmfFreq,
+    ParameterIds::hfStep,          ParameterIds::clipper,  ParameterIds::clipperDrive,
+    ParameterIds::oversample,      ParameterIds::eqOn,     ParameterIds::eqOnB,
+    ParameterIds::digitalF,        ParameterIds::digitalQ, ParameterIds::digitalG,
+    ParameterIds::eqVersion,       ParameterIds::mode,
+};
+} // namespace
+
+void VantrelProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const int block = std::max (maximumExpectedSamplesPerBlock, 1);
+    preparedSampleRate = sampleRate;
+    preparedBlockSize = block;
+
+    eqEngine.prepare (sampleRate, block, 2);
+
+    dcBlockerCoeff = 1.0 - 4.0 * juce::MathConstants<double>::pi / sampleRate;
+    for (auto& state : dcBlockerState)
+        state.clear();
+
+    oversampler2x = makeOversampler (1);
+    oversampler4x = makeOversampler (2);
+
+    const auto rate = lookUpHostRate (sampleRate);
+    resamplingActive = rate.resample;
+    hostRateMultiple = rate.multiple;
+
+    int stageBlock = block;
+    if (resamplingActive)
+    {
+        internalSampleRate = sampleRate * 160.0 / 147.0;
+        internalBlockSize = (int) (((long long) block * 160) / 147) + 2;
+        stageBlock = std::max (internalBlockSize, 1);
+    }
+    else
+    {
+        internalSampleRate = sampleRate;
+        internalBlockSize = 0;
+    }
+
+    for (auto* oversampler : { oversampler2x.get(), oversampler4x.get() })
+    {
+        oversampler->initProcessing ((size_t) stageBlock);
+        oversampler->reset();
+    }
+
+    if (resamplingActive)
+    {
+        reportedLatency = 32;
+        resamplerUp.prepare (160, 147, 32, 90.0, 2, block, 0, 0);
+        resamplerDown.prepare (147, 160, 32, 90.0, 2, internalBlockSize, 112, 2);
+        resampledBuffer.setSize (2, internalBlockSize);
+        resampledBuffer.clear();
+    }
+    else
+    {
+        reportedLatency = 0;
+    }
+
+    setLatencySamples (reportedLatency);
+    passThroughDelay.prepare (reportedLatency);
+
+    const size_t stageElements = (size_t) (4 * stageBlock + 16);
+    for (auto& buffer : neuralInput)
+        buffer.assign (stageElements, 0.0f);
+    for (auto& buffer : neuralScratch)
+        buffer.assign (stageElements, 0.0f);
+    for (auto* buffer : { &driveAmount, &spreadAmount, &morphAmount })
+        buffer->assign (stageElements, 0.0);
+
+    createNeuralEnginesIfMissing();
+    for (auto& model : neuralEngines)
+        for (auto& engine : model)
+            if (engine != nullptr)
+                engine->prepare (internalSampleRate, 4 * stageBlock);
+
+    prepareMeters (sampleRate);
+
+    doubleScratch.setSize (2, std::max (2 * block, 8192));
+
+    const int steps = (int) std::floor (0.005 * sampleRate);
+    const float trim = raw.inputTrim->load();
+    const float inputDb = trim + (RawParameters::isOn (raw.refCal) ? refCalInDb.load() : 0.0f);
+    const float input = decibelsToGain (inputDb);
+    const float output = decibelsToGain (raw.outputTrim->load());
+    const bool unityOff = ! RawParameters::isOn (raw.unityGain) || RawParameters::isOn (raw.unityToClip);
+    const float unity = unityOff ? 1.0f : decibelsToGain (-trim);
+    resetRampTo (inputGain, steps, input);
+    resetRampTo (outputGain, steps, output);
+    resetRampTo (unityCompGain, steps, unity);
+    inputGainTarget = input;
+    outputGainTarget = output;
+    unityGainTarget = unity;
+
+    inPrepare = true;
+    for (auto* id : replayedParameters)
+        if (auto* value = parameters.getRawParameterValue (id))
+            parameterChanged (id, value->load());
+    inPrepare = false;
+
+    resetRampTo (clipperDriveGain, steps, clipperDriveGainTarget.load());
+    resetRampTo (driveMuteGain, steps, muteFlags.driveMuted.load() ? 0.0f : 1.0f);
+    resetRampTo (spreadMuteGain, steps, muteFlags.analogExpansionMuted.load() ? 0.0f : 1.0f);
+
+    for (auto& filter : lecfFilters)
+        filter.clearState();
+
+    fadeStep = 1.0 / std::max (0.015 * sampleRate, 1.0);
+
+    applyStructuralParameters();
+
+    resetRequested.store (false);
+    fadeState = 0;
+    fadeGain = 1.0;
+    hasBeenPrepared = true;
+}
+
+void VantrelProcessor::applyStructuralParameters() noexcept
+{
+    activePreampMode = nearestChoice (raw.mode->load(), 0, 1) != 0 ? 1 : 0;
+    activeMicImpedanceHigh = RawParameters::isOn (raw.micImpedance);
+    activeInput = nearestChoice (raw.input->load(), 0, 1);
+    morphEnabled = impMorphVariable.load() && activeInput == 0;
+    midSideEnabled = RawParameters::isOn (raw.msStereoMode);
+
+    applyClipperChoice (nearestChoice (raw.clipper->load(), 0, 2));
+
+    const int factor = 1 << nearestChoice (raw.oversample->load(), 0, 2);
+    const int scale = std::min (factor * hostRateMultiple, 8);
+    const int effective = std::max (scale / hostRateMultiple, 1);
+    oversamplingChoice = effective == 2 ? 1 : (effective >= 4 ? 2 : 0);
+    const double engineRate = effective * internalSampleRate;
+
+    for (auto& model : neuralEngines)
+        for (auto& engine : model)
+            if (engine != nullptr)
+            {
+                engine->setDilationScale (scale);
+                engine->setSampleRate (engineRate);
+            }
+
+    const int engineSteps = (int) std::floor (0.005 * engineRate);
+    retimeKeepingValue (driveMuteGain, engineSteps);
+    retimeKeepingValue (spreadMuteGain, engineSteps);
+
+    const double morphStart = morphEnabled ? raw.impMorph->load() / 100.0 : (activeMicImpedanceHigh ? 1.0 : 0.0);
+    resetRampTo (morphPosition, engineSteps, morphStart);
+    morphWasActive = false;
+
+    retimeKeepingValue (clipperDriveGain, engineSteps);
+
+    for (auto& filter : lecfFilters)
+        filter.clearState();
+    for (auto& state : dcBlockerState)
+        state.clear();
+
+    for (auto& model : neuralEngines)
+        for (auto& engine : model)
+            if (engine != nullptr)
+                engine->reset();
+
+    for (auto* oversampler : { oversampler2x.get(), oversampler4x.get() })
+        if (oversampler != nullptr)
+            oversampler->reset();
+
+    if (resamplingActive)
+    {
+        resamplerUp.reset();
+        resamplerDown.reset();
+    }
+}
+
+void VantrelProcessor::releaseResources()
+{
+    eqEngine.reset();
+
+    for (auto& model : neuralEngines)
+        for (auto& engine : model)
+            if (engine != nullptr)
+                engine->reset();
+}
+
+void VantrelProcessor::reset() { resetRequested.store (true); }
+} // namespace klv2850

@@ -1,0 +1,92 @@
+#include "ChainTestSupport.h"
+#include "support/AllocationCounter.h"
+#include "support/Signals.h"
+
+#include <gtest/gtest.h>
+
+using chaintest::setRaw;
+using klv2850::VantrelProcessor;
+
+namespace
+{
+struct Setting
+{
+    const char* id;
+    float value;
+};
+
+struct AllocationCase
+{
+    const char* name;
+    double rate;
+    bool useDouble;
+    std::vector<Setting> settings;
+};
+} // namespace
+
+// Once prepared, the audio path allocates nothing: not in any mode, not across a reconfiguration.
+TEST (ChainRealTime, ProcessingAfterPrepareNeverAllocates)
+{
+    const AllocationCase cases[] = {
+        { "defaults 48k", 48000.0, false, {} },
+        { "x2 44.1k", 44100.0, false, { { "oversample", 1.0f } } },
+        { "x4 hybrid 96k", 96000.0, false, { { "oversample", 2.0f }, { "mode", 1.0f } } },
+        { "m/s off, trims, lecf",
+          48000.0,
+          false,
+          { { "msStereoMode", 0.0f }, { "inputTrim", 6.0f }, { "outputTrim", -3.0f }, { "lecfFreq", 4.0f } } },
+        { "double 44.1k", 44100.0, true, { { "polarity", 1.0f }, { "unityGain", 1.0f } } },
+        { "double neutral", 48000.0, true, { { "clipper", 0.0f }, { "eqOn", 0.0f }, { "eqOnB", 0.0f } } },
+        { "bypass 88.2k", 88200.0, false, { { "bypass", 1.0f } } },
+    };
+
+    {
+        testsupport::ScopedAllocationCounter counter; // the counter itself must see allocations
+        auto probe = std::make_unique<std::vector<int>> (100);
+        ASSERT_GE (counter.count(), 2u);
+    }
+
+    for (const auto& c : cases)
+    {
+        VantrelProcessor p;
+        for (const auto& s : c.settings)
+            setRaw (p, s.id, s.value);
+        p.prepareToPlay (c.rate, 512);
+
+        auto noise = testsupport::makeNoise (2, 2000, 0.5f);
+        juce::AudioBuffer<double> noiseDouble (2, 2000);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 2000; ++i)
+                noiseDouble.setSample (ch, i, noise.getSample (ch, i));
+
+        auto run = [&] (int rounds)
+        {
+            juce::MidiBuffer midi;
+            testsupport::ScopedAllocationCounter counter;
+            for (int round = 0; round < rounds; ++round)
+            {
+                for (int length : { 512, 1, 17, 2000, 300 })
+                {
+                    if (c.useDouble)
+                    {
+                        juce::AudioBuffer<double> view (noiseDouble.getArrayOfWritePointers(), 2, length);
+                        p.processBlock (view, midi);
+                    }
+                    else
+                    {
+                        juce::AudioBuffer<float> view (noise.getArrayOfWritePointers(), 2, length);
+                        p.processBlock (view, midi);
+                    }
+                }
+            }
+            return counter.count();
+        };
+
+        EXPECT_EQ (run (4), 0u) << c.name;
+
+        // A structural change: fade out, reconfigure at silence, fade in.
+        setRaw (p, "oversample", 2.0f);
+        setRaw (p, "msStereoMode", 1.0f);
+        EXPECT_EQ (run (6), 0u) << c.name << " across a reconfiguration";
+    }
+}

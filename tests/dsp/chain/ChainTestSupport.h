@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/VantrelProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace chaintest
+{
+/** Sets a parameter to a raw value, as host automation would. */
+inline void setRaw (klv2850::VantrelProcessor& p, const char* id, float value)
+{
+    auto* parameter = p.parameters.getParameter (id);
+    jassert (parameter != nullptr);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+/** Everything that shapes the sound switched off: trims at 0 dB, clipper OFF, equaliser out. */
+inline void makeNeutral (klv2850::VantrelProcessor& p)
+{
+    setRaw (p, "clipper", 0.0f);
+    setRaw (p, "eqOn", 0.0f);
+    setRaw (p, "eqOnB", 0.0f);
+}
+
+/** Runs a whole signal through the processor in blocks of the given size. */
+template <typename Sample>
+void processInBlocks (klv2850::VantrelProcessor& p, juce::AudioBuffer<Sample>& signal, int blockSize)
+{
+    juce::MidiBuffer midi;
+    for (int start = 0; start < signal.getNumSamples(); start += blockSize)
+    {
+        const int length = std::min (blockSize, signal.getNumSamples() - start);
+        juce::AudioBuffer<Sample> view (signal.getArrayOfWritePointers(), signal.getNumChannels(), start, length);
+        p.processBlock (view, midi);
+    }
+}
+} // namespace chaintest
