@@ -4,6 +4,8 @@
 #include "dsp/preamp/ClipperCurve.h"
 #include "dsp/preamp/PreampStageGate.h"
 
+#include <algorithm>
+
 namespace klv2850
 {
 void VantrelProcessor::applyClipperChoice (int clipperChoice) noexcept
@@ -125,5 +127,4 @@ void VantrelProcessor::processClipperStage (juce::dsp::AudioBlock<float>& block,
             clipperReduction[g].store (largest[g], std::memory_order_relaxed);
 }
 
-void VantrelProcessor::processNeuralStage (juce::dsp::AudioBlock<float>&, int, const StageContext&, int) noexcept {}
 } // namespace klv2850
