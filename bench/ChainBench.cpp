@@ -17,6 +17,8 @@ const ChainConfig chainConfigs[] = {
     { "48k_x1", 48000.0, 0, 0 },
     { "48k_x2", 48000.0, 1, 0 },
     { "48k_x4", 48000.0, 2, 0 },
+    { "44k1_x1_resampled", 44100.0, 0, 0 },
+    { "44k1_x2_resampled", 44100.0, 1, 0 },
 };
 
 void setRaw (klv2850::VantrelProcessor& p, const char* id, float value)

@@ -1,4 +1,5 @@
-// Turns parameter changes into work: gain targets at once on any thread, reconfiguration requests
+// Turns parameter changes into work: gain targets at once on any thread; equaliser designs,
+// follow-up parameter changes and A/B switches on the message thread; reconfiguration requests
 // for the structural parameters.
 #include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
@@ -7,6 +8,67 @@
 namespace klv2850
 {
 namespace ids = ParameterIds;
+
+namespace
+{
+namespace Pending
+{
+constexpr int channelEnables = 0x40;
+constexpr int digitalF = 0x80;
+constexpr int digitalQ = 0x100;
+constexpr int digitalG = 0x200;
+constexpr int analogExpansion = 0x400;
+constexpr int eqVersion = 0x800;
+constexpr int unityToClip = 0x1000;
+constexpr int presetAB = 0x2000;
+constexpr int allBands = 0x3F;
+} // namespace Pending
+
+bool isOneOf (const juce::String& id, std::initializer_list<const char*> candidates)
+{
+    for (auto* candidate : candidates)
+        if (id == candidate)
+            return true;
+    return false;
+}
+} // namespace
+
+int eqBandIndexForParameter (const juce::String& id)
+{
+    if (isOneOf (id, { ids::hpfStep, ids::hpfStepB }))
+        return 0;
+    if (isOneOf (id, { ids::lpfStep, ids::lpfStepB }))
+        return 1;
+    if (isOneOf (id, { ids::lfStep, ids::lfGain, ids::lfStepB, ids::lfGainB }))
+        return 2;
+    if (isOneOf (id, { ids::lmfFreq, ids::lmfQ, ids::lmfGain, ids::lmfFreqB, ids::lmfQB, ids::lmfGainB }))
+        return 3;
+    if (isOneOf (id, { ids::hmfFreq, ids::hmfQ, ids::hmfGain, ids::hmfFreqB, ids::hmfQB, ids::hmfGainB }))
+        return 4;
+    if (isOneOf (id, { ids::hfStep, ids::hfGain, ids::hfStepB, ids::hfGainB }))
+        return 5;
+    return -1;
+}
+
+float VantrelProcessor::rawValue (const char* id) const
+{
+    auto* value = parameters.getRawParameterValue (id);
+    return value != nullptr ? value->load() : 0.0f;
+}
+
+bool VantrelProcessor::deferToMessageThread (int mask)
+{
+    if (inPrepare)
+        return false;
+
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr || messageManager->isThisTheMessageThread())
+        return false;
+
+    pendingUpdates.fetch_or (mask);
+    triggerAsyncUpdate();
+    return true;
+}
 
 void VantrelProcessor::updateInputGain() noexcept
 {
@@ -25,23 +87,115 @@ void VantrelProcessor::updateClipperDriveGain (float driveDb) noexcept
     clipperDriveGainTarget.store (muteFlags.clipperDriveMuted.load() ? 1.0f : std::pow (10.0f, 0.05f * w));
 }
 
+void VantrelProcessor::applyChannelEnables()
+{
+    const bool eqOn = rawValue (ids::eqOn) > 0.5f;
+    const bool linked = rawValue (ids::stereoLink) > 0.5f;
+    eqEngine.setChannelEnabled (eqOn, 0);
+    eqEngine.setChannelEnabled (linked ? eqOn : rawValue (ids::eqOnB) > 0.5f, 1);
+}
+
+void VantrelProcessor::applyAnalogExpansion()
+{
+    eqEngine.setAnalogExpansion (muteFlags.analogExpansionMuted.load() ? 0.0f
+                                                                       : rawValue (ids::analogExpansion) / 100.0f);
+}
+
+void VantrelProcessor::followUnityToClip()
+{
+    auto* drive = parameters.getParameter (ids::clipperDrive);
+    const float target = juce::jlimit (-36.0f, 36.0f, -rawValue (ids::inputTrim));
+    drive->setValueNotifyingHost (drive->convertTo0to1 (target));
+}
+
+void VantrelProcessor::resendParameter (const juce::String& parameterID)
+{
+    if (auto* value = parameters.getRawParameterValue (parameterID))
+        parameterChanged (parameterID, value->load());
+}
+
 void VantrelProcessor::parameterChanged (const juce::String& id, float v)
 {
     const bool on = v > 0.5f;
 
-    if (id == ids::clipperDrive)
+    if (const int band = eqBandIndexForParameter (id); band >= 0)
     {
-        updateClipperDriveGain (v);
+        if (! deferToMessageThread (1 << band))
+            updateEqBand (band);
     }
-    else if (id == ids::clipper || id == ids::mode || id == ids::input || id == ids::micImpedance
-             || id == ids::oversample || id == ids::msStereoMode || id == ids::eqOn || id == ids::eqVersion)
+    else if (id == ids::stereoLink)
+    {
+        if (deferToMessageThread (0x7F))
+            return;
+        updateAllEqBands();
+        const bool eqOn = rawValue (ids::eqOn) > 0.5f;
+        eqEngine.setChannelEnabled (eqOn, 0);
+        eqEngine.setChannelEnabled (on ? eqOn : rawValue (ids::eqOnB) > 0.5f, 1);
+    }
+    else if (id == ids::eqOn)
     {
         resetRequested.store (true);
+        if (deferToMessageThread (Pending::channelEnables))
+            return;
+        eqEngine.setChannelEnabled (on, rawValue (ids::stereoLink) > 0.5f ? -1 : 0);
     }
     else if (id == ids::eqOnB)
     {
-        if (! RawParameters::isOn (raw.stereoLink))
-            resetRequested.store (true);
+        if (rawValue (ids::stereoLink) > 0.5f)
+            return;
+        resetRequested.store (true);
+        if (deferToMessageThread (Pending::channelEnables))
+            return;
+        eqEngine.setChannelEnabled (on, 1);
+    }
+    else if (id == ids::digitalF)
+    {
+        if (deferToMessageThread (0xBD))
+            return;
+        eqEngine.setDigitalF (on);
+        for (auto* resent : { ids::hpfStep, ids::lfStep, ids::lmfFreq, ids::hmfFreq, ids::hfStep })
+            resendParameter (resent);
+    }
+    else if (id == ids::digitalQ || id == ids::digitalG)
+    {
+        const bool isQ = id == ids::digitalQ;
+        if (deferToMessageThread (isQ ? 0x13C : 0x23C))
+            return;
+        if (isQ)
+            eqEngine.setDigitalQ (on);
+        else
+            eqEngine.setDigitalG (on);
+        for (auto* resent : { ids::lfStep, ids::lmfFreq, ids::hmfFreq, ids::hfStep })
+            resendParameter (resent);
+    }
+    else if (id == ids::eqVersion)
+    {
+        resetRequested.store (true);
+        if (deferToMessageThread (0x83F))
+            return;
+        eqEngine.setEqVersion (nearestChoice (v, 0, 3));
+        updateAllEqBands();
+    }
+    else if (isOneOf (id, { ids::lfShelfBell, ids::hfShelfBell, ids::lfShelfBellB, ids::hfShelfBellB }))
+    {
+        if (! deferToMessageThread (Pending::allBands))
+            updateAllEqBands();
+    }
+    else if (id == ids::clipperDrive)
+    {
+        updateClipperDriveGain (v);
+    }
+    else if (isOneOf (id,
+                      { ids::clipper, ids::mode, ids::input, ids::micImpedance, ids::oversample, ids::msStereoMode }))
+    {
+        resetRequested.store (true);
+    }
+    else if (id == ids::analogExpansion)
+    {
+        if (deferToMessageThread (0x43F))
+            return;
+        applyAnalogExpansion();
+        updateAllEqBands();
     }
     else if (id == ids::refCal)
     {
@@ -52,6 +206,8 @@ void VantrelProcessor::parameterChanged (const juce::String& id, float v)
         updateInputGain();
         if (RawParameters::isOn (raw.unityGain) && ! RawParameters::isOn (raw.unityToClip))
             unityGainTarget.store (decibelsToGain (-v));
+        if (RawParameters::isOn (raw.unityToClip) && ! deferToMessageThread (Pending::unityToClip))
+            followUnityToClip();
     }
     else if (id == ids::outputTrim)
     {
@@ -65,13 +221,62 @@ void VantrelProcessor::parameterChanged (const juce::String& id, float v)
     else if (id == ids::unityToClip)
     {
         if (on)
+        {
             unityGainTarget.store (1.0f);
+            if (! deferToMessageThread (Pending::unityToClip))
+                followUnityToClip();
+        }
         else if (RawParameters::isOn (raw.unityGain))
+        {
             unityGainTarget.store (decibelsToGain (-raw.inputTrim->load()));
+        }
 
-        updateClipperDriveGain (raw.clipperDrive->load());
+        resendParameter (ids::clipperDrive);
+    }
+    else if (id == ids::presetAB)
+    {
+        if (deferToMessageThread (Pending::presetAB))
+            return;
+        if (on != activeAbSlot)
+            switchAbSlot (on);
     }
 }
 
-void VantrelProcessor::handleAsyncUpdate() {}
+void VantrelProcessor::handleAsyncUpdate()
+{
+    const int bits = pendingUpdates.exchange (0);
+    if (bits == 0)
+        return;
+
+    if ((bits & Pending::presetAB) != 0)
+    {
+        const bool toB = rawValue (ids::presetAB) > 0.5f;
+        if (toB != activeAbSlot)
+            switchAbSlot (toB);
+    }
+
+    if ((bits & Pending::unityToClip) != 0 && rawValue (ids::unityToClip) > 0.5f)
+        followUnityToClip();
+
+    if ((bits & Pending::eqVersion) != 0)
+        eqEngine.setEqVersion (nearestChoice (rawValue (ids::eqVersion), 0, 3));
+    if ((bits & Pending::digitalF) != 0)
+        eqEngine.setDigitalF (rawValue (ids::digitalF) > 0.5f);
+    if ((bits & Pending::digitalQ) != 0)
+        eqEngine.setDigitalQ (rawValue (ids::digitalQ) > 0.5f);
+    if ((bits & Pending::digitalG) != 0)
+        eqEngine.setDigitalG (rawValue (ids::digitalG) > 0.5f);
+    if ((bits & Pending::analogExpansion) != 0)
+        applyAnalogExpansion();
+
+    for (int band = 0; band < 6; ++band)
+        if ((bits & (1 << band)) != 0)
+            updateEqBand (band);
+
+    if ((bits & Pending::channelEnables) != 0)
+        applyChannelEnables();
+
+    if (onDeferredChangesApplied)
+        onDeferredChangesApplied();
+}
 } // namespace klv2850

@@ -25,14 +25,17 @@ VantrelProcessor::VantrelProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , parameters (*this, &undoManager, "Parameters", createParameterLayout())
 {
-    juce::MessageManager::callAsync ([this, alive = aliveFlag] {
-        if (alive->load())
-            startUpdateCheck();
-    });
+    juce::MessageManager::callAsync (
+        [this, alive = aliveFlag]
+        {
+            if (alive->load())
+                startUpdateCheck();
+        });
 
     for (auto* id : listenedParameterIds)
         parameters.addParameterListener (id, this);
 
+    loadUserDefaultPreset();
     adoptLastUiSettings (uiSettings);
 }
 
@@ -68,34 +71,6 @@ juce::AudioProcessorParameter* VantrelProcessor::getBypassParameter() const
 
 juce::AudioProcessorEditor* VantrelProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
 
-void VantrelProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    if (auto xml = parameters.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void VantrelProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    auto xml = getXmlFromBinary (data, sizeInBytes);
-
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
-        return;
-
-    // A value that is not a finite number would reach the chain as NaN: such a value is treated
-    // as unreadable and the parameter keeps its current value.
-    for (auto* child : xml->getChildIterator())
-    {
-        if (! child->hasAttribute ("value") || std::isfinite (child->getDoubleAttribute ("value")))
-            continue;
-
-        if (auto* current = parameters.getRawParameterValue (child->getStringAttribute ("id")))
-            child->setAttribute ("value", (double) current->load());
-        else
-            child->removeAttribute ("value");
-    }
-
-    parameters.replaceState (juce::ValueTree::fromXml (*xml));
-}
 } // namespace klv2850
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new klv2850::VantrelProcessor(); }

@@ -11,6 +11,7 @@
 #include "dsp/chain/StageContext.h"
 #include "dsp/eq/EQEngine.h"
 #include "dsp/meters/AnalyserRing.h"
+#include "dsp/meters/AutoTrim.h"
 #include "dsp/meters/LevelMeterState.h"
 #include "dsp/neural/WaveNetEngine.h"
 #include "dsp/preamp/ClipperModel.h"
@@ -27,6 +28,14 @@
 
 namespace klv2850
 {
+/** The equaliser section a parameter designs (0 HPF .. 5 HF), or -1. */
+int eqBandIndexForParameter (const juce::String& id);
+
+/** Parameters whose values survive presets and A/B switches, the User Default, and Factory Default. */
+const std::vector<juce::String>& presetKeptParameterIds();
+const std::vector<juce::String>& userDefaultKeptParameterIds();
+const std::vector<juce::String>& factoryResetKeptParameterIds();
+
 /** The plug-in's audio processor: one per instance, created by the host through createPluginFilter. */
 class VantrelProcessor final : public juce::AudioProcessor,
                                public juce::AudioProcessorValueTreeState::Listener,
@@ -162,16 +171,73 @@ public:
 
     // Meters, analyser and automatic trim
     LevelMeterState inputMeter, outputMeter;
+    MeterBallistics meterBallistics;
     std::atomic<bool> analyserEnabled { false };
     std::atomic<int> analyserChannelMode { 2 };
     AnalyserRing preEqAnalyser, postEqAnalyser;
-    std::atomic<int> autoTrimState { 0 };
 
+    AutoTrim autoTrim;
+    /** The measurement's fields the preamplifier panel reads (state 0 idle, 1 measuring, 2 measured;
+        mode 1 input level, 2 output match; samples measured and to measure). */
+    std::atomic<int>& autoTrimState = autoTrim.autoTrimState;
+    std::atomic<int>& autoTrimMode = autoTrim.autoTrimMode;
+    std::atomic<int>& autoTrimCount = autoTrim.autoTrimCount;
+    std::atomic<int>& autoTrimTarget = autoTrim.autoTrimTarget;
+
+    //==============================================================================
+    // Parameter routing
+    /** A parameter's current raw value (0 for an unknown ID). */
+    float rawValue (const char* id) const;
+    /** Records deferred work and returns true off the message thread (outside prepare); false means
+        the caller does the work at once. */
+    bool deferToMessageThread (int mask);
+    /** Designs one equaliser section (0 HPF, 1 LPF, 2 LF, 3 LMF, 4 HMF, 5 HF) for both channels. */
+    void updateEqBand (int band);
+    void updateAllEqBands();
+    /** Re-applies a parameter's current value, e.g. after a mute flag changed. */
+    void resendParameter (const juce::String& parameterID);
     /** Recomputes inputGainTarget from "inputTrim", "refCal" and refCalInDb. */
     void updateInputGain() noexcept;
 
-    /** Cancels an automatic trim measurement in progress. */
+    //==============================================================================
+    // Presets and A/B comparison (message thread)
+    void loadUserDefaultPreset();
+    bool saveUserDefaultPreset (bool showAlert);
+    /** Applies a preset file, keeping the parameters that presets never change. False when the file
+        is not a preset. */
+    bool applyPresetXml (const juce::File& file, bool isUserDefault);
+    /** Resets to defaults (keeping the sound-independent parameters), then applies the pairs. */
+    void applyParameterPreset (const std::vector<std::pair<juce::String, float>>& pairs);
+    void chooseAndLoadPreset();
+    void chooseAndSavePreset();
+    bool writePresetFile (const juce::XmlElement& xml, const juce::File& file, bool japanese, bool showAlert);
+    /** The save dialog's completion: writes under the sanitised chosen name and marks the list. */
+    bool savePresetToChosenFile (const juce::XmlElement& xml, const juce::File& chosen, bool japanese);
+    void replaceStateKeeping (const juce::ValueTree& snapshot);
+    void switchAbSlot (bool toB);
+    void copyAbSlotAToB();
+    void copyAbSlotBToA();
+
+    //==============================================================================
+    // Automatic trim and analyser copies
+    /** "Auto Input": measures the raw input for three seconds, then sets the input trim (or the reference
+        calibration while "refCal" is on) and goes on to match the output. Message thread; ignored unless idle. */
+    void startAutoInputTrim();
+    /** "Auto Output": measures input against output for three seconds, then sets the output trim. Message
+        thread; ignored unless idle. */
+    void startAutoOutputTrim();
+    /** Abandons a measurement in progress or waiting. Any thread. */
     void cancelAutoTrim();
+    /** Ends a completed measurement and posts its result to the message thread. Message thread. */
+    void finishAutoTrim();
+    /** Applies an "Auto Input" result in dB and starts the output match. Message thread. */
+    void applyAutoInputTrimResult (float trimDb);
+    /** Applies an "Auto Output" result in dB to "outputTrim". Message thread. */
+    void applyAutoOutputTrimResult (float trimDb);
+
+    /** The newest n analyser samples before / after the first equaliser pass, oldest first. Message thread. */
+    void copyPreEqAnalyserSamples (float* destination, int n) const noexcept;
+    void copyPostEqAnalyserSamples (float* destination, int n) const noexcept;
 
     /** The chain for at most preparedBlockSize samples. */
     void processChunk (juce::AudioBuffer<float>& chunk) noexcept;
@@ -195,6 +261,13 @@ private:
                               const StageContext& context) noexcept;
 
     void updateClipperDriveGain (float driveDb) noexcept;
+    void applyChannelEnables();
+    void applyAnalogExpansion();
+    void followUnityToClip();
+    void copyAbSlot (bool fromB);
+    std::vector<std::pair<juce::RangedAudioParameter*, float>>
+        recordParameters (const std::vector<juce::String>& idsToKeep) const;
+    void restoreParameters (const std::vector<std::pair<juce::RangedAudioParameter*, float>>& recorded);
     void createNeuralEnginesIfMissing();
     bool isNeutralDoubleBlock() const noexcept;
     void processChunks (juce::AudioBuffer<float>& buffer) noexcept;

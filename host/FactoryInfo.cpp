@@ -8,23 +8,24 @@ namespace vantrelhost
 {
 namespace
 {
-using GetFactoryFn = Steinberg::IPluginFactory* (PLUGIN_API*) ();
+using GetFactoryFn = Steinberg::IPluginFactory*(PLUGIN_API*) ();
 
 juce::File findModuleBinary (const juce::File& bundle)
 {
     if (bundle.existsAsFile())
         return bundle;
 
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     const auto arch = juce::String ("x86_64-win");
     const auto extension = juce::String (".vst3");
-   #else
+#else
     const auto arch = juce::String ("x86_64-linux");
     const auto extension = juce::String (".so");
-   #endif
+#endif
 
-    return bundle.getChildFile ("Contents").getChildFile (arch).getChildFile (bundle.getFileNameWithoutExtension()
-                                                                               + extension);
+    return bundle.getChildFile ("Contents")
+        .getChildFile (arch)
+        .getChildFile (bundle.getFileNameWithoutExtension() + extension);
 }
 
 std::string uidToString (const Steinberg::TUID uid)
@@ -46,22 +47,22 @@ public:
         if (! library.open (binary.getFullPathName()))
             return;
 
-       #if JUCE_WINDOWS
-        using EntryFn = bool (PLUGIN_API*) ();
+#if JUCE_WINDOWS
+        using EntryFn = bool (PLUGIN_API*)();
         if (auto entry = (EntryFn) library.getFunction ("InitDll"))
             entered = entry();
         exitName = "ExitDll";
-       #else
+#else
         using EntryFn = bool (PLUGIN_API*) (void*);
         if (auto entry = (EntryFn) library.getFunction ("ModuleEntry"))
             entered = entry (library.getNativeHandle());
         exitName = "ModuleExit";
-       #endif
+#endif
     }
 
     ~EnteredModule()
     {
-        using ExitFn = bool (PLUGIN_API*) ();
+        using ExitFn = bool (PLUGIN_API*)();
 
         if (entered)
             if (auto exit = (ExitFn) library.getFunction (exitName))
@@ -119,10 +120,14 @@ nlohmann::json readFactoryInfo (const std::string& bundlePath)
 
         if (factory2 != nullptr && factory2->getClassInfo2 (i, &info2) == kResultOk)
         {
-            entry = { { "name", std::string (info2.name) },           { "category", std::string (info2.category) },
-                      { "subCategories", std::string (info2.subCategories) }, { "vendor", std::string (info2.vendor) },
-                      { "version", std::string (info2.version) },     { "sdkVersion", std::string (info2.sdkVersion) },
-                      { "cardinality", info2.cardinality }, { "cid", uidToString (info2.cid) } };
+            entry = { { "name", std::string (info2.name) },
+                      { "category", std::string (info2.category) },
+                      { "subCategories", std::string (info2.subCategories) },
+                      { "vendor", std::string (info2.vendor) },
+                      { "version", std::string (info2.version) },
+                      { "sdkVersion", std::string (info2.sdkVersion) },
+                      { "cardinality", info2.cardinality },
+                      { "cid", uidToString (info2.cid) } };
         }
         else
         {

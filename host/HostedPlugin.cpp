@@ -34,8 +34,7 @@ std::unique_ptr<HostedPlugin> HostedPlugin::load (const juce::File& bundle, doub
 
 bool HostedPlugin::setLayout (int inputChannels, int outputChannels)
 {
-    auto setFor = [] (int channels)
-    { return juce::AudioChannelSet::canonicalChannelSet (channels); };
+    auto setFor = [] (int channels) { return juce::AudioChannelSet::canonicalChannelSet (channels); };
 
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (setFor (inputChannels));
@@ -127,5 +126,8 @@ void HostedPlugin::flushParameterChanges()
     }
 
     instance->releaseResources();
+
+    // Work a plug-in defers to the message thread (as a DAW's message loop would run it).
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 }
 } // namespace vantrelhost

@@ -28,10 +28,10 @@ int runStateSave (const CommandLine& command)
     if (! cwd.getChildFile (command.positional[2]).replaceWithData (state.getData(), state.getSize()))
         return fail ("cannot write " + command.positional[2]);
 
-    std::cout << nlohmann::json { { "bytes", state.getSize() },
-                                  { "parameters", describeParameters (plugin->getInstance()) } }
-                     .dump (2)
-              << std::endl;
+    std::cout << nlohmann::json {
+        { "bytes", state.getSize() },
+        { "parameters", describeParameters (plugin->getInstance()) }
+    }.dump (2) << std::endl;
     return 0;
 }
 
@@ -55,8 +55,7 @@ int runStateLoad (const CommandLine& command)
     plugin->getInstance().setStateInformation (state.getData(), (int) state.getSize());
     plugin->flushParameterChanges();
 
-    std::cout << nlohmann::json { { "parameters", describeParameters (plugin->getInstance()) } }.dump (2)
-              << std::endl;
+    std::cout << nlohmann::json { { "parameters", describeParameters (plugin->getInstance()) } }.dump (2) << std::endl;
     return 0;
 }
 } // namespace vantrelhost

@@ -20,8 +20,7 @@ bool readWav (const juce::File& file, AudioFileData& data, juce::String& error)
     return true;
 }
 
-bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& samples, double sampleRate,
-               juce::String& error)
+bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& samples, double sampleRate, juce::String& error)
 {
     file.deleteFile();
     auto stream = file.createOutputStream();

@@ -1,18 +1,124 @@
 #pragma once
 
+#include "dsp/eq/BandDesign.h"
+#include "dsp/eq/EqTypes.h"
+#include "dsp/eq/SectionRunner.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
 
 namespace klv2850
 {
-/** The console equaliser's two passes. Until the band designs arrive this passes audio through. */
+/** Staged coefficients of one channel: the 28 single-precision sections in run order (HPF A, HPF B, LF 0..7,
+    LMF 0..4, HMF 0..3, HF 0..6, LPF A, LPF B) and the four bands' correction sections (LF, LMF, HMF, HF). */
+struct EQCoefficientSet
+{
+    std::array<SectionCoefficients, 28> sections {};
+    std::array<CorrectionCoefficients, 4> corrections {};
+};
+
+/** The two-channel console equaliser: four bands (first pass) and a high-pass and low-pass filter (second
+    pass) per channel. The setters design into a staged copy under a lock; each pass takes the staged copy
+    over at its start only when it gets the lock without waiting, and otherwise keeps its coefficients. */
 class EQEngine
 {
 public:
-    void prepare (double, int, int) {}
-    void reset() {}
-    void processBands (juce::AudioBuffer<float>&) {}
-    void processFilters (juce::AudioBuffer<float>&) {}
-    bool isEqIn (int) const noexcept { return true; }
-    bool isHpfActive (int) const noexcept { return false; }
+    static constexpr int kNumChannels = 2;
+    static constexpr int kNumSections = 28;
+    static constexpr int kNumBands = 4;
+
+    EQEngine();
+
+    EQEngine (const EQEngine&) = delete;
+    EQEngine& operator= (const EQEngine&) = delete;
+
+    /** Stores the host rate and channel count (1..2), clears every state and sets the starting coefficients
+        (all-passes at 1 kHz in the filters and the bands' first sections, identity elsewhere), live and staged.
+        Not concurrently with processing. */
+    void prepare (double sampleRate, int maximumBlockSize, int channels);
+
+    /** Clears every live state and the live correction sections; the staged data stays and is taken over
+        again by the next pass. Not concurrently with processing. */
+    void reset();
+
+    /** First pass: the four bands, in place. Audio thread. */
+    void processBands (juce::AudioBuffer<float>& buffer) noexcept;
+
+    /** Second pass: HPF and LPF, in place. Audio thread. */
+    void processFilters (juce::AudioBuffer<float>& buffer) noexcept;
+
+    /** EQ in or out for a channel (below 0: both; above 1: channel 1). Message thread. */
+    void setChannelEnabled (bool enabled, int channel);
+
+    /** Analog-expansion amount 0..1; takes effect with the next band or filter setter. Message thread. */
+    void setAnalogExpansion (float amount);
+
+    /** Digital frequency, Q and gain options and the voicing (0 Pink, 1 Brown, 2 Orange, 3 Black); they take
+        effect with the next band or filter setter, which must be called on the same thread. */
+    void setDigitalF (bool enabled) noexcept { digitalF = enabled; }
+    void setDigitalQ (bool enabled) noexcept { digitalQ = enabled; }
+    void setDigitalG (bool enabled) noexcept { digitalG = enabled; }
+    void setEqVersion (int version) noexcept { eqVersion = juce::jlimit (0, 3, version); }
+
+    /** High-pass corner in Hz (0 = off) for channel 0, 1 or -1 (both). Message thread. */
+    void setHpf (float frequency, int channel);
+
+    /** Low-pass corner in Hz (off unless strictly between 100 and 24000). Message thread. */
+    void setLpf (float frequency, int channel);
+
+    /** Shelf or bell bands: frequency in Hz, gain in dB. Message thread. */
+    void setLfBand (float frequency, float gainDb, bool bell, int channel);
+    void setHfBand (float frequency, float gainDb, bool bell, int channel);
+
+    /** Mid bands: frequency in Hz, gain in dB, Q. Message thread. */
+    void setLmfBand (float frequency, float gainDb, float q, int channel);
+    void setHmfBand (float frequency, float gainDb, float q, int channel);
+
+    /** Magnitude in dB of a channel's whole equaliser (0 dB while its EQ is out) at count frequencies in Hz,
+        from the staged coefficients. Message thread. */
+    void getResponseDb (float* outputDb, const float* frequencies, int count, int channel) const;
+
+    /** Magnitude in dB of a channel's HPF and LPF alone (0 dB while its EQ is out or neither runs). */
+    void getFilterResponseDb (float* outputDb, const float* frequencies, int count, int channel) const;
+
+    /** Live flags of a channel: its EQ is in; its HPF runs. Audio thread. */
+    bool isEqIn (int channel) const noexcept { return eqIn[(size_t) juce::jlimit (0, 1, channel)]; }
+    bool isHpfActive (int channel) const noexcept { return hpfActive[(size_t) juce::jlimit (0, 1, channel)]; }
+
+private:
+    friend struct EQEngineTestAccess;
+    struct Snapshot;
+
+    void applyPendingCoefficients() noexcept;
+    void setBand (EqBandId band, float frequency, float gainDb, float q, bool bell, int channel);
+    void writeStartingCoefficients (EQCoefficientSet& set) const noexcept;
+    Snapshot takeSnapshot (int channel) const;
+    BandDesignSettings designSettings() const noexcept;
+
+    float sampleRate = 48000.0f;
+    int numChannels = 2;
+
+    // Live data: touched by the audio thread alone (and by prepare and reset).
+    std::array<bool, kNumChannels> eqIn { true, true };
+    std::array<bool, kNumChannels> hpfActive { false, false };
+    std::array<bool, kNumChannels> lpfActive { false, false };
+    std::array<bool, kNumBands> bandActive {};
+    std::array<EQChannelFilters, kNumChannels> channelFilters {};
+
+    // Design settings: stored by the thread that calls the setters.
+    float analogAmount = 0.0f;
+    bool digitalF = false, digitalQ = false, digitalG = false;
+    int eqVersion = kPink;
+
+    // Staged data, guarded by lock.
+    std::array<EQCoefficientSet, kNumChannels> staged {};
+    std::array<bool, kNumChannels> stagedHpfActive { false, false };
+    std::array<bool, kNumChannels> stagedLpfActive { false, false };
+    std::array<std::array<bool, kNumBands>, kNumChannels> stagedBandActivity {};
+    std::array<bool, kNumChannels> stagedEqIn { true, true };
+    std::atomic<bool> coefficientsPending { false };
+    juce::CriticalSection lock;
 };
 } // namespace klv2850

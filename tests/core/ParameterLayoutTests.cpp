@@ -225,7 +225,7 @@ TEST_F (ParameterLayout, StateRoundTripsAndDropsNonFiniteValues)
     EXPECT_NEAR (rawValue (restored, "lfGain"), -4.5f, 1e-4);
     EXPECT_NEAR (rawValue (restored, "hpfStep"), 105.0f, 1e-3);
 
-    // A damaged value in a stored state never reaches the parameter.
+    // A damaged value in a stored state never reaches the parameter: it takes its default.
     auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
     ASSERT_NE (xml, nullptr);
     for (auto* child : xml->getChildIterator())
@@ -237,6 +237,6 @@ TEST_F (ParameterLayout, StateRoundTripsAndDropsNonFiniteValues)
     VantrelProcessor other;
     typeText (other, "lfGain", "3");
     other.setStateInformation (damaged.getData(), (int) damaged.getSize());
-    EXPECT_NEAR (rawValue (other, "lfGain"), 3.0f, 1e-4);
+    EXPECT_EQ (rawValue (other, "lfGain"), 0.0f);
     EXPECT_NEAR (rawValue (other, "hpfStep"), 105.0f, 1e-3);
 }

@@ -3,6 +3,8 @@
 #include "support/HostRunner.h"
 #include "support/Signals.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <gtest/gtest.h>
 
 using testsupport::runHost;
@@ -222,10 +224,112 @@ static std::vector<PassThroughCase> passThroughCases()
 }
 
 INSTANTIATE_TEST_SUITE_P (Grid, PluginHostPassThrough, ::testing::ValuesIn (passThroughCases()),
-                          [] (const auto& info)
+                          [] (const auto& testInfo)
                           {
-                              const auto& c = info.param;
+                              const auto& c = testInfo.param;
                               return std::to_string ((int) c.rate) + "Hz_block" + std::to_string (c.block) + "_"
                                      + (c.useDouble ? "double" : "float") + "_" + std::to_string (c.channels) + "ch"
                                      + (c.bypass ? "_bypassed" : "_neutral");
                           });
+
+//==============================================================================
+namespace
+{
+std::string valueText (const nlohmann::json& info, const std::string& name)
+{
+    const auto* p = findParameter (info, name);
+    return p != nullptr ? (*p)["valueText"].get<std::string>() : std::string ("<missing>");
+}
+} // namespace
+
+TEST (PluginHostState, GoodChunksRestoreAndDamagedOnesAreIgnored)
+{
+    testsupport::ScratchFolder scratch;
+    const auto fresh = scratch.file ("fresh.bin");
+    const auto edited = scratch.file ("edited.bin");
+    ASSERT_EQ (runHost ("state-save", { fresh.getFullPathName() }).exitCode, 0);
+    ASSERT_EQ (
+        runHost ("state-save", { edited.getFullPathName(), "--set", "LF Gain=4", "--set", "Mode=Hybrid" }).exitCode, 0);
+
+    juce::MemoryBlock valid;
+    edited.loadFileAsData (valid);
+    juce::Random random (5);
+    juce::MemoryBlock noise (300);
+    for (size_t i = 0; i < noise.getSize(); ++i)
+        noise[i] = (char) random.nextInt (256);
+    juce::MemoryBlock foreign;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("Session"), foreign);
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock chunk;
+        const char* lfGain;
+    };
+    const Case cases[] = {
+        { "edited", valid, "4.00 dB" },
+        { "truncated", juce::MemoryBlock (valid.getData(), valid.getSize() / 3), "0.00 dB" },
+        { "random", noise, "0.00 dB" },
+        { "foreign", foreign, "0.00 dB" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = scratch.file (juce::String (c.name) + ".bin");
+        file.replaceWithData (c.chunk.getData(), c.chunk.getSize());
+        const auto info = runHost ("state-load", { file.getFullPathName() }).json();
+        ASSERT_FALSE (info.is_discarded()) << c.name;
+        EXPECT_EQ (valueText (info, "LF Gain"), c.lfGain) << c.name;
+    }
+
+    // A chunk from a fresh instance brings every default back.
+    const auto restored = runHost ("info", { "--state-in", fresh.getFullPathName() }).json();
+    const auto defaults = runHost ("info").json();
+    for (const auto& p : defaults["parameters"])
+        EXPECT_EQ (valueText (restored, p["name"]), p["valueText"].get<std::string>()) << p["name"];
+}
+
+TEST (PluginHostState, AbSlotsTravelWithTheState)
+{
+    // One step per host session, so each change reaches the plug-in in its own block.
+    testsupport::ScratchFolder scratch;
+    const auto onA = scratch.file ("a.bin").getFullPathName();
+    const auto switched = scratch.file ("switched.bin").getFullPathName();
+    const auto editedB = scratch.file ("b.bin").getFullPathName();
+    ASSERT_EQ (runHost ("state-save", { onA, "--set", "LF Gain=3" }).exitCode, 0);
+    ASSERT_EQ (runHost ("state-save", { switched, "--state-in", onA, "--set", "Preset A/B=On" }).exitCode, 0);
+    ASSERT_EQ (
+        runHost ("state-save", { editedB, "--state-in", switched, "--set", "LF Gain=-6", "--set", "Oversample=x2" })
+            .exitCode,
+        0);
+
+    const auto onB = runHost ("state-load", { editedB }).json();
+    EXPECT_EQ (valueText (onB, "Preset A/B"), "On");
+    EXPECT_EQ (valueText (onB, "LF Gain"), "-6.00 dB");
+
+    const auto backOnA = runHost ("info", { "--state-in", editedB, "--set", "Preset A/B=Off" }).json();
+    EXPECT_EQ (valueText (backOnA, "Preset A/B"), "Off");
+    EXPECT_EQ (valueText (backOnA, "LF Gain"), "3.00 dB");
+    EXPECT_EQ (valueText (backOnA, "Oversample"), "x2") << "oversampling is kept across a switch";
+}
+
+TEST (PluginHostState, TheUserDefaultIsWrittenOnFirstStartAndAppliedToNewInstances)
+{
+    const auto presets = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                             .getChildFile ("Marquell/KLV-2850/Presets");
+    const auto userDefault = presets.getChildFile ("User Default.mqpd");
+    presets.deleteRecursively();
+
+    ASSERT_FALSE (runHost ("info").json().is_discarded());
+    ASSERT_TRUE (userDefault.existsAsFile());
+
+    auto xml = juce::parseXML (userDefault);
+    ASSERT_NE (xml, nullptr);
+    for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+        if (param->getStringAttribute ("id") == "hfGain")
+            param->setAttribute ("value", -2.5);
+    ASSERT_TRUE (xml->writeTo (userDefault));
+
+    EXPECT_EQ (valueText (runHost ("info").json(), "HF Gain"), "-2.50 dB");
+    presets.deleteRecursively();
+}

@@ -172,7 +172,9 @@ TEST (Chain, StructuralChangeFadesOutReconfiguresAndFadesBackIn)
         block();
         ++fadingBlocks;
         if (p.fadeState == 1)
+        {
             EXPECT_NEAR (p.fadeGain, std::max (0.0, 1.0 - fadingBlocks * perBlock), 1e-9) << fadingBlocks;
+        }
     }
 
     // 15 ms of fade-out (the last block may land a rounding step above zero), then the change.

@@ -1,0 +1,148 @@
+// The neural preamplifier: one WaveNet engine (FiLM model of the embedded documents' size, fixed-seed
+// random weights) running stereo, and its two kernels, once per kernel build this processor can run.
+//
+// x_realtime is seconds of host audio (48 kHz, block 512) processed per CPU second. FLOPS is the
+// arithmetic actually done per second; FLOPS_needed is what real time at that engine rate requires.
+#include "dsp/neural/NeuralKernels.h"
+#include "dsp/neural/WaveNetCPU.h"
+#include "tests/support/WaveNetDocuments.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace klv2850;
+
+constexpr double kHostRate = 48000.0;
+constexpr int kHostBlock = 512;
+constexpr int C = kFilmChannels;
+
+// Operations per FiLM layer step (a multiply-add counts two): the 16 x 8 matrix, then per output the
+// scale and offset (2), the rational tanh (6: square, two adds, two multiplies, divide) and the residual add.
+constexpr double kFlopsPerLayerStep = 2.0 * kFilmRowWidth * C + C * (2 + 6 + 1);
+// Per engine sample and channel: input projection, ten layers, output projection with scaling.
+constexpr double kFlopsPerSample = 2.0 * C + 10 * kFlopsPerLayerStep + 2.0 * C + 3;
+
+const KernelBuild allBuilds[] = { KernelBuild::reference, KernelBuild::baseline, KernelBuild::avx2,
+                                  KernelBuild::avx512 };
+
+std::vector<float> noise (std::size_t count, float amplitude, unsigned seed)
+{
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<float> uniform (-amplitude, amplitude);
+    std::vector<float> v (count);
+    for (auto& x : v)
+        x = uniform (random);
+    return v;
+}
+
+void wavenetStereo (benchmark::State& state, KernelBuild build, int oversampling)
+{
+    WaveNetCPU engine;
+    if (! engine.setKernelBuild (build))
+    {
+        state.SkipWithError ("kernel build not supported by this processor");
+        return;
+    }
+    const auto document = testsupport::WaveNetDocumentBuilder().fillRandom (2024, 0.25);
+    if (! engine.loadModel (document.text()))
+    {
+        state.SkipWithError ("model did not load");
+        return;
+    }
+
+    // As the chain prepares its engines: the internal rate with four times its block, then the
+    // engine rate and the matching dilation scale.
+    const double engineRate = kHostRate * oversampling;
+    const int engineBlock = kHostBlock * oversampling;
+    engine.prepare (kHostRate, 4 * kHostBlock * oversampling);
+    engine.setDilationScale (oversampling);
+    engine.setSampleRate (engineRate);
+    engine.reset();
+
+    const auto left = noise (static_cast<std::size_t> (engineBlock), 0.3f, 1);
+    const auto right = noise (static_cast<std::size_t> (engineBlock), 0.3f, 2);
+    std::vector<float> outLeft (left.size()), outRight (right.size());
+
+    for (auto _ : state)
+    {
+        engine.processStereo (left.data(), right.data(), outLeft.data(), outRight.data(), engineBlock);
+        benchmark::DoNotOptimize (outLeft.data());
+        benchmark::DoNotOptimize (outRight.data());
+    }
+
+    using Counter = benchmark::Counter;
+    state.counters["x_realtime"] = Counter (kHostBlock / kHostRate, Counter::kIsIterationInvariantRate);
+    state.counters["samples_per_s"] = Counter (engineBlock, Counter::kIsIterationInvariantRate);
+    state.counters["FLOPS"] = Counter (kFlopsPerSample * 2 * engineBlock, Counter::kIsIterationInvariantRate);
+    state.counters["FLOPS_needed"] = Counter (kFlopsPerSample * 2 * engineRate);
+}
+
+void filmLayerStepRun (benchmark::State& state, KernelBuild build)
+{
+    if (! canRunKernelBuild (build, detectCpuFeatures()))
+    {
+        state.SkipWithError ("kernel build not supported by this processor");
+        return;
+    }
+    constexpr int n = 2048; // one forward pass at 192 kHz with a 512-sample host block
+    const auto rows = noise (n * kFilmRowWidth, 1.0f, 3);
+    const auto weights = noise (kFilmRowWidth * C, 0.3f, 4);
+    const auto bias = noise (C, 0.1f, 5), gamma = noise (C, 1.0f, 6), beta = noise (C, 0.2f, 7);
+    const auto hIn = noise (n * C, 1.0f, 8);
+    std::vector<float> hOut (hIn.size());
+    const auto step = getFilmLayerStep (build);
+
+    for (auto _ : state)
+    {
+        step (n, rows.data(), weights.data(), bias.data(), gamma.data(), beta.data(), hIn.data(), hOut.data());
+        benchmark::DoNotOptimize (hOut.data());
+    }
+    state.counters["FLOPS"] =
+        benchmark::Counter (kFlopsPerLayerStep * n, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void sgemmRun (benchmark::State& state, KernelBuild build, int M, int N, int K)
+{
+    if (! canRunKernelBuild (build, detectCpuFeatures()))
+    {
+        state.SkipWithError ("kernel build not supported by this processor");
+        return;
+    }
+    const auto A = noise (static_cast<std::size_t> (M * K), 1.0f, 9);
+    const auto B = noise (static_cast<std::size_t> (K * N), 1.0f, 10);
+    auto Cm = noise (static_cast<std::size_t> (M * N), 1.0e-3f, 11);
+    const auto gemm = getSgemmKernel (build);
+
+    for (auto _ : state)
+    {
+        gemm (M, N, K, 1.0f, A.data(), K, B.data(), N, 1.0f, Cm.data(), N); // accumulate, as the engine does
+        benchmark::DoNotOptimize (Cm.data());
+    }
+    state.counters["FLOPS"] = benchmark::Counter (2.0 * M * N * K, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+const bool registered = []
+{
+    for (const auto build : allBuilds)
+    {
+        const std::string name = kernelBuildName (build);
+        for (const int oversampling : { 1, 2, 4 })
+            benchmark::RegisterBenchmark (("WaveNetStereo/" + name + "/48k_x" + std::to_string (oversampling)).c_str(),
+                                          wavenetStereo, build, oversampling);
+    }
+    for (const auto build : allBuilds)
+    {
+        const std::string name = kernelBuildName (build);
+        benchmark::RegisterBenchmark (("FilmLayerStep/" + name + "/n2048").c_str(), filmLayerStepRun, build);
+        // The plain model's layer product, and a square product that shows the kernel's ceiling.
+        benchmark::RegisterBenchmark (("Sgemm/" + name + "/2048x16x16").c_str(), sgemmRun, build, 2048, 16, 16);
+        benchmark::RegisterBenchmark (("Sgemm/" + name + "/256x256x256").c_str(), sgemmRun, build, 256, 256, 256);
+    }
+    return true;
+}();
+} // namespace

@@ -1,0 +1,65 @@
+// The automatic trim as the preamplifier panel drives it: start, cancel, finish, and the results,
+// which are applied on the message thread after finishing.
+#include "core/ParameterIds.h"
+#include "core/VantrelProcessor.h"
+
+namespace klv2850
+{
+namespace
+{
+void setParameterValue (juce::AudioProcessorValueTreeState& parameters, const char* id, float value)
+{
+    if (auto* parameter = parameters.getParameter (id))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+} // namespace
+
+void VantrelProcessor::startAutoInputTrim() { autoTrim.start (AutoTrim::inputLevel); }
+
+void VantrelProcessor::startAutoOutputTrim() { autoTrim.start (AutoTrim::outputMatch); }
+
+void VantrelProcessor::cancelAutoTrim() { autoTrim.cancel(); }
+
+void VantrelProcessor::finishAutoTrim()
+{
+    // A silent input yields no result: the measurement simply ends, as if cancelled.
+    const auto result = autoTrim.finish();
+
+    if (result.mode == AutoTrim::noMode)
+        return;
+
+    juce::MessageManager::callAsync (
+        [this, alive = aliveFlag, result]
+        {
+            if (! alive->load())
+                return;
+
+            if (result.mode == AutoTrim::inputLevel)
+                applyAutoInputTrimResult (result.trimDb);
+            else
+                applyAutoOutputTrimResult (result.trimDb);
+        });
+}
+
+void VantrelProcessor::applyAutoInputTrimResult (float trimDb)
+{
+    if (RawParameters::isOn (raw.refCal))
+    {
+        refCalInDb.store (trimDb);
+        updateInputGain();
+    }
+    else
+    {
+        setParameterValue (parameters, ParameterIds::inputTrim, trimDb);
+    }
+
+    // The input side is set; match the output to it in a second pass.
+    if (autoTrim.getState() == AutoTrim::idle)
+        startAutoOutputTrim();
+}
+
+void VantrelProcessor::applyAutoOutputTrimResult (float trimDb)
+{
+    setParameterValue (parameters, ParameterIds::outputTrim, trimDb);
+}
+} // namespace klv2850

@@ -1,0 +1,147 @@
+// Preset files, the User Default applied to every new instance, and Factory Default.
+#include "core/ParameterIds.h"
+#include "core/PresetFiles.h"
+#include "core/StateSanitising.h"
+#include "core/UiSettingsKeys.h"
+#include "core/VantrelProcessor.h"
+
+namespace klv2850
+{
+namespace ids = ParameterIds;
+
+namespace
+{
+const char* const userDefaultUiKeys[] = { "uiScalePercent", "uiEqCurveExpanded", "uiEqKnobVisible",   "uiHelpMode",
+                                          "uiPeakMode",     "uiFftEnabled",      "uiFftSize",         "uiOctCorr",
+                                          "uiDbScale",      "uiFftViewCycle",    "editWhileBypassed", "uiLanguageJa" };
+} // namespace
+
+const std::vector<juce::String>& presetKeptParameterIds()
+{
+    static const std::vector<juce::String> list { ids::oversample, ids::micImpedance, ids::impMorph, ids::presetAB,
+                                                  ids::bypass };
+    return list;
+}
+
+const std::vector<juce::String>& userDefaultKeptParameterIds()
+{
+    static const std::vector<juce::String> list { ids::presetAB, ids::bypass };
+    return list;
+}
+
+const std::vector<juce::String>& factoryResetKeptParameterIds()
+{
+    static const std::vector<juce::String> list { ids::mode,     ids::oversample, ids::input, ids::micImpedance,
+                                                  ids::impMorph, ids::presetAB,   ids::bypass };
+    return list;
+}
+
+std::vector<std::pair<juce::RangedAudioParameter*, float>>
+    VantrelProcessor::recordParameters (const std::vector<juce::String>& idsToKeep) const
+{
+    std::vector<std::pair<juce::RangedAudioParameter*, float>> recorded;
+    for (const auto& id : idsToKeep)
+        if (auto* parameter = parameters.getParameter (id))
+            recorded.emplace_back (parameter, parameter->getValue());
+    return recorded;
+}
+
+void VantrelProcessor::restoreParameters (const std::vector<std::pair<juce::RangedAudioParameter*, float>>& recorded)
+{
+    for (const auto& [parameter, value] : recorded)
+        parameter->setValueNotifyingHost (value);
+}
+
+void VantrelProcessor::loadUserDefaultPreset()
+{
+    currentPresetId = 1000;
+    abSlots[activeAbSlot ? 1 : 0].presetId = 1000;
+
+    const auto file = getUserDefaultPresetFile();
+    if (file.existsAsFile())
+        applyPresetXml (file, true);
+    else
+        saveUserDefaultPreset (false);
+}
+
+bool VantrelProcessor::saveUserDefaultPreset (bool showAlert)
+{
+    auto state = parameters.copyState();
+    for (auto* key : userDefaultUiKeys)
+        writeUiSetting (state, key, uiSettings);
+    state.setProperty ("impMorphVariable", impMorphVariable.load(), nullptr);
+
+    auto xml = state.createXml();
+    if (xml == nullptr)
+        return false;
+
+    getPresetsFolder().createDirectory();
+    return writePresetFile (*xml, getUserDefaultPresetFile(), uiSettings.uiLanguageJa.load(), showAlert);
+}
+
+bool VantrelProcessor::applyPresetXml (const juce::File& file, bool isUserDefault)
+{
+    auto xml = readPresetXml (file);
+    if (xml == nullptr)
+        return false;
+
+    const auto kept = recordParameters (isUserDefault ? userDefaultKeptParameterIds() : presetKeptParameterIds());
+    auto tree = juce::ValueTree::fromXml (*xml);
+    if (! tree.isValid())
+        return false;
+
+    if (isUserDefault)
+        for (auto* key : userDefaultUiKeys)
+            readUiSetting (tree, key, uiSettings);
+
+    if (tree.hasProperty ("impMorphVariable"))
+        impMorphVariable.exchange ((bool) tree.getProperty ("impMorphVariable"));
+
+    for (auto* key : userDefaultUiKeys)
+        tree.removeProperty (key, nullptr);
+    tree.removeProperty ("impMorphVariable", nullptr);
+
+    dropNonFiniteParameterValues (tree);
+
+    // The kept values go into the tree before it is applied, so the load itself never moves them
+    // (a preset saved on slot B must not start an A/B switch half-way through the load).
+    for (const auto& [parameter, value] : kept)
+    {
+        auto child = tree.getChildWithProperty ("id", parameter->paramID);
+        if (! child.isValid())
+        {
+            child = juce::ValueTree ("PARAM");
+            child.setProperty ("id", parameter->paramID, nullptr);
+            tree.appendChild (child, nullptr);
+        }
+        child.setProperty ("value", parameter->convertFrom0to1 (value), nullptr);
+    }
+
+    ++stateGeneration;
+    parameters.replaceState (tree);
+    restoreParameters (kept);
+
+    updateAllEqBands();
+    resetRequested.store (true);
+    return true;
+}
+
+void VantrelProcessor::applyParameterPreset (const std::vector<std::pair<juce::String, float>>& pairs)
+{
+    ++stateGeneration;
+
+    const auto& kept = factoryResetKeptParameterIds();
+    for (auto* parameter : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            if (std::find (kept.begin(), kept.end(), ranged->paramID) == kept.end())
+                ranged->setValueNotifyingHost (ranged->getDefaultValue());
+
+    for (const auto& [id, value] : pairs)
+        if (auto* parameter = parameters.getParameter (id))
+            if (std::isfinite (value))
+                parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, parameter->convertTo0to1 (value)));
+
+    updateAllEqBands();
+    resetRequested.store (true);
+}
+} // namespace klv2850

@@ -1,0 +1,123 @@
+// The state chunk the host saves with its project: the parameter tree, the editor's settings, the
+// impedance-morph choice, the reference calibration, the mute flags and both A/B slots.
+#include "core/MuteFlagBits.h"
+#include "core/ParameterIds.h"
+#include "core/StateSanitising.h"
+#include "core/UiSettingsKeys.h"
+#include "core/VantrelProcessor.h"
+
+namespace klv2850
+{
+namespace
+{
+const char* const chunkUiKeys[] = { "uiScalePercent", "uiEqCurveExpanded", "uiEqKnobVisible", "uiLanguageJa",
+                                    "uiHelpMode",     "uiPeakMode",        "uiFftEnabled",    "uiFftSize",
+                                    "uiOctCorr",      "uiDbScale",         "uiFftViewCycle",  "editWhileBypassed" };
+
+const juce::Identifier abSlotKeys[] = { "abSlotA", "abSlotB" };
+const juce::Identifier abNameKeys[] = { "abPresetNameA", "abPresetNameB" };
+
+/** The reference calibration an Auto Input measurement can produce, in dB. */
+constexpr float refCalLimitDb = 36.0f;
+} // namespace
+
+void VantrelProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto state = parameters.copyState();
+
+    for (auto* key : chunkUiKeys)
+        writeUiSetting (state, key, uiSettings);
+    state.setProperty ("impMorphVariable", impMorphVariable.load(), nullptr);
+    state.setProperty ("refCalInDb", (double) refCalInDb.load(), nullptr);
+    state.setProperty ("muteFlags", muteFlagsToBits (muteFlags), nullptr);
+
+    juce::ValueTree snapshots[2] = { abSlots[0].snapshot, abSlots[1].snapshot };
+    snapshots[activeAbSlot ? 1 : 0] = parameters.copyState();
+
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        if (! snapshots[slot].isValid())
+            continue;
+
+        juce::ValueTree holder (abSlotKeys[slot]);
+        holder.appendChild (snapshots[slot].createCopy(), nullptr);
+        state.appendChild (holder, nullptr);
+    }
+
+    state.setProperty (abNameKeys[0], abSlots[0].presetName, nullptr);
+    state.setProperty (abNameKeys[1], abSlots[1].presetName, nullptr);
+
+    if (auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void VantrelProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (parametersTag.toString()))
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    if (! tree.isValid())
+        return;
+
+    readUiSetting (tree, "uiScalePercent", uiSettings);
+    if (tree.hasProperty ("impMorphVariable"))
+        impMorphVariable.exchange ((bool) tree.getProperty ("impMorphVariable"));
+    if (tree.hasProperty ("refCalInDb"))
+    {
+        const auto stored = (float) (double) tree.getProperty ("refCalInDb");
+        refCalInDb.exchange (std::isfinite (stored) ? juce::jlimit (-refCalLimitDb, refCalLimitDb, stored) : 0.0f);
+        tree.removeProperty ("refCalInDb", nullptr);
+    }
+    for (auto* key : { "uiEqCurveExpanded", "uiEqKnobVisible", "uiLanguageJa", "uiHelpMode", "uiPeakMode",
+                       "uiFftEnabled", "uiFftSize", "uiOctCorr", "uiDbScale", "uiFftViewCycle", "editWhileBypassed" })
+        readUiSetting (tree, key, uiSettings);
+    tree.removeProperty ("editWhileBypassed", nullptr);
+    if (tree.hasProperty ("muteFlags"))
+    {
+        setMuteFlagsFromBits (muteFlags, (int) tree.getProperty ("muteFlags"));
+        tree.removeProperty ("muteFlags", nullptr);
+    }
+
+    for (auto* key : { "uiScalePercent", "uiEqCurveExpanded", "uiEqKnobVisible", "uiLanguageJa" })
+        tree.removeProperty (key, nullptr);
+
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        auto holder = tree.getChildWithName (abSlotKeys[slot]);
+        if (! holder.isValid())
+            continue;
+
+        // A slot that holds anything but a parameter tree counts as empty.
+        abSlots[(size_t) slot].snapshot = sanitisedParameterTree (holder.getChild (0));
+        tree.removeChild (holder, nullptr);
+    }
+
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        if (tree.hasProperty (abNameKeys[slot]))
+        {
+            abSlots[(size_t) slot].presetName = tree.getProperty (abNameKeys[slot]).toString();
+            tree.removeProperty (abNameKeys[slot], nullptr);
+        }
+    }
+
+    dropNonFiniteParameterValues (tree);
+
+    activeAbSlot = false;
+    for (const auto& child : tree)
+        if (child.getProperty ("id").toString() == ParameterIds::presetAB)
+            activeAbSlot = (double) child.getProperty ("value") > 0.5;
+
+    currentPresetId = abSlots[activeAbSlot ? 1 : 0].presetId;
+    ++stateGeneration;
+
+    parameters.replaceState (tree);
+
+    updateInputGain();
+    updateAllEqBands();
+    abSlots[activeAbSlot ? 1 : 0].snapshot = parameters.copyState();
+    resetRequested.store (true);
+}
+} // namespace klv2850

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/UiSettings.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+namespace klv2850
+{
+/** Sets the attribute named by a UiSettings key (e.g. "uiDbScale") from the field. */
+void writeUiSetting (juce::ValueTree& tree, const char* key, const UiSettings& settings);
+
+/** When the tree has the key, stores its value into the field (atomic exchange), converted by the
+    framework's value conversion and kept within what the editor can show. Returns whether it had it. */
+bool readUiSetting (const juce::ValueTree& tree, const char* key, UiSettings& settings);
+
+/** The window scales the editor allows, in percent. */
+constexpr int minimumUiScalePercent = 75;
+constexpr int maximumUiScalePercent = 200;
+} // namespace klv2850

@@ -1,0 +1,453 @@
+#include "dsp/eq/EQEngine.h"
+
+#include "dsp/eq/AnalogExpansion.h"
+#include "dsp/eq/FilterSections.h"
+#include "dsp/eq/MatchedSections.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace klv2850
+{
+namespace
+{
+constexpr int kHpfA = 0, kHpfB = 1, kLpfA = 26, kLpfB = 27;
+
+/** Where a band's slots sit among the 28 sections, and how many of them run even while the band is idle. */
+struct BandLayout
+{
+    int firstSection, slotCount, alwaysCount;
+};
+
+constexpr BandLayout kBandLayouts[4] = { { 2, 8, 2 }, { 10, 5, 1 }, { 15, 4, 1 }, { 19, 7, 2 } };
+
+constexpr int kAllPassSections[] = { kHpfA, kHpfB, kLpfA, kLpfB, 2, 3, 10, 15, 19, 20 };
+
+float gainLimitFor (int eqVersion) noexcept { return eqVersion == kPink ? 22.0f : eqVersion == kBlack ? 18.0f : 15.0f; }
+
+float finiteOr (float value, float fallback) noexcept { return std::isfinite (value) ? value : fallback; }
+
+/** The channels a setter addresses: -1 (or any negative) both, 0 the first, 1 (or above) the second. */
+struct AddressedChannels
+{
+    bool channel[2];
+
+    explicit AddressedChannels (int c) noexcept
+        : channel { c <= 0, c != 0 }
+    {
+    }
+};
+
+float clampBandFrequency (EqBandId band, float frequency, int eqVersion) noexcept
+{
+    switch (band)
+    {
+        case EqBandId::lf:
+            return juce::jlimit (30.0f, 450.0f, frequency);
+        case EqBandId::hf:
+            return juce::jlimit (1500.0f, 16000.0f, frequency);
+        case EqBandId::lmf:
+            return eqVersion == kPink ? frequency : juce::jlimit (200.0f, 2500.0f, frequency);
+        case EqBandId::hmf:
+            return eqVersion == kPink ? frequency : juce::jlimit (600.0f, 7000.0f, frequency);
+    }
+
+    return frequency;
+}
+
+double magnitudeOfFilters (const EQCoefficientSet& set, bool hpf, bool lpf, double w) noexcept
+{
+    double power = 1.0;
+
+    if (hpf)
+        power *= sectionPowerAt (set.sections[kHpfA], w) * sectionPowerAt (set.sections[kHpfB], w);
+
+    if (lpf)
+        power *= sectionPowerAt (set.sections[kLpfA], w) * sectionPowerAt (set.sections[kLpfB], w);
+
+    return power;
+}
+
+float toDb (double power) noexcept { return (float) (20.0 * std::log10 (std::max (std::sqrt (power), 1.0e-6))); }
+} // namespace
+
+struct EQEngine::Snapshot
+{
+    EQCoefficientSet set;
+    bool hpf, lpf, eqIn;
+    double sampleRate;
+};
+
+EQEngine::EQEngine()
+{
+    for (auto& set : staged)
+        writeStartingCoefficients (set);
+}
+
+void EQEngine::writeStartingCoefficients (EQCoefficientSet& set) const noexcept
+{
+    set = EQCoefficientSet {};
+    const auto allPass = makeRestingAllPass (sampleRate);
+
+    for (auto index : kAllPassSections)
+        set.sections[(size_t) index] = allPass;
+}
+
+void EQEngine::prepare (double newSampleRate, int, int channels)
+{
+    EQCoefficientSet starting;
+
+    {
+        const juce::ScopedLock sl (lock);
+        sampleRate = (float) newSampleRate;
+        numChannels = juce::jlimit (1, 2, channels);
+        writeStartingCoefficients (starting);
+
+        for (auto& set : staged)
+            set = starting;
+    }
+
+    for (auto& filters : channelFilters)
+    {
+        filters.clear();
+
+        for (size_t i = 0; i < filters.sections.size(); ++i)
+            filters.sections[i].coefficients = starting.sections[i];
+
+        for (auto& correction : filters.corrections)
+            correction.coefficients = CorrectionCoefficients::identity();
+    }
+}
+
+void EQEngine::reset()
+{
+    for (auto& filters : channelFilters)
+    {
+        filters.clear();
+
+        for (auto& correction : filters.corrections)
+            correction.coefficients = CorrectionCoefficients::identity();
+    }
+
+    // The staged set still holds the corrections just cleared: let the next pass take it over again.
+    coefficientsPending = true;
+}
+
+void EQEngine::applyPendingCoefficients() noexcept
+{
+    if (! coefficientsPending.load (std::memory_order_acquire))
+        return;
+
+    const juce::ScopedTryLock sl (lock);
+
+    if (! sl.isLocked())
+        return;
+
+    for (size_t c = 0; c < kNumChannels; ++c)
+    {
+        auto& live = channelFilters[c];
+
+        for (size_t i = 0; i < live.sections.size(); ++i)
+            live.sections[i].setCoefficients (staged[c].sections[i]);
+
+        for (size_t b = 0; b < live.corrections.size(); ++b)
+            live.corrections[b].coefficients = staged[c].corrections[b];
+
+        hpfActive[c] = stagedHpfActive[c];
+        lpfActive[c] = stagedLpfActive[c];
+        eqIn[c] = stagedEqIn[c];
+    }
+
+    for (size_t b = 0; b < kNumBands; ++b)
+        bandActive[b] = stagedBandActivity[0][b] || stagedBandActivity[1][b];
+
+    coefficientsPending.store (false, std::memory_order_release);
+}
+
+void EQEngine::processBands (juce::AudioBuffer<float>& buffer) noexcept
+{
+    applyPendingCoefficients();
+
+    const bool anyChannelIn = eqIn[0] || eqIn[1];
+    const bool anyBand = std::any_of (bandActive.begin(), bandActive.end(), [] (bool a) { return a; });
+    const int channelsInBlock = std::min (buffer.getNumChannels(), kNumChannels);
+    const int numSamples = buffer.getNumSamples();
+
+    bool channelRuns[kNumChannels] {};
+
+    for (int c = 0; c < kNumChannels; ++c)
+    {
+        channelRuns[c] = anyChannelIn && anyBand && c < channelsInBlock && eqIn[(size_t) c];
+        auto& filters = channelFilters[(size_t) c];
+
+        // A group of sections that starts running again starts from rest.
+        for (size_t b = 0; b < kNumBands; ++b)
+        {
+            const auto& layout = kBandLayouts[b];
+            const bool runGated = channelRuns[c] && bandActive[b];
+            const bool runCorrection = runGated && ! filters.corrections[b].coefficients.isPassThrough();
+
+            const auto restartIfResuming = [&] (bool runs, bool& ran, int first, int last)
+            {
+                if (runs && ! ran)
+                    for (int i = first; i < last; ++i)
+                        filters.sections[(size_t) i].clear();
+
+                ran = runs;
+            };
+
+            const int gatedStart = layout.firstSection + layout.alwaysCount;
+            restartIfResuming (channelRuns[c], filters.alwaysRan[b], layout.firstSection, gatedStart);
+            restartIfResuming (runGated, filters.gatedRan[b], gatedStart, layout.firstSection + layout.slotCount);
+
+            if (runCorrection && ! filters.correctionRan[b])
+                filters.corrections[b].clear();
+
+            filters.correctionRan[b] = runCorrection;
+        }
+    }
+
+    const bool bothRun = channelRuns[0] && channelRuns[1];
+
+    for (int c = 0; c < kNumChannels; ++c)
+    {
+        if (! channelRuns[c] || (bothRun && c == 1))
+            continue;
+
+        auto& filters = channelFilters[(size_t) c];
+        float* data = buffer.getWritePointer (c);
+        float* pairedData = bothRun ? buffer.getWritePointer (1) : nullptr;
+
+        for (size_t b = 0; b < kNumBands; ++b)
+        {
+            const auto& layout = kBandLayouts[b];
+            const int end = layout.firstSection + (bandActive[b] ? layout.slotCount : layout.alwaysCount);
+
+            for (int i = layout.firstSection; i < end; ++i)
+            {
+                if (bothRun)
+                    FloatSection::processPair (filters.sections[(size_t) i], channelFilters[1].sections[(size_t) i],
+                                               data, pairedData, numSamples);
+                else
+                    filters.sections[(size_t) i].process (data, numSamples);
+            }
+
+            if (filters.correctionRan[b])
+                filters.corrections[b].process (data, numSamples);
+
+            if (bothRun && channelFilters[1].correctionRan[b])
+                channelFilters[1].corrections[b].process (pairedData, numSamples);
+        }
+    }
+}
+
+void EQEngine::processFilters (juce::AudioBuffer<float>& buffer) noexcept
+{
+    applyPendingCoefficients();
+
+    const bool anyChannelIn = eqIn[0] || eqIn[1];
+    const bool anyFilter = hpfActive[0] || hpfActive[1] || lpfActive[0] || lpfActive[1];
+    const int channelsInBlock = std::min (buffer.getNumChannels(), kNumChannels);
+    const int numSamples = buffer.getNumSamples();
+
+    for (int c = 0; c < kNumChannels; ++c)
+    {
+        auto& filters = channelFilters[(size_t) c];
+        const bool channelRuns = anyChannelIn && anyFilter && c < channelsInBlock && eqIn[(size_t) c];
+        const bool runHpf = channelRuns && hpfActive[(size_t) c];
+        const bool runLpf = channelRuns && lpfActive[(size_t) c];
+
+        const auto run = [&] (bool runs, bool& ran, int a, int b)
+        {
+            if (runs && ! ran)
+            {
+                filters.sections[(size_t) a].clear();
+                filters.sections[(size_t) b].clear();
+            }
+
+            ran = runs;
+
+            if (runs)
+            {
+                auto* data = buffer.getWritePointer (c);
+                filters.sections[(size_t) a].process (data, numSamples);
+                filters.sections[(size_t) b].process (data, numSamples);
+            }
+        };
+
+        run (runHpf, filters.hpfRan, kHpfA, kHpfB);
+        run (runLpf, filters.lpfRan, kLpfA, kLpfB);
+    }
+}
+
+void EQEngine::setChannelEnabled (bool enabled, int channel)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (channel < 0)
+        stagedEqIn = { enabled, enabled };
+    else
+        stagedEqIn[(size_t) std::min (channel, 1)] = enabled;
+
+    coefficientsPending = true;
+}
+
+void EQEngine::setAnalogExpansion (float amount)
+{
+    const juce::ScopedLock sl (lock);
+    analogAmount = juce::jlimit (0.0f, 1.0f, finiteOr (amount, 0.0f));
+}
+
+BandDesignSettings EQEngine::designSettings() const noexcept
+{
+    return { (double) sampleRate, eqVersion, analogAmount, digitalF, digitalQ, digitalG };
+}
+
+void EQEngine::setHpf (float frequency, int channel)
+{
+    const juce::ScopedLock sl (lock);
+    const AddressedChannels addressed (channel);
+    const bool active = finiteOr (frequency, 0.0f) > 0.0f;
+    const double fs = sampleRate;
+
+    double corners[2] {};
+    if (active)
+        mapHpfCorners (juce::jlimit (5.0f, 350.0f, frequency), analogAmount, digitalF, corners[0], corners[1]);
+
+    for (size_t c = 0; c < kNumChannels; ++c)
+    {
+        if (! addressed.channel[c])
+            continue;
+
+        auto& sections = staged[c].sections;
+        stagedHpfActive[c] = active;
+
+        if (active)
+            designHpfSections (sections[kHpfA], sections[kHpfB], fs, corners[c],
+                               eqVersion == kBrown || eqVersion == kOrange);
+        else
+            sections[kHpfA] = sections[kHpfB] = makeRestingAllPass (fs);
+    }
+
+    coefficientsPending = true;
+}
+
+void EQEngine::setLpf (float frequency, int channel)
+{
+    const juce::ScopedLock sl (lock);
+    const AddressedChannels addressed (channel);
+    const auto f = finiteOr (frequency, 24000.0f);
+    const bool active = f > 100.0f && f < 24000.0f;
+    const double fs = sampleRate;
+    const double corner = std::min ((double) juce::jlimit (1000.0f, 22000.0f, f), 0.49 * fs);
+
+    for (size_t c = 0; c < kNumChannels; ++c)
+    {
+        if (! addressed.channel[c])
+            continue;
+
+        auto& sections = staged[c].sections;
+        stagedLpfActive[c] = active;
+
+        if (active)
+            designLpfSections (sections[kLpfA], sections[kLpfB], fs, corner, eqVersion != kPink);
+        else
+            sections[kLpfA] = sections[kLpfB] = makeRestingAllPass (fs);
+    }
+
+    coefficientsPending = true;
+}
+
+void EQEngine::setLfBand (float frequency, float gainDb, bool bell, int channel)
+{
+    setBand (EqBandId::lf, frequency, gainDb, 0.0f, bell, channel);
+}
+
+void EQEngine::setHfBand (float frequency, float gainDb, bool bell, int channel)
+{
+    setBand (EqBandId::hf, frequency, gainDb, 0.0f, bell, channel);
+}
+
+void EQEngine::setLmfBand (float frequency, float gainDb, float q, int channel)
+{
+    setBand (EqBandId::lmf, frequency, gainDb, q, false, channel);
+}
+
+void EQEngine::setHmfBand (float frequency, float gainDb, float q, int channel)
+{
+    setBand (EqBandId::hmf, frequency, gainDb, q, false, channel);
+}
+
+void EQEngine::setBand (EqBandId band, float frequency, float gainDb, float q, bool bell, int channel)
+{
+    const juce::ScopedLock sl (lock);
+    const AddressedChannels addressed (channel);
+    const auto b = (size_t) band;
+    const auto limit = gainLimitFor (eqVersion);
+    const auto gain = juce::jlimit (-limit, limit, finiteOr (gainDb, 0.0f));
+    const auto f = clampBandFrequency (band, finiteOr (frequency, 1000.0f), eqVersion);
+    const bool active = std::abs (gain) > 1.0e-4f;
+
+    BandCoefficients designed[2];
+    designBand (band, f, gain, finiteOr (q, 0.7071f), bell, designSettings(), addressed.channel, designed);
+
+    const auto& layout = kBandLayouts[b];
+
+    for (size_t c = 0; c < kNumChannels; ++c)
+    {
+        if (! addressed.channel[c])
+            continue;
+
+        stagedBandActivity[c][b] = active;
+        std::copy (designed[c].slots, designed[c].slots + layout.slotCount,
+                   staged[c].sections.begin() + layout.firstSection);
+        staged[c].corrections[b] = designed[c].correction;
+    }
+
+    coefficientsPending = true;
+}
+
+EQEngine::Snapshot EQEngine::takeSnapshot (int channel) const
+{
+    const auto c = (size_t) juce::jlimit (0, 1, channel);
+    const juce::ScopedLock sl (lock);
+    return { staged[c], stagedHpfActive[c], stagedLpfActive[c], stagedEqIn[c], (double) sampleRate };
+}
+
+void EQEngine::getResponseDb (float* outputDb, const float* frequencies, int count, int channel) const
+{
+    const auto snapshot = takeSnapshot (channel);
+
+    for (int i = 0; i < count; ++i)
+    {
+        if (! snapshot.eqIn)
+        {
+            outputDb[i] = 0.0f;
+            continue;
+        }
+
+        const auto w = juce::MathConstants<double>::twoPi * frequencies[i] / snapshot.sampleRate;
+        auto power = magnitudeOfFilters (snapshot.set, snapshot.hpf, snapshot.lpf, w);
+
+        for (int s = kHpfB + 1; s < kLpfA; ++s)
+            power *= sectionPowerAt (snapshot.set.sections[(size_t) s], w);
+
+        for (const auto& correction : snapshot.set.corrections)
+            power *= correctionPowerAt (correction, w);
+
+        outputDb[i] = toDb (power);
+    }
+}
+
+void EQEngine::getFilterResponseDb (float* outputDb, const float* frequencies, int count, int channel) const
+{
+    const auto snapshot = takeSnapshot (channel);
+    const bool flat = ! snapshot.eqIn || ! (snapshot.hpf || snapshot.lpf);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto w = juce::MathConstants<double>::twoPi * frequencies[i] / snapshot.sampleRate;
+        outputDb[i] = flat ? 0.0f : toDb (magnitudeOfFilters (snapshot.set, snapshot.hpf, snapshot.lpf, w));
+    }
+}
+} // namespace klv2850

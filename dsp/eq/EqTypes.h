@@ -1,0 +1,73 @@
+#pragma once
+
+namespace klv2850
+{
+/** Kind of a fitted section. */
+enum SectionKind
+{
+    kPeakSection = 0,
+    kHighShelfSection = 1,
+    kLowShelfSection = 2
+};
+
+/** The four equaliser bands, in run order. */
+enum class EqBandId
+{
+    lf = 0,
+    lmf = 1,
+    hmf = 2,
+    hf = 3
+};
+
+/** The four voicings chosen by the EQ version. */
+enum EqVoicing
+{
+    kPink = 0,
+    kBrown = 1,
+    kOrange = 2,
+    kBlack = 3
+};
+
+/** At most this many sections in one band's fitted list. */
+constexpr int kMaxFittedSections = 9;
+
+/** One section of a band's fitted list: kind (SectionKind), frequency in Hz, Q (the slope Q for shelves),
+    gain in dB. */
+struct FittedSection
+{
+    int kind = kPeakSection;
+    float frequency = 1000.0f;
+    float q = 0.7071f;
+    float gainDb = 0.0f;
+};
+
+/** Single-precision section coefficients (a0 = 1), five values and their count. A first-order section has
+    count 3 and holds b0, b1, a1 in the first three places (so its a1 sits in the b2 field) and zeros after. */
+struct SectionCoefficients
+{
+    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+    int count = 5;
+
+    static SectionCoefficients identity() noexcept { return {}; }
+    bool isFirstOrder() const noexcept { return count == 3; }
+
+    /** The feedback coefficient of a first-order section (stored in the third place). */
+    float firstOrderA1() const noexcept { return b2; }
+};
+
+/** Double-precision coefficients of a band's correction section (a0 = 1). */
+struct CorrectionCoefficients
+{
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+
+    static CorrectionCoefficients identity() noexcept { return {}; }
+    bool isPassThrough() const noexcept { return b0 == 1.0 && b1 == 0.0 && a1 == 0.0; }
+};
+
+/** Fixed-capacity list of fitted sections. */
+struct FittedSectionList
+{
+    FittedSection sections[kMaxFittedSections];
+    int count = 0;
+};
+} // namespace klv2850

@@ -1,0 +1,87 @@
+#include "dsp/meters/LevelMeterState.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace klv2850
+{
+MeterBallistics MeterBallistics::forSampleRate (double sampleRate) noexcept
+{
+    MeterBallistics b;
+
+    if (sampleRate > 0.0)
+    {
+        b.meterRmsCoeff = 1.0 - std::exp (-1.0 / (0.1 * sampleRate));
+        b.meterRelease = (float) std::pow (10.0, -1.0 / sampleRate);
+    }
+
+    b.meterHoldSamples = 0;
+    return b;
+}
+
+LevelMeterState::LevelMeterState() noexcept
+{
+    for (auto& v : rmsDb)
+        v.store (meterFloorDb, std::memory_order_relaxed);
+
+    for (auto& v : peakDb)
+        v.store (meterFloorDb, std::memory_order_relaxed);
+}
+
+void LevelMeterState::resetMeanSquares() noexcept { meanSquare = { 1.0e-10, 1.0e-10 }; }
+
+float meanSquareToDb (double meanSquare) noexcept
+{
+    const double db = 10.0 * std::log10 (2.0 * meanSquare + 1.0e-100);
+    return (float) std::max (db, (double) meterFloorDb);
+}
+
+float peakToDb (float peak) noexcept
+{
+    return peak > peakFloorLinear ? std::max (20.0f * std::log10 (peak), meterFloorDb) : meterFloorDb;
+}
+
+void updateLevelMeter (LevelMeterState& state, const MeterBallistics& ballistics, const float* channel0,
+                       const float* channel1, int n) noexcept
+{
+    if (n <= 0)
+        return;
+
+    const float* channels[2] = { channel0, channel1 };
+    const double coeff = ballistics.meterRmsCoeff;
+
+    for (size_t c = 0; c < 2; ++c)
+    {
+        const float* x = channels[c];
+        double ms = state.meanSquare[c];
+        float blockPeak = 0.0f;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const double v = (double) x[i];
+            ms += (v * v - ms) * coeff;
+            blockPeak = std::max (blockPeak, std::abs (x[i]));
+        }
+
+        // A non-finite sample would otherwise hold the average at NaN for good.
+        state.meanSquare[c] = std::isfinite (ms) ? ms : 1.0e-10;
+
+        if (blockPeak >= state.peak[c])
+        {
+            state.peak[c] = blockPeak;
+            state.holdSamples[c] = ballistics.meterHoldSamples;
+        }
+        else if (state.holdSamples[c] < 1)
+        {
+            state.peak[c] = std::max (state.peak[c] * std::pow (ballistics.meterRelease, (float) n), blockPeak);
+        }
+        else
+        {
+            state.holdSamples[c] -= n;
+        }
+
+        state.rmsDb[c].store (meanSquareToDb (state.meanSquare[c]), std::memory_order_relaxed);
+        state.peakDb[c].store (peakToDb (state.peak[c]), std::memory_order_relaxed);
+    }
+}
+} // namespace klv2850

@@ -1,0 +1,114 @@
+// AVX2 builds with fused multiply-add. Compiled with -mavx2 -mfma; only called when the processor
+// and the operating system support both.
+
+#include "dsp/neural/FilmLayerStepFma.inl"
+
+namespace
+{
+// Four rows of C at a time, so that eight independent accumulators hide the multiply-add latency even
+// for the narrow products of the network; every element still sums its k terms in order.
+constexpr int kSgemmRows = 4;
+
+struct SgemmArguments
+{
+    int K;
+    float alpha;
+    const float* A;
+    int lda;
+    const float* B;
+    int ldb;
+    float beta;
+    float* C;
+    int ldc;
+};
+
+/** Applies beta to rows i .. i + rows - 1 of C in place (exactly 0 clears, exactly 1 keeps), so the
+    blocks below only ever accumulate onto C. */
+inline void applyBeta (const SgemmArguments& g, int i, int rows, int N)
+{
+    if (g.beta == 1.0f)
+        return;
+    for (int r = i; r < i + rows; ++r)
+    {
+        float* c = g.C + r * g.ldc;
+        for (int j = 0; j < N; ++j)
+            c[j] = g.beta == 0.0f ? 0.0f : c[j] * g.beta;
+    }
+}
+template <int Rows, int Vectors>
+inline void sgemmBlock (const SgemmArguments& g, int i, int j)
+{
+    const int K = g.K, lda = g.lda, ldb = g.ldb, ldc = g.ldc;
+    const float alpha = g.alpha;
+    const float* a = g.A + i * lda;
+    const float* b = g.B + j;
+    float* c = g.C + i * ldc + j;
+
+    __m256 acc[Rows][Vectors];
+    for (int r = 0; r < Rows; ++r)
+        for (int v = 0; v < Vectors; ++v)
+            acc[r][v] = _mm256_loadu_ps (c + r * ldc + 8 * v);
+
+    for (int k = 0; k < K; ++k)
+    {
+        __m256 bk[Vectors];
+        for (int v = 0; v < Vectors; ++v)
+            bk[v] = _mm256_loadu_ps (b + k * ldb + 8 * v);
+        for (int r = 0; r < Rows; ++r)
+        {
+            const __m256 u = _mm256_set1_ps (alpha * a[r * lda + k]);
+            for (int v = 0; v < Vectors; ++v)
+                acc[r][v] = _mm256_fmadd_ps (u, bk[v], acc[r][v]);
+        }
+    }
+
+    for (int r = 0; r < Rows; ++r)
+        for (int v = 0; v < Vectors; ++v)
+            _mm256_storeu_ps (c + r * ldc + 8 * v, acc[r][v]);
+}
+
+template <int Rows>
+inline void sgemmRows (const SgemmArguments& g, int i, int N)
+{
+    applyBeta (g, i, Rows, N);
+
+    int j = 0;
+    for (; j + 16 <= N; j += 16)
+        sgemmBlock<Rows, 2> (g, i, j);
+    for (; j + 8 <= N; j += 8)
+        sgemmBlock<Rows, 1> (g, i, j);
+
+    for (int r = i; r < i + Rows; ++r)
+    {
+        const float* aRow = g.A + r * g.lda;
+        float* cRow = g.C + r * g.ldc;
+        for (int jj = j; jj < N; ++jj)
+        {
+            __m128 acc = _mm_set_ss (cRow[jj]);
+            for (int k = 0; k < g.K; ++k)
+                acc = _mm_fmadd_ss (_mm_set_ss (g.alpha * aRow[k]), _mm_set_ss (g.B[k * g.ldb + jj]), acc);
+            cRow[jj] = _mm_cvtss_f32 (acc);
+        }
+    }
+}
+} // namespace
+
+namespace klv2850::kernels
+{
+void filmLayerStepAvx2 (int n, const float* rows, const float* weights, const float* bias, const float* gamma,
+                        const float* beta, const float* hIn, float* hOut)
+{
+    fmaFilmLayerStep (n, rows, weights, bias, gamma, beta, hIn, hOut);
+}
+
+void sgemmAvx2 (int M, int N, int K, float alpha, const float* A, int lda, const float* B, int ldb, float beta,
+                float* C, int ldc)
+{
+    const SgemmArguments g { K, alpha, A, lda, B, ldb, beta, C, ldc };
+    int i = 0;
+    for (; i + kSgemmRows <= M; i += kSgemmRows)
+        sgemmRows<kSgemmRows> (g, i, N);
+    for (; i < M; ++i)
+        sgemmRows<1> (g, i, N);
+}
+} // namespace klv2850::kernels

@@ -1,0 +1,328 @@
+#include "dsp/neural/WaveNetCPU.h"
+
+#include "dsp/neural/RationalTanh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace klv2850
+{
+namespace
+{
+constexpr double kEnvelopeTimeConstantSeconds = 128.0 / 1500.0;
+constexpr float kEnvelopeFloor = 1.0e-30f; // below this the level detector reads silence (no denormals)
+constexpr float kNormFactorFloor = 1.0e-12f;
+
+void copyStep (float* destination, const float* source) noexcept
+{
+    std::memcpy (destination, source, sizeof (float) * WaveNetWeights::channels);
+}
+} // namespace
+
+std::unique_ptr<WaveNetEngine> createWaveNetEngine() { return std::make_unique<WaveNetCPU>(); }
+
+WaveNetCPU::WaveNetCPU()
+{
+    for (int l = 0; l < L; ++l)
+        baseDilations[static_cast<std::size_t> (l)] = 2 << l;
+    setDilations (1);
+    setKernelBuild (selectKernelBuild (detectCpuFeatures()));
+}
+
+void WaveNetCPU::setDilations (int scale) noexcept
+{
+    dilationScale = scale;
+    receptiveField = 1;
+    for (std::size_t l = 0; l < dilations.size(); ++l)
+    {
+        dilations[l] = baseDilations[l] * scale;
+        historyLengths[l] = dilations[l];
+        receptiveField += dilations[l];
+
+        std::uint32_t ring = 1;
+        while (ring < static_cast<std::uint32_t> (dilations[l]))
+            ring <<= 1;
+        ringMasks[l] = ring - 1;
+    }
+}
+
+bool WaveNetCPU::setKernelBuild (KernelBuild build) noexcept
+{
+    if (! canRunKernelBuild (build, detectCpuFeatures()))
+        return false;
+    kernelBuild = build;
+    filmStep = getFilmLayerStep (build);
+    sgemm = getSgemmKernel (build);
+    return true;
+}
+
+int WaveNetCPU::historyCapacity (int layer) noexcept { return (2 << layer) * kMaxDilationScale; }
+
+bool WaveNetCPU::loadModel (const std::string& documentText)
+{
+    // Read into a scratch copy so that a refused document leaves the current model untouched.
+    auto candidate = std::make_unique<WaveNetWeights>();
+    if (! readWaveNetDocument (documentText, *candidate))
+        return false;
+
+    weights = *candidate;
+    invNorm = weights.normFactor > kNormFactorFloor ? 1.0f / weights.normFactor : 1.0f;
+    loaded = true;
+    return true;
+}
+
+void WaveNetCPU::prepare (double sampleRate, int maximumBlock)
+{
+    chunkSize = std::max (kMinChunkSize, maximumBlock);
+    const auto steps = static_cast<std::size_t> (chunkSize);
+    rows.assign (steps * 2 * C, 0.0f);
+    layerA.assign (steps * C, 0.0f);
+    layerB.assign (steps * C, 0.0f);
+    gateInput.assign (steps * 2 * C, 0.0f);
+    gateOutput.assign (steps * C, 0.0f);
+
+    for (auto& state : channelStates)
+    {
+        for (int l = 0; l < L; ++l)
+            state.histories[static_cast<std::size_t> (l)].assign (static_cast<std::size_t> (historyCapacity (l) * C),
+                                                                  0.0f);
+        state.position = 0;
+        state.envelope = -1.0f;
+    }
+
+    setSampleRate (sampleRate);
+}
+
+void WaveNetCPU::reset()
+{
+    for (auto& state : channelStates)
+    {
+        // Writing restarts at slot 0, so only the `dilation` slots just below the end of the ring in use
+        // can be read before they are written again; clear those.
+        for (std::size_t l = 0; l < static_cast<std::size_t> (L); ++l)
+        {
+            auto& ring = state.histories[l];
+            if (ring.empty())
+                continue;
+            const auto end = ring.begin() + static_cast<std::ptrdiff_t> ((ringMasks[l] + 1) * C);
+            std::fill (end - static_cast<std::ptrdiff_t> (historyLengths[l] * C), end, 0.0f);
+        }
+        state.position = 0;
+        state.envelope = -1.0f;
+    }
+}
+
+void WaveNetCPU::setSampleRate (double sampleRate)
+{
+    envelopeCoeff = static_cast<float> (std::exp (-1.0 / (std::max (sampleRate, 1.0) * kEnvelopeTimeConstantSeconds)));
+}
+
+void WaveNetCPU::setDilationScale (int scale)
+{
+    const int s = std::clamp (scale, 1, kMaxDilationScale);
+    if (s == dilationScale)
+        return;
+
+    setDilations (s);
+    reset();
+}
+
+void WaveNetCPU::processMono (const float* in, float* out, int numSamples)
+{
+    if (! loaded || chunkSize == 0)
+        return;
+
+    for (int done = 0; done < numSamples;)
+    {
+        const int n = std::min (numSamples - done, chunkSize);
+        forwardPass (channelStates[0], in + done, out + done, n);
+        done += n;
+    }
+}
+
+void WaveNetCPU::processStereo (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                                int numSamples)
+{
+    if (! loaded || chunkSize == 0)
+        return;
+
+    for (int done = 0; done < numSamples;)
+    {
+        const int n = std::min (numSamples - done, chunkSize);
+        forwardPass (channelStates[0], inLeft + done, outLeft + done, n);
+        forwardPass (channelStates[1], inRight + done, outRight + done, n);
+        done += n;
+    }
+}
+
+//==============================================================================
+void WaveNetCPU::forwardPass (ChannelState& state, const float* in, float* out, int n) noexcept
+{
+    float* h = layerA.data();
+    float* next = layerB.data();
+
+    for (int t = 0; t < n; ++t)
+    {
+        const float u = in[t] * invNorm;
+        for (int c = 0; c < C; ++c)
+            h[t * C + c] =
+                weights.inputWeight[static_cast<std::size_t> (c)] * u + weights.inputBias[static_cast<std::size_t> (c)];
+    }
+
+    const float conditioning = weights.isFilm ? updateConditioning (state, in, n) : 0.0f;
+
+    for (int l = 0; l < L; ++l)
+    {
+        buildRows (state, l, h, n);
+        if (weights.isFilm)
+            runFilmLayer (l, conditioning, h, next, n);
+        else
+            runPlainLayer (l, h, next, n);
+        pushHistory (state, l, h, n);
+        std::swap (h, next);
+    }
+    state.position += static_cast<std::uint32_t> (n);
+
+    if (weights.isFilm)
+        writeFilmOutput (h, in, out, n);
+    else
+        writePlainOutput (h, in, out, n);
+}
+
+float WaveNetCPU::updateConditioning (ChannelState& state, const float* in, int n) const noexcept
+{
+    float envelope = state.envelope;
+    if (envelope < 0.0f)
+    {
+        double sum = 0.0;
+        for (int t = 0; t < n; ++t)
+            sum += static_cast<double> (in[t]) * static_cast<double> (in[t]);
+        envelope = static_cast<float> (sum / std::max (n, 1));
+    }
+    else
+    {
+        const float fresh = 1.0f - envelopeCoeff;
+        for (int t = 0; t < n; ++t)
+            envelope = fresh * (in[t] * in[t]) + envelopeCoeff * envelope;
+    }
+
+    // A non-finite input sample would otherwise hold the detector (and every later output) at NaN;
+    // measure afresh from the next pass instead.
+    if (! std::isfinite (envelope))
+    {
+        state.envelope = -1.0f;
+        return 0.0f;
+    }
+    if (envelope < kEnvelopeFloor)
+        envelope = 0.0f;
+
+    state.envelope = envelope;
+    return std::sqrt (envelope) * invNorm;
+}
+
+void WaveNetCPU::buildRows (const ChannelState& state, int layer, const float* layerInput, int n) noexcept
+{
+    const auto lu = static_cast<std::size_t> (layer);
+    const int d = dilations[lu];
+    const float* ring = state.histories[lu].data();
+    const auto mask = ringMasks[lu];
+    const int fromHistory = std::min (d, n);
+    float* row = rows.data();
+
+    for (int t = 0; t < fromHistory; ++t, row += 2 * C)
+    {
+        const auto slot = (state.position + static_cast<std::uint32_t> (t - d)) & mask;
+        copyStep (row, ring + slot * C);
+        copyStep (row + C, layerInput + t * C);
+    }
+    for (int t = fromHistory; t < n; ++t, row += 2 * C)
+    {
+        copyStep (row, layerInput + (t - d) * C);
+        copyStep (row + C, layerInput + t * C);
+    }
+}
+
+void WaveNetCPU::pushHistory (ChannelState& state, int layer, const float* layerInput, int n) const noexcept
+{
+    const auto mask = ringMasks[static_cast<std::size_t> (layer)];
+    const auto capacity = static_cast<int> (mask + 1);
+    float* ring = state.histories[static_cast<std::size_t> (layer)].data();
+    for (int t = std::max (0, n - capacity); t < n; ++t)
+        copyStep (ring + ((state.position + static_cast<std::uint32_t> (t)) & mask) * C, layerInput + t * C);
+}
+
+void WaveNetCPU::runFilmLayer (int layer, float conditioning, const float* layerInput, float* layerOutput,
+                               int n) noexcept
+{
+    float gamma[C], beta[C];
+    for (int c = 0; c < C; ++c)
+    {
+        const auto g = static_cast<std::size_t> (layer * C + c);
+        const auto b = static_cast<std::size_t> ((L + layer) * C + c);
+        gamma[c] = weights.filmWeight[g] * conditioning + weights.filmBias[g];
+        beta[c] = weights.filmWeight[b] * conditioning + weights.filmBias[b];
+    }
+
+    const auto lu = static_cast<std::size_t> (layer);
+    filmStep (n, rows.data(), weights.filmConvWeight[lu].data(), weights.filmConvBias[lu].data(), gamma, beta,
+              layerInput, layerOutput);
+}
+
+void WaveNetCPU::runPlainLayer (int layer, const float* layerInput, float* layerOutput, int n) noexcept
+{
+    const auto lu = static_cast<std::size_t> (layer);
+    float* z = gateInput.data();
+    float* a = gateOutput.data();
+
+    for (int t = 0; t < n; ++t)
+        std::memcpy (z + t * 2 * C, weights.convBias[lu].data(), sizeof (float) * 2 * C);
+    sgemm (n, 2 * C, 2 * C, 1.0f, rows.data(), 2 * C, weights.convWeight[lu].data(), 2 * C, 1.0f, z, 2 * C);
+
+    for (int t = 0; t < n; ++t)
+        for (int c = 0; c < C; ++c)
+        {
+            const float filter = z[t * 2 * C + c];
+            const float gate = z[t * 2 * C + C + c];
+            a[t * C + c] = rationalTanh (filter) * (0.5f * rationalTanh (0.5f * gate) + 0.5f);
+        }
+
+    for (int t = 0; t < n; ++t)
+        for (int c = 0; c < C; ++c)
+            layerOutput[t * C + c] = layerInput[t * C + c] + weights.resBias[lu][static_cast<std::size_t> (c)];
+    sgemm (n, C, C, 1.0f, a, C, weights.resWeight[lu].data(), C, 1.0f, layerOutput, C);
+}
+
+void WaveNetCPU::writeFilmOutput (const float* h, const float* in, float* out, int n) const noexcept
+{
+    for (int t = 0; t < n; ++t)
+    {
+        float y = weights.outputBias;
+        for (int c = 0; c < C; ++c)
+            y += h[t * C + c] * weights.outputWeight[static_cast<std::size_t> (c)];
+        out[t] = (y * weights.normFactor + in[t]) * weights.outputGain;
+    }
+}
+
+void WaveNetCPU::writePlainOutput (const float* h, const float* in, float* out, int n) noexcept
+{
+    float* r1 = gateOutput.data();
+    float* r2 = gateInput.data();
+    for (int t = 0; t < n; ++t)
+        for (int c = 0; c < C; ++c)
+        {
+            r1[t * C + c] = std::max (h[t * C + c], 0.0f);
+            r2[t * C + c] = weights.head1Bias[static_cast<std::size_t> (c)];
+        }
+    sgemm (n, C, C, 1.0f, r1, C, weights.head1Weight.data(), C, 1.0f, r2, C);
+
+    for (int t = 0; t < n; ++t)
+    {
+        float y = weights.head2Bias;
+        for (int c = 0; c < C; ++c)
+            y += std::max (r2[t * C + c], 0.0f) * weights.head2Weight[static_cast<std::size_t> (c)];
+        out[t] = (y * weights.normFactor + in[t]) * weights.outputGain;
+    }
+}
+} // namespace klv2850

@@ -1,0 +1,141 @@
+#include "core/VantrelProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+using klv2850::VantrelProcessor;
+
+namespace
+{
+void setRaw (VantrelProcessor& p, const char* id, float value)
+{
+    auto* parameter = p.parameters.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+/** Runs a change on a thread other than the message thread, as host automation may. */
+template <typename Change>
+void onAnotherThread (Change&& change)
+{
+    std::thread worker (std::forward<Change> (change));
+    worker.join();
+}
+
+void runMessageLoopBriefly() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
+} // namespace
+
+TEST (Routing, EqBandIndexOfEveryBandParameter)
+{
+    const std::pair<const char*, int> cases[] = {
+        { "hpfStep", 0 }, { "hpfStepB", 0 },     { "lpfStepB", 1 }, { "lfGain", 2 },   { "lfStepB", 2 },
+        { "lmfQ", 3 },    { "lmfGainB", 3 },     { "hmfFreq", 4 },  { "hmfQB", 4 },    { "hfStep", 5 },
+        { "hfGainB", 5 }, { "lfShelfBell", -1 }, { "eqOn", -1 },    { "lmfDiv3", -1 }, { "bypass", -1 },
+    };
+    for (const auto& [id, band] : cases)
+        EXPECT_EQ (klv2850::eqBandIndexForParameter (id), band) << id;
+}
+
+TEST (Routing, AutomationOffTheMessageThreadIsCollapsedIntoOneDeferredUpdate)
+{
+    VantrelProcessor p;
+    runMessageLoopBriefly();
+    int applied = 0;
+    p.onDeferredChangesApplied = [&] { ++applied; };
+
+    onAnotherThread (
+        [&]
+        {
+            for (int i = 0; i <= 10; ++i)
+                setRaw (p, "lmfGain", (float) i);
+        });
+    EXPECT_EQ (p.pendingUpdates.load(), 0x8);
+
+    runMessageLoopBriefly();
+    EXPECT_EQ (p.pendingUpdates.load(), 0);
+    EXPECT_EQ (applied, 1);
+
+    // Gain targets never wait for the message thread.
+    onAnotherThread ([&] { setRaw (p, "outputTrim", -6.0f); });
+    EXPECT_NEAR (p.outputGainTarget.load(), std::pow (10.0f, -0.3f), 1e-6);
+    EXPECT_EQ (p.pendingUpdates.load(), 0);
+}
+
+TEST (Routing, StructuralParametersRequestOneReconfiguration)
+{
+    for (const char* id :
+         { "oversample", "mode", "input", "micImpedance", "clipper", "msStereoMode", "eqOn", "eqVersion" })
+    {
+        VantrelProcessor p;
+        p.resetRequested = false;
+        auto* parameter = p.parameters.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->getValue() > 0.5f ? 0.0f : 1.0f);
+        EXPECT_TRUE (p.resetRequested.load()) << id;
+    }
+
+    VantrelProcessor linked;
+    linked.resetRequested = false;
+    setRaw (linked, "eqOnB", 0.0f);
+    EXPECT_FALSE (linked.resetRequested.load()) << "eqOnB is ignored while the channels are linked";
+    setRaw (linked, "lfGain", 5.0f);
+    EXPECT_FALSE (linked.resetRequested.load());
+}
+
+TEST (Routing, ClipperDriveFollowsUnityToClip)
+{
+    VantrelProcessor p;
+    setRaw (p, "clipperDrive", -6.0f);
+    EXPECT_EQ (p.clipperDriveGainTarget.load(), 1.0f) << "negative drive counts as 0 without unity-to-clip";
+
+    setRaw (p, "inputTrim", 6.0f);
+    setRaw (p, "unityGain", 1.0f);
+    EXPECT_NEAR (p.unityGainTarget.load(), std::pow (10.0f, -0.3f), 1e-6);
+
+    setRaw (p, "unityToClip", 1.0f);
+    EXPECT_EQ (p.unityGainTarget.load(), 1.0f);
+    EXPECT_NEAR (p.rawValue ("clipperDrive"), -6.0f, 1e-4);
+    EXPECT_NEAR (p.clipperDriveGainTarget.load(), std::pow (10.0f, -0.3f), 1e-5);
+
+    for (const auto& [trim, drive] : { std::pair { 12.0f, -12.0f }, std::pair { -36.0f, 36.0f } })
+    {
+        setRaw (p, "inputTrim", trim);
+        EXPECT_NEAR (p.rawValue ("clipperDrive"), drive, 1e-4) << trim;
+    }
+
+    p.muteFlags.clipperDriveMuted = true;
+    p.resendParameter ("clipperDrive");
+    EXPECT_EQ (p.clipperDriveGainTarget.load(), 1.0f);
+}
+
+TEST (Routing, InputGainCombinesTrimAndReferenceCalibration)
+{
+    VantrelProcessor p;
+    p.refCalInDb = -12.0f;
+    setRaw (p, "inputTrim", 3.0f);
+    EXPECT_NEAR (p.inputGainTarget.load(), std::pow (10.0f, 0.15f), 1e-6);
+    setRaw (p, "refCal", 1.0f);
+    EXPECT_NEAR (p.inputGainTarget.load(), std::pow (10.0f, -0.45f), 1e-6);
+    setRaw (p, "inputTrim", -36.0f);
+    p.refCalInDb = -70.0f;
+    p.updateInputGain();
+    EXPECT_EQ (p.inputGainTarget.load(), 0.0f) << "-106 dB is silence";
+}
+
+TEST (Routing, PresetABFromAnotherThreadAtTheActiveValueSwitchesNothing)
+{
+    VantrelProcessor p;
+    runMessageLoopBriefly();
+    const int generation = p.stateGeneration.load();
+
+    // The tree reports even an unchanged value when the host sends it again.
+    onAnotherThread ([&] { p.parameterChanged ("presetAB", 0.0f); });
+    EXPECT_EQ (p.pendingUpdates.load(), 0x2000);
+    runMessageLoopBriefly();
+    EXPECT_FALSE (p.activeAbSlot);
+    EXPECT_EQ (p.stateGeneration.load(), generation);
+
+    onAnotherThread ([&] { setRaw (p, "presetAB", 1.0f); });
+    runMessageLoopBriefly();
+    EXPECT_TRUE (p.activeAbSlot);
+}

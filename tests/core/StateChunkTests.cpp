@@ -1,0 +1,236 @@
+#include "core/MuteFlagBits.h"
+#include "core/VantrelProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using klv2850::VantrelProcessor;
+
+namespace
+{
+void setRaw (VantrelProcessor& p, const char* id, float value)
+{
+    auto* parameter = p.parameters.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+juce::MemoryBlock saveState (VantrelProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+void restore (VantrelProcessor& p, const juce::MemoryBlock& block)
+{
+    p.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+std::unique_ptr<juce::XmlElement> chunkXml (const juce::MemoryBlock& block)
+{
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+}
+
+juce::MemoryBlock toChunk (const juce::XmlElement& xml)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (xml, block);
+    return block;
+}
+
+/** Every parameter's normalised value, for comparing whole states. */
+std::vector<float> parameterValues (VantrelProcessor& p)
+{
+    std::vector<float> values;
+    for (auto* parameter : p.getParameters())
+        values.push_back (parameter->getValue());
+    return values;
+}
+} // namespace
+
+TEST (StateChunk, EverythingComesBackInAFreshInstance)
+{
+    VantrelProcessor source;
+    setRaw (source, "lfGain", 4.5f);
+    setRaw (source, "presetAB", 1.0f); // first visit of B: A keeps lfGain 4.5
+    setRaw (source, "lfGain", -7.0f);
+    setRaw (source, "mode", 1.0f);
+    source.abSlots[0].presetName = "Warm Vox";
+    source.abSlots[1].presetName = juce::String::fromUTF8 ("ボーカル");
+    source.uiSettings.uiScalePercent = 150;
+    source.uiSettings.uiDbScale = 6;
+    source.uiSettings.uiLanguageJa = true;
+    source.uiSettings.editWhileBypassed = true;
+    source.uiSettings.uiFftEnabled = false;
+    source.impMorphVariable = true;
+    source.refCalInDb = -4.25f;
+    source.muteFlags.lecfMuted = true;
+    source.muteFlags.bandGainMuted[3] = true;
+    source.muteFlags.hpfMuted[1] = true;
+
+    const auto chunk = saveState (source);
+    VantrelProcessor target;
+    const int generation = target.stateGeneration.load();
+    restore (target, chunk);
+
+    EXPECT_EQ (parameterValues (target), parameterValues (source));
+    EXPECT_TRUE (target.activeAbSlot);
+    EXPECT_EQ (target.uiSettings.uiScalePercent.load(), 150);
+    EXPECT_EQ (target.uiSettings.uiDbScale.load(), 6);
+    EXPECT_TRUE (target.uiSettings.uiLanguageJa.load());
+    EXPECT_TRUE (target.uiSettings.editWhileBypassed.load());
+    EXPECT_FALSE (target.uiSettings.uiFftEnabled.load());
+    EXPECT_TRUE (target.impMorphVariable.load());
+    EXPECT_EQ (target.refCalInDb.load(), -4.25f);
+    EXPECT_EQ (klv2850::muteFlagsToBits (target.muteFlags), klv2850::muteFlagsToBits (source.muteFlags));
+    EXPECT_EQ (target.abSlots[0].presetName, "Warm Vox");
+    EXPECT_EQ (target.abSlots[1].presetName, juce::String::fromUTF8 ("ボーカル"));
+    EXPECT_EQ (target.stateGeneration.load(), generation + 1);
+    EXPECT_TRUE (target.resetRequested.load());
+    EXPECT_EQ (target.currentPresetId, 1) << "B's id in the restoring instance; ids are not saved";
+
+    // Slot A came back with its own sound.
+    target.switchAbSlot (false);
+    EXPECT_NEAR (target.rawValue ("lfGain"), 4.5f, 1e-4);
+    EXPECT_EQ (target.rawValue ("mode"), 0.0f);
+}
+
+TEST (StateChunk, SavingDoesNotTouchTheLiveTreeAndIsRepeatable)
+{
+    VantrelProcessor p;
+    setRaw (p, "hmfGain", 3.0f);
+    EXPECT_EQ (saveState (p), saveState (p));
+    EXPECT_FALSE (p.parameters.state.hasProperty ("muteFlags"));
+    EXPECT_FALSE (p.parameters.state.getChildWithName ("abSlotA").isValid());
+}
+
+TEST (StateChunk, MissingSlotBAndMuteBitsFollowTheRules)
+{
+    VantrelProcessor fresh;
+    auto xml = chunkXml (saveState (fresh));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_NE (xml->getChildByName ("abSlotA"), nullptr);
+    EXPECT_EQ (xml->getChildByName ("abSlotB"), nullptr);
+
+    xml->setAttribute ("muteFlags", 65536 | 2);
+    VantrelProcessor target;
+    juce::ValueTree keptB ("Parameters");
+    target.abSlots[1].snapshot = keptB;
+    restore (target, toChunk (*xml));
+    EXPECT_EQ (klv2850::muteFlagsToBits (target.muteFlags), 65536);
+    EXPECT_TRUE (target.muteFlags.lecfMuted.load());
+    EXPECT_EQ (target.abSlots[1].snapshot, keptB) << "slot B keeps what it had";
+}
+
+TEST (StateChunk, DamagedValuesNeverReachTheChain)
+{
+    VantrelProcessor source;
+    auto xml = chunkXml (saveState (source));
+    ASSERT_NE (xml, nullptr);
+    for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+    {
+        const auto id = param->getStringAttribute ("id");
+        if (id == "lfGain")
+            param->setAttribute ("value", "nan");
+        if (id == "outputTrim")
+            param->setAttribute ("value", "-inf");
+        if (id == "inputTrim")
+            param->setAttribute ("value", "500");
+        if (id == "hpfStep")
+            param->setAttribute ("value", "-20");
+    }
+    xml->setAttribute ("refCalInDb", "1e999");
+    xml->setAttribute ("uiScalePercent", 5000);
+    xml->setAttribute ("uiFftSize", -3);
+
+    // A slot holding a foreign tree counts as empty.
+    auto* slotB = xml->createNewChildElement ("abSlotB");
+    slotB->createNewChildElement ("SomethingElse")->setAttribute ("x", 1);
+
+    VantrelProcessor target;
+    setRaw (target, "lfGain", 9.0f);
+    restore (target, toChunk (*xml));
+
+    EXPECT_EQ (target.rawValue ("lfGain"), 0.0f);
+    EXPECT_EQ (target.rawValue ("outputTrim"), 0.0f);
+    EXPECT_EQ (target.rawValue ("inputTrim"), 36.0f);
+    EXPECT_EQ (target.rawValue ("hpfStep"), 0.0f);
+    EXPECT_EQ (target.refCalInDb.load(), 0.0f);
+    EXPECT_EQ (target.uiSettings.uiScalePercent.load(), 200);
+    EXPECT_EQ (target.uiSettings.uiFftSize.load(), 0);
+    EXPECT_FALSE (target.abSlots[1].snapshot.isValid());
+
+    xml->setAttribute ("refCalInDb", -99.0);
+    restore (target, toChunk (*xml));
+    EXPECT_EQ (target.refCalInDb.load(), -36.0f);
+}
+
+TEST (StateChunk, ForeignTruncatedAndRandomChunksChangeNothing)
+{
+    VantrelProcessor p;
+    setRaw (p, "lmfGain", 5.0f);
+    const auto before = parameterValues (p);
+    const auto generation = p.stateGeneration.load();
+
+    juce::XmlElement foreign ("PluginState");
+    foreign.createNewChildElement ("PARAM")->setAttribute ("id", "lmfGain");
+    restore (p, toChunk (foreign));
+
+    const auto valid = saveState (p);
+    juce::MemoryBlock truncated (valid.getData(), valid.getSize() / 2);
+    restore (p, truncated);
+    p.setStateInformation (nullptr, 0);
+
+    EXPECT_EQ (parameterValues (p), before);
+    EXPECT_EQ (p.stateGeneration.load(), generation);
+}
+
+TEST (StateChunk, SeededFuzzNeverCrashesOrLeavesANonFiniteParameter)
+{
+    VantrelProcessor source;
+    setRaw (source, "presetAB", 1.0f);
+    const auto valid = saveState (source);
+    const auto validXml = chunkXml (valid)->toString();
+
+    std::mt19937 random (424242);
+    VantrelProcessor target;
+
+    for (int round = 0; round < 300; ++round)
+    {
+        juce::MemoryBlock chunk;
+        if (round % 3 == 0)
+        {
+            // Damaged bytes of a valid chunk.
+            chunk = valid;
+            auto* bytes = static_cast<char*> (chunk.getData());
+            for (int flips = 0; flips < 1 + (int) (random() % 8); ++flips)
+                bytes[random() % chunk.getSize()] ^= (char) (1 + random() % 255);
+        }
+        else if (round % 3 == 1)
+        {
+            // Damaged text of a valid chunk, wrapped again so it parses as far as it can.
+            auto text = validXml;
+            for (int edits = 0; edits < 1 + (int) (random() % 6); ++edits)
+            {
+                const int at = (int) (random() % (unsigned) text.length());
+                const char* junk[] = { "nan", "inf", "\"", "<", "1e999", "-", "abSlotA", "" };
+                text = text.substring (0, at) + junk[random() % 8] + text.substring (at + (int) (random() % 4));
+            }
+            if (auto xml = juce::parseXML (text))
+                chunk = toChunk (*xml);
+        }
+        else
+        {
+            chunk.setSize (random() % 200);
+            for (size_t i = 0; i < chunk.getSize(); ++i)
+                static_cast<char*> (chunk.getData())[i] = (char) random();
+        }
+
+        target.setStateInformation (chunk.getData(), (int) chunk.getSize());
+
+        for (auto* parameter : target.getParameters())
+            ASSERT_TRUE (std::isfinite (parameter->getValue())) << "round " << round;
+        ASSERT_TRUE (std::isfinite (target.refCalInDb.load()));
+    }
+}

@@ -1,0 +1,308 @@
+#include "dsp/neural/RationalTanh.h"
+#include "dsp/neural/WaveNetCPU.h"
+#include "support/AllocationCounter.h"
+#include "support/WaveNetDocuments.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace klv2850;
+using testsupport::WaveNetDocumentBuilder;
+
+namespace
+{
+using Type = WaveNetDocumentBuilder::Type;
+constexpr int kChunk = 64;
+
+std::vector<float> testSignal (int n, float amplitude, double phase = 0.0)
+{
+    std::vector<float> x (static_cast<std::size_t> (n));
+    for (int t = 0; t < n; ++t)
+        x[static_cast<std::size_t> (t)] =
+            static_cast<float> (amplitude * (0.7 * std::sin (0.31 * t + phase) + 0.3 * std::cos (1.7 * t)));
+    return x;
+}
+
+/** An engine loaded with the document and prepared at 48 kHz for chunks of kChunk samples. */
+std::unique_ptr<WaveNetCPU> preparedEngine (const WaveNetDocumentBuilder& document)
+{
+    auto engine = std::make_unique<WaveNetCPU>();
+    EXPECT_TRUE (engine->loadModel (document.text()));
+    engine->prepare (48000.0, kChunk);
+    return engine;
+}
+
+std::vector<float> runMono (WaveNetCPU& engine, const std::vector<float>& in)
+{
+    std::vector<float> out (in.size());
+    engine.processMono (in.data(), out.data(), static_cast<int> (in.size()));
+    return out;
+}
+} // namespace
+
+TEST (WaveNetCPU, ZeroWeightsReturnTheInputTimesOutputGain)
+{
+    for (const auto type : { Type::film, Type::plain })
+    {
+        WaveNetDocumentBuilder document (type);
+        document.metadata["norm_factor"] = 0.7943;
+        document.metadata["output_gain"] = 0.5;
+        auto engine = preparedEngine (document);
+
+        const auto left = testSignal (150, 0.8f), right = testSignal (150, 0.3f, 1.0);
+        std::vector<float> expectedLeft, expectedRight;
+        for (std::size_t i = 0; i < left.size(); ++i)
+        {
+            expectedLeft.push_back (left[i] * 0.5f);
+            expectedRight.push_back (right[i] * 0.5f);
+        }
+
+        EXPECT_EQ (runMono (*engine, left), expectedLeft);
+        std::vector<float> outLeft (150), outRight (150);
+        engine->processStereo (left.data(), right.data(), outLeft.data(), outRight.data(), 150);
+        EXPECT_EQ (outLeft, expectedLeft);
+        EXPECT_EQ (outRight, expectedRight);
+    }
+}
+
+TEST (WaveNetCPU, HandBuiltFilmModelFollowsTheFormulas)
+{
+    // Channel 0 carries the normalised input; layer 0 (dilation 2) feeds channel 1 from the delayed
+    // step and channel 2 from the present one; channel 2's scale follows the level; channel 3 gets
+    // only an offset. Every later layer is zero and passes its input through.
+    const double norm = 0.5, gain = 1.5;
+    WaveNetDocumentBuilder document;
+    document.metadata["norm_factor"] = norm;
+    document.metadata["output_gain"] = gain;
+    document.set ("input_proj.weight", 0, 1.0)
+        .set ("convs.0.conv.weight", WaveNetDocumentBuilder::convIndex (1, 0, 0), 0.75)
+        .set ("convs.0.conv.weight", WaveNetDocumentBuilder::convIndex (2, 0, 1), -0.5)
+        .set ("convs.0.conv.bias", 1, 0.125)
+        .set ("film.bias", WaveNetDocumentBuilder::gammaIndex (0, 1), 1.25)
+        .set ("film.bias", WaveNetDocumentBuilder::betaIndex (0, 1), -0.0625)
+        .set ("film.weight", WaveNetDocumentBuilder::gammaIndex (0, 2), 2.0)
+        .set ("film.bias", WaveNetDocumentBuilder::gammaIndex (0, 2), 0.25)
+        .set ("film.bias", WaveNetDocumentBuilder::betaIndex (0, 3), 0.25)
+        .set ("out_proj.weight", 0, 0.125)
+        .set ("out_proj.weight", 1, 0.5)
+        .set ("out_proj.weight", 2, -0.25)
+        .set ("out_proj.weight", 3, 1.0)
+        .set ("out_proj.bias", 0, 0.03125);
+    auto engine = preparedEngine (document);
+
+    // Two chunks at different levels: the first measures its own mean square, the second smooths.
+    auto x = testSignal (kChunk, 0.2f);
+    const auto loud = testSignal (kChunk, 0.6f, 2.0);
+    x.insert (x.end(), loud.begin(), loud.end());
+    const auto y = runMono (*engine, x);
+
+    const double coeff = std::exp (-1.0 / (48000.0 * 128.0 / 1500.0));
+    double envelope = 0.0;
+    for (int t = 0; t < kChunk; ++t)
+        envelope += double (x[t]) * x[t] / kChunk;
+
+    const auto u = [&] (int t) { return t < 0 ? 0.0 : x[static_cast<std::size_t> (t)] / norm; };
+    for (int t = 0; t < 2 * kChunk; ++t)
+    {
+        if (t == kChunk)
+            for (int s = kChunk; s < 2 * kChunk; ++s)
+                envelope = (1.0 - coeff) * x[s] * x[s] + coeff * envelope;
+        const double cond = std::sqrt (envelope) / norm;
+
+        const double h1 = rationalTanh (static_cast<float> (1.25 * (0.75 * u (t - 2) + 0.125) - 0.0625));
+        const double h2 = rationalTanh (static_cast<float> ((2.0 * cond + 0.25) * (-0.5 * u (t))));
+        const double h3 = rationalTanh (0.25f);
+        const double network = 0.03125 + 0.125 * u (t) + 0.5 * h1 - 0.25 * h2 + h3;
+        EXPECT_NEAR (y[static_cast<std::size_t> (t)], (network * norm + x[t]) * gain, 2.0e-5) << "sample " << t;
+    }
+}
+
+TEST (WaveNetCPU, HandBuiltPlainModelFollowsTheFormulas)
+{
+    // Layer 0: filter from the present input, gate from the delayed one; the gated value reaches channel 1
+    // through the residual projection; the head rectifies, mixes and rectifies again.
+    WaveNetDocumentBuilder document (Type::plain);
+    document.set ("input_proj.weight", 0, 1.0)
+        .set ("layers.0.dilated.conv.weight", WaveNetDocumentBuilder::convIndex (0, 0, 1), 0.8)
+        .set ("layers.0.dilated.conv.weight", WaveNetDocumentBuilder::convIndex (8, 0, 0), 1.5)
+        .set ("layers.0.dilated.conv.bias", 8, 0.25)
+        .set ("layers.0.res_proj.weight", 1 * 8 + 0, 2.0)
+        .set ("layers.0.res_proj.bias", 1, 0.1)
+        .set ("out_proj1.weight", 2 * 8 + 1, 1.0)
+        .set ("out_proj1.weight", 2 * 8 + 0, -0.5)
+        .set ("out_proj1.bias", 2, 0.05)
+        .set ("out_proj2.weight", 2, 0.75)
+        .set ("out_proj2.bias", 0, -0.01);
+    auto engine = preparedEngine (document);
+
+    const auto x = testSignal (100, 0.7f);
+    const auto y = runMono (*engine, x);
+    const auto at = [&] (int t) { return t < 0 ? 0.0f : x[static_cast<std::size_t> (t)]; };
+    for (int t = 0; t < 100; ++t)
+    {
+        const double a = rationalTanh (0.8f * at (t)) * (0.5 * rationalTanh (0.5f * (1.5f * at (t - 2) + 0.25f)) + 0.5);
+        const double h0 = at (t), h1 = 0.1 + 2.0 * a;
+        const double r2 = std::max (0.05 + 1.0 * std::max (h1, 0.0) - 0.5 * std::max (h0, 0.0), 0.0);
+        EXPECT_NEAR (y[static_cast<std::size_t> (t)], -0.01 + 0.75 * r2 + at (t), 1.0e-5) << "sample " << t;
+    }
+}
+
+TEST (WaveNetCPU, LargestDilationEchoMovesWithTheClampedScale)
+{
+    // Only layer 9 is live: output = x + tanh (x[t - dilation]), so an impulse comes back once, one
+    // largest dilation later.
+    WaveNetDocumentBuilder document;
+    document.set ("input_proj.weight", 0, 1.0)
+        .set ("convs.9.conv.weight", WaveNetDocumentBuilder::convIndex (1, 0, 0), 1.0)
+        .set ("film.bias", WaveNetDocumentBuilder::gammaIndex (9, 1), 1.0)
+        .set ("out_proj.weight", 1, 1.0);
+
+    const struct
+    {
+        int requested, echoDistance;
+    } cases[] = { { 1, 1024 }, { 2, 2048 }, { 0, 1024 }, { -3, 1024 }, { 5, 5120 }, { 8, 8192 }, { 12, 8192 } };
+
+    for (const auto& c : cases)
+    {
+        auto engine = preparedEngine (document);
+        engine->setDilationScale (c.requested);
+        std::vector<float> x (8192 + 200, 0.0f);
+        x[5] = 0.5f;
+        const auto y = runMono (*engine, x);
+
+        std::vector<int> echoes;
+        for (std::size_t t = 0; t < y.size(); ++t)
+            if (y[t] != x[t])
+                echoes.push_back (static_cast<int> (t));
+        ASSERT_EQ (echoes, std::vector<int> { 5 + c.echoDistance }) << "scale " << c.requested;
+        EXPECT_FLOAT_EQ (y[static_cast<std::size_t> (5 + c.echoDistance)], rationalTanh (0.5f));
+        EXPECT_EQ (engine->getReceptiveField(), 2046 * (c.echoDistance / 1024) + 1);
+    }
+}
+
+TEST (WaveNetCPU, RepeatingTheDilationScaleKeepsTheHistory)
+{
+    WaveNetDocumentBuilder document;
+    document.set ("input_proj.weight", 0, 1.0)
+        .set ("convs.9.conv.weight", WaveNetDocumentBuilder::convIndex (1, 0, 0), 1.0)
+        .set ("film.bias", WaveNetDocumentBuilder::gammaIndex (9, 1), 1.0)
+        .set ("out_proj.weight", 1, 1.0);
+    auto engine = preparedEngine (document);
+
+    engine->setDilationScale (3);
+    std::vector<float> x (3072 + 100, 0.0f), y (x.size());
+    x[5] = 0.5f;
+    engine->processMono (x.data(), y.data(), 100);
+    engine->setDilationScale (3); // same value: no reset, the impulse stays in the history
+    engine->processMono (x.data() + 100, y.data() + 100, static_cast<int> (x.size()) - 100);
+    EXPECT_FLOAT_EQ (y[5 + 3072], rationalTanh (0.5f));
+}
+
+TEST (WaveNetCPU, LongCallsRunInChunks)
+{
+    // Conditioning changes per forward pass, so one call over 3 chunks + 5 must equal calls of
+    // exactly chunk, chunk, chunk, 5.
+    const auto document = WaveNetDocumentBuilder().fillRandom (21, 0.3);
+    const auto x = testSignal (3 * kChunk + 5, 0.5f);
+
+    auto whole = preparedEngine (document);
+    const auto expected = runMono (*whole, x);
+
+    auto pieces = preparedEngine (document);
+    std::vector<float> y (x.size());
+    for (const int start : { 0, kChunk, 2 * kChunk, 3 * kChunk })
+        pieces->processMono (x.data() + start, y.data() + start,
+                             std::min (kChunk, static_cast<int> (x.size()) - start));
+    EXPECT_EQ (y, expected);
+}
+
+TEST (WaveNetCPU, StereoRunsTwoIndependentChannelsInPlace)
+{
+    for (const auto type : { Type::film, Type::plain })
+    {
+        const auto document = WaveNetDocumentBuilder (type).fillRandom (31, 0.3);
+        auto left = testSignal (300, 0.6f), right = testSignal (300, 0.2f, 0.5);
+
+        auto monoLeft = preparedEngine (document), monoRight = preparedEngine (document);
+        const auto expectedLeft = runMono (*monoLeft, left);
+        const auto expectedRight = runMono (*monoRight, right);
+
+        auto stereo = preparedEngine (document);
+        stereo->processStereo (left.data(), right.data(), left.data(), right.data(), 300);
+        EXPECT_EQ (left, expectedLeft);
+        EXPECT_EQ (right, expectedRight);
+    }
+}
+
+TEST (WaveNetCPU, EveryKernelBuildAgreesWithTheScalarReference)
+{
+    for (const auto type : { Type::film, Type::plain })
+    {
+        const auto document = WaveNetDocumentBuilder (type).fillRandom (41, 0.35);
+        const auto x = testSignal (500, 0.7f);
+        auto reference = preparedEngine (document);
+        ASSERT_TRUE (reference->setKernelBuild (KernelBuild::reference));
+        const auto expected = runMono (*reference, x);
+
+        for (const auto build : { KernelBuild::baseline, KernelBuild::avx2, KernelBuild::avx512 })
+        {
+            auto engine = preparedEngine (document);
+            if (! engine->setKernelBuild (build))
+                continue; // not available on this processor
+            const auto y = runMono (*engine, x);
+            for (std::size_t t = 0; t < y.size(); ++t)
+                ASSERT_NEAR (y[t], expected[t], build == KernelBuild::baseline ? 0.0f : 1.0e-4f)
+                    << kernelBuildName (build) << ", sample " << t;
+        }
+    }
+}
+
+TEST (WaveNetCPU, NothingAllocatesAfterPrepare)
+{
+    for (const auto type : { Type::film, Type::plain })
+    {
+        auto engine = preparedEngine (WaveNetDocumentBuilder (type).fillRandom (51, 0.3));
+        auto left = testSignal (1000, 0.5f), right = testSignal (1000, 0.4f);
+
+        testsupport::ScopedAllocationCounter allocations;
+        engine->processMono (left.data(), left.data(), 1000);
+        engine->processStereo (left.data(), right.data(), left.data(), right.data(), 1000);
+        engine->setDilationScale (8);
+        engine->setSampleRate (384000.0);
+        engine->processStereo (left.data(), right.data(), left.data(), right.data(), 1000);
+        engine->reset();
+        engine->processMono (right.data(), right.data(), 37);
+        EXPECT_EQ (allocations.count(), 0u);
+    }
+}
+
+TEST (WaveNetCPU, NonFiniteInputClearsOnceItLeavesTheReceptiveField)
+{
+    auto engine = preparedEngine (WaveNetDocumentBuilder().fillRandom (61, 0.3));
+    auto x = testSignal (kChunk, 0.5f);
+    x[10] = std::nanf ("");
+    runMono (*engine, x);
+
+    const auto after = testSignal (engine->getReceptiveField() + 2 * kChunk, 0.5f);
+    const auto y = runMono (*engine, after);
+    for (std::size_t t = static_cast<std::size_t> (engine->getReceptiveField()); t < y.size(); ++t)
+        ASSERT_TRUE (std::isfinite (y[t])) << "sample " << t;
+}
+
+TEST (WaveNetCPU, EnginesDoNothingUntilLoadedAndPrepared)
+{
+    const auto x = testSignal (100, 0.5f);
+    std::vector<float> y (100, 3.0f);
+
+    WaveNetCPU unloaded;
+    unloaded.prepare (48000.0, 64);
+    unloaded.processMono (x.data(), y.data(), 100);
+    unloaded.processStereo (x.data(), x.data(), y.data(), y.data(), 100);
+
+    WaveNetCPU unprepared;
+    ASSERT_TRUE (unprepared.loadModel (WaveNetDocumentBuilder().text()));
+    unprepared.processMono (x.data(), y.data(), 100);
+    EXPECT_EQ (y, std::vector<float> (100, 3.0f));
+}
