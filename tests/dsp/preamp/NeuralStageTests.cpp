@@ -1,6 +1,7 @@
 #include "PreampTestSupport.h"
 #include "support/AllocationCounter.h"
 #include "support/Signals.h"
+#include "support/WaveNetDocuments.h"
 
 #include <gtest/gtest.h>
 
@@ -400,4 +401,57 @@ TEST (NeuralStage, MutingDriveFadesTheResidualOut)
     EXPECT_EQ (testsupport::maxAbsDifference (output, render (*reference, expected, block)), 0.0);
     EXPECT_FALSE (p->neuralStageActive);
     EXPECT_EQ (fakes[0][0]->samplesRun, block + 4 * block); // 240 samples of fade: five blocks in all
+}
+
+// With real engines (documents built in memory), Hybrid processing with morph, spread and the low-end cut
+// allocates nothing, across the reconfiguration to another oversampling factor, and stays finite.
+TEST (NeuralStage, HybridWithMorphAndSpreadNeverAllocates)
+{
+    klv2850::VantrelProcessor p;
+    chaintest::setRaw (p, "mode", 1.0f);
+    chaintest::setRaw (p, "driveMic", 70.0f);
+    chaintest::setRaw (p, "analogExpansion", 80.0f);
+    chaintest::setRaw (p, "impMorph", 35.0f);
+    chaintest::setRaw (p, "lecfFreq", 2.0f);
+    chaintest::setRaw (p, "oversample", 1.0f);
+    p.impMorphVariable = true;
+
+    for (size_t m = 0; m < 3; ++m)
+    {
+        for (size_t s = 0; s < 2; ++s)
+        {
+            testsupport::WaveNetDocumentBuilder document;
+            document.fillRandom ((std::uint32_t) (11 + 2 * m + s), 0.25);
+            auto engine = klv2850::createWaveNetEngine();
+            ASSERT_TRUE (engine->loadModel (document.text()));
+            p.neuralEngines[m][s] = std::move (engine);
+        }
+    }
+
+    p.prepareToPlay (44100.0, 512);
+
+    auto noise = testsupport::makeNoise (2, 2048, 0.6f);
+    juce::MidiBuffer midi;
+    auto run = [&]
+    {
+        testsupport::ScopedAllocationCounter counter;
+        for (int length : { 512, 1, 300, 2048, 77 })
+        {
+            juce::AudioBuffer<float> view (noise.getArrayOfWritePointers(), 2, length);
+            chaintest::setRaw (p, "impMorph", (float) (length % 100));
+            chaintest::setRaw (p, "analogExpansion", length == 1 ? 0.0f : 80.0f);
+            p.processBlock (view, midi);
+        }
+        return counter.count();
+    };
+
+    EXPECT_EQ (run(), 0u);
+    chaintest::setRaw (p, "oversample", 2.0f);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (run(), 0u) << "round " << i;
+
+    EXPECT_TRUE (p.neuralStageActive);
+    for (int c = 0; c < 2; ++c)
+        for (int t = 0; t < noise.getNumSamples(); ++t)
+            ASSERT_TRUE (std::isfinite (noise.getSample (c, t)));
 }
