@@ -111,10 +111,8 @@ void VantrelProcessor::processNeuralStage (juce::dsp::AudioBlock<float>& block, 
     // The engines see the low-end-cut signal; the dry part of the sum stays unfiltered.
     auto filterInputs = [&]
     {
-        const float* inputs[2] = { left, right };
-
         if (! context.lecfActive)
-            return std::array<const float*, 2> { inputs[0], inputs[1] };
+            return std::array<const float*, 2> { left, right };
 
         for (int c = 0; c < k; ++c)
         {
