@@ -16,9 +16,10 @@ struct ChainConfig
     double rate;
     int oversample;
     int mode;
-    float drive = 0.0f;     ///< "driveMic", %
-    float expansion = 0.0f; ///< "analogExpansion", %
-    float morph = -1.0f;    ///< "impMorph", %, with the impedance morph switched on; < 0: morph off
+    bool fullEqualiser = false; ///< every band and both filters on, channels set separately
+    float drive = 0.0f;         ///< "driveMic", %
+    float expansion = 0.0f;     ///< "analogExpansion", %
+    float morph = -1.0f;        ///< "impMorph", %, with the impedance morph switched on; < 0: morph off
 };
 
 const ChainConfig chainConfigs[] = {
@@ -27,15 +28,16 @@ const ChainConfig chainConfigs[] = {
     { "48k_x4", 48000.0, 2, 0 },
     { "44k1_x1_resampled", 44100.0, 0, 0 },
     { "44k1_x2_resampled", 44100.0, 1, 0 },
-    { "Standard_drive_48k_x1", 48000.0, 0, 0, 60.0f },
-    { "Standard_drive_48k_x2", 48000.0, 1, 0, 60.0f },
-    { "Standard_drive_48k_x4", 48000.0, 2, 0, 60.0f },
-    { "Hybrid_single_48k_x1", 48000.0, 0, 1, 60.0f },
-    { "Hybrid_single_48k_x2", 48000.0, 1, 1, 60.0f },
-    { "Hybrid_single_48k_x4", 48000.0, 2, 1, 60.0f },
-    { "Hybrid_morph_spread_48k_x1", 48000.0, 0, 1, 60.0f, 60.0f, 40.0f },
-    { "Hybrid_morph_spread_48k_x2", 48000.0, 1, 1, 60.0f, 60.0f, 40.0f },
-    { "Hybrid_morph_spread_48k_x4", 48000.0, 2, 1, 60.0f, 60.0f, 40.0f },
+    { "48k_x1_full_eq", 48000.0, 0, 0, true },
+    { "Standard_drive_48k_x1", 48000.0, 0, 0, false, 60.0f },
+    { "Standard_drive_48k_x2", 48000.0, 1, 0, false, 60.0f },
+    { "Standard_drive_48k_x4", 48000.0, 2, 0, false, 60.0f },
+    { "Hybrid_single_48k_x1", 48000.0, 0, 1, false, 60.0f },
+    { "Hybrid_single_48k_x2", 48000.0, 1, 1, false, 60.0f },
+    { "Hybrid_single_48k_x4", 48000.0, 2, 1, false, 60.0f },
+    { "Hybrid_morph_spread_48k_x1", 48000.0, 0, 1, false, 60.0f, 60.0f, 40.0f },
+    { "Hybrid_morph_spread_48k_x2", 48000.0, 1, 1, false, 60.0f, 60.0f, 40.0f },
+    { "Hybrid_morph_spread_48k_x4", 48000.0, 2, 1, false, 60.0f, 60.0f, 40.0f },
 };
 
 /** Fills the table slots and engine slots that the embedded data left empty; true when any was. */
@@ -77,10 +79,30 @@ bool fillMissingModels (klv2850::VantrelProcessor& processor)
     return filled;
 }
 
+/** Every band boosted or cut and both filters in, each channel with its own settings. */
+void setFullEqualiser (klv2850::VantrelProcessor& p);
+
 void setRaw (klv2850::VantrelProcessor& p, const char* id, float value)
 {
     auto* parameter = p.parameters.getParameter (id);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+void setFullEqualiser (klv2850::VantrelProcessor& p)
+{
+    setRaw (p, "stereoLink", 0.0f);
+    setRaw (p, "eqVersion", 2.0f);
+    for (const char* suffix : { "", "B" })
+    {
+        const auto id = [suffix] (const char* base) { return juce::String (base) + suffix; };
+        for (const auto& [name, value] : { std::pair { "hpfStep", 50.0f },
+                                           { "lpfStep", 12000.0f },
+                                           { "lfGain", 4.0f },
+                                           { "lmfGain", -5.0f },
+                                           { "hmfGain", 3.0f },
+                                           { "hfGain", 6.0f } })
+            setRaw (p, id (name).toRawUTF8(), value);
+    }
 }
 
 void processChain (benchmark::State& state, const ChainConfig& config)
@@ -89,6 +111,8 @@ void processChain (benchmark::State& state, const ChainConfig& config)
     klv2850::VantrelProcessor processor;
     setRaw (processor, "oversample", (float) config.oversample);
     setRaw (processor, "mode", (float) config.mode);
+    if (config.fullEqualiser)
+        setFullEqualiser (processor);
     setRaw (processor, "driveMic", config.drive);
     setRaw (processor, "analogExpansion", config.expansion);
     if (config.morph >= 0.0f)

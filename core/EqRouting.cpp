@@ -7,91 +7,81 @@ namespace klv2850
 {
 namespace ids = ParameterIds;
 
+namespace
+{
+/** The parameters of one of the four bands, per set (0 = first set, 1 = "B" set). */
+struct BandParameterIds
+{
+    const char* frequency[2];
+    const char* gain[2];
+    const char* qOrBell[2]; ///< Q for the mid bands, the bell switch for LF and HF
+};
+
+constexpr BandParameterIds bandParameterIds[] = {
+    { { ids::lfStep, ids::lfStepB }, { ids::lfGain, ids::lfGainB }, { ids::lfShelfBell, ids::lfShelfBellB } },
+    { { ids::lmfFreq, ids::lmfFreqB }, { ids::lmfGain, ids::lmfGainB }, { ids::lmfQ, ids::lmfQB } },
+    { { ids::hmfFreq, ids::hmfFreqB }, { ids::hmfGain, ids::hmfGainB }, { ids::hmfQ, ids::hmfQB } },
+    { { ids::hfStep, ids::hfStepB }, { ids::hfGain, ids::hfGainB }, { ids::hfShelfBell, ids::hfShelfBellB } },
+};
+} // namespace
+
 void VantrelProcessor::updateEqBand (int band)
 {
+    if (band < 0 || band > 5)
+        return;
+
     const bool linked = rawValue (ids::stereoLink) > 0.5f;
 
-    auto bandGain = [this] (int bandNumber, int set, const char* id)
-    { return muteFlags.bandGainMuted[(size_t) MuteFlags::bandIndex (bandNumber, set)].load() ? 0.0f : rawValue (id); };
-
-    // Calls design (values of set A, channel) for channel -1 when linked, else 0 and then 1 with set B.
-    auto forChannels = [linked] (auto&& design)
+    auto design = [&] (int set, int channel)
     {
-        if (linked)
+        const auto s = (size_t) set;
+
+        if (band == 0)
         {
-            design (0, -1);
+            eqEngine.setHpf (muteFlags.hpfMuted[s].load() ? 0.0f : rawValue (set == 0 ? ids::hpfStep : ids::hpfStepB),
+                             channel);
+            return;
         }
-        else
+
+        if (band == 1)
         {
-            design (0, 0);
-            design (1, 1);
+            eqEngine.setLpf (
+                muteFlags.lpfMuted[s].load() ? 24000.0f : rawValue (set == 0 ? ids::lpfStep : ids::lpfStepB), channel);
+            return;
+        }
+
+        const int bandNumber = band - 2; // 0 LF, 1 LMF, 2 HMF, 3 HF
+        const auto& names = bandParameterIds[bandNumber];
+        const bool gainMuted = muteFlags.bandGainMuted[(size_t) MuteFlags::bandIndex (bandNumber, set)].load();
+        const float frequency = rawValue (names.frequency[s]);
+        const float gain = gainMuted ? 0.0f : rawValue (names.gain[s]);
+        const float qOrBell = rawValue (names.qOrBell[s]);
+
+        switch (bandNumber)
+        {
+            case 0:
+                eqEngine.setLfBand (frequency, gain, qOrBell > 0.5f, channel);
+                break;
+            case 1:
+                eqEngine.setLmfBand (frequency, gain, qOrBell, channel);
+                break;
+            case 2:
+                eqEngine.setHmfBand (frequency, gain, qOrBell, channel);
+                break;
+            default:
+                eqEngine.setHfBand (frequency, gain, qOrBell > 0.5f, channel);
+                break;
         }
     };
 
-    switch (band)
+    if (linked)
     {
-        case 0:
-            forChannels (
-                [&] (int set, int channel)
-                {
-                    const float f = muteFlags.hpfMuted[(size_t) set].load()
-                                        ? 0.0f
-                                        : rawValue (set == 0 ? ids::hpfStep : ids::hpfStepB);
-                    eqEngine.setHpf (f, channel);
-                });
-            break;
-        case 1:
-            forChannels (
-                [&] (int set, int channel)
-                {
-                    const float f = muteFlags.lpfMuted[(size_t) set].load()
-                                        ? 24000.0f
-                                        : rawValue (set == 0 ? ids::lpfStep : ids::lpfStepB);
-                    eqEngine.setLpf (f, channel);
-                });
-            break;
-        case 2:
-            forChannels (
-                [&] (int set, int channel)
-                {
-                    const bool a = set == 0;
-                    eqEngine.setLfBand (rawValue (a ? ids::lfStep : ids::lfStepB),
-                                        bandGain (0, set, a ? ids::lfGain : ids::lfGainB),
-                                        rawValue (a ? ids::lfShelfBell : ids::lfShelfBellB) > 0.5f, channel);
-                });
-            break;
-        case 3:
-            forChannels (
-                [&] (int set, int channel)
-                {
-                    const bool a = set == 0;
-                    eqEngine.setLmfBand (rawValue (a ? ids::lmfFreq : ids::lmfFreqB),
-                                         bandGain (1, set, a ? ids::lmfGain : ids::lmfGainB),
-                                         rawValue (a ? ids::lmfQ : ids::lmfQB), channel);
-                });
-            break;
-        case 4:
-            forChannels (
-                [&] (int set, int channel)
-                {
-                    const bool a = set == 0;
-                    eqEngine.setHmfBand (rawValue (a ? ids::hmfFreq : ids::hmfFreqB),
-                                         bandGain (2, set, a ? ids::hmfGain : ids::hmfGainB),
-                                         rawValue (a ? ids::hmfQ : ids::hmfQB), channel);
-                });
-            break;
-        case 5:
-            forChannels (
-                [&] (int set, int channel)
-                {
-                    const bool a = set == 0;
-                    eqEngine.setHfBand (rawValue (a ? ids::hfStep : ids::hfStepB),
-                                        bandGain (3, set, a ? ids::hfGain : ids::hfGainB),
-                                        rawValue (a ? ids::hfShelfBell : ids::hfShelfBellB) > 0.5f, channel);
-                });
-            break;
-        default:
-            break;
+        design (0, -1);
+    }
+    else
+    {
+        design (0, 0);
+        design (1, 1);
     }
 }
 

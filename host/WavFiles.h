@@ -14,8 +14,7 @@ struct AudioFileData
 bool readWav (const juce::File& file, AudioFileData& data, juce::String& error);
 
 /** Writes 32-bit float WAV, so what the plug-in produced is kept exactly. */
-bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& samples, double sampleRate,
-               juce::String& error);
+bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& samples, double sampleRate, juce::String& error);
 
 /** Peak and RMS of all channels in dBFS (-200 for silence). */
 struct Levels

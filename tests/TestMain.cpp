@@ -16,12 +16,12 @@ int main (int argc, char** argv)
                           .getChildFile ("vantrel-test-home-" + juce::String (juce::Time::currentTimeMillis()) + "-"
                                          + juce::String (juce::Random::getSystemRandom().nextInt (1 << 30)));
     home.createDirectory();
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     _putenv_s ("HOME", home.getFullPathName().toRawUTF8());
-   #else
+#else
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     unsetenv ("XDG_CONFIG_HOME");
-   #endif
+#endif
     klv2850::UpdateCheckFile::writeLastCheck (klv2850::UpdateCheckFile::getDefaultLocation(),
                                               juce::Time::getCurrentTime());
 

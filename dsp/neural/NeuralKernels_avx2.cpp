@@ -9,32 +9,7 @@ namespace
 // for the narrow products of the network; every element still sums its k terms in order.
 constexpr int kSgemmRows = 4;
 
-struct SgemmArguments
-{
-    int K;
-    float alpha;
-    const float* A;
-    int lda;
-    const float* B;
-    int ldb;
-    float beta;
-    float* C;
-    int ldc;
-};
-
-/** Applies beta to rows i .. i + rows - 1 of C in place (exactly 0 clears, exactly 1 keeps), so the
-    blocks below only ever accumulate onto C. */
-inline void applyBeta (const SgemmArguments& g, int i, int rows, int N)
-{
-    if (g.beta == 1.0f)
-        return;
-    for (int r = i; r < i + rows; ++r)
-    {
-        float* c = g.C + r * g.ldc;
-        for (int j = 0; j < N; ++j)
-            c[j] = g.beta == 0.0f ? 0.0f : c[j] * g.beta;
-    }
-}
+#include "dsp/neural/SgemmCommon.inl"
 template <int Rows, int Vectors>
 inline void sgemmBlock (const SgemmArguments& g, int i, int j)
 {

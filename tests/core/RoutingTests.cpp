@@ -139,3 +139,61 @@ TEST (Routing, PresetABFromAnotherThreadAtTheActiveValueSwitchesNothing)
     runMessageLoopBriefly();
     EXPECT_TRUE (p.activeAbSlot);
 }
+
+TEST (Routing, DeferredEqualiserWorkReachesTheResponseCurve)
+{
+    VantrelProcessor p;
+    runMessageLoopBriefly();
+    const float frequency = 3000.0f;
+    float before = 0.0f, after = 0.0f;
+    p.eqEngine.getResponseDb (&before, &frequency, 1, 0);
+
+    onAnotherThread (
+        [&]
+        {
+            setRaw (p, "hmfFreq", 3000.0f);
+            setRaw (p, "hmfGain", -9.0f);
+        });
+    p.eqEngine.getResponseDb (&after, &frequency, 1, 0);
+    EXPECT_NEAR (after, before, 1e-6) << "nothing is designed off the message thread";
+
+    runMessageLoopBriefly();
+    p.eqEngine.getResponseDb (&after, &frequency, 1, 0);
+    EXPECT_LT (after, -6.0f);
+}
+
+TEST (Routing, MuteFlagsAndStereoLinkDecideWhichChannelsAFilterReaches)
+{
+    VantrelProcessor p;
+    setRaw (p, "hpfStep", 200.0f);
+    setRaw (p, "hpfStepB", 200.0f);
+    setRaw (p, "hfGainB", 10.0f);
+    const float low = 40.0f, treble = 10000.0f;
+    auto filterDb = [&] (int channel)
+    {
+        float db = 0.0f;
+        p.eqEngine.getFilterResponseDb (&db, &low, 1, channel);
+        return db;
+    };
+    auto bandDb = [&] (int channel)
+    {
+        float db = 0.0f;
+        p.eqEngine.getResponseDb (&db, &treble, 1, channel);
+        return db;
+    };
+
+    EXPECT_LT (filterDb (0), -10.0f);
+    EXPECT_LT (filterDb (1), -10.0f);
+    EXPECT_NEAR (bandDb (1), 0.0f, 0.01f) << "the B set is ignored while linked";
+
+    p.muteFlags.hpfMuted[0] = true;
+    p.resendParameter ("hpfStep");
+    EXPECT_NEAR (filterDb (0), 0.0f, 0.01f);
+    EXPECT_NEAR (filterDb (1), 0.0f, 0.01f) << "linked: the first set's mute reaches both channels";
+
+    setRaw (p, "stereoLink", 0.0f);
+    EXPECT_NEAR (filterDb (0), 0.0f, 0.01f);
+    EXPECT_LT (filterDb (1), -10.0f) << "unlinked: only channel 0 is muted";
+    EXPECT_GT (bandDb (1), 5.0f);
+    EXPECT_NEAR (bandDb (0), 0.0f, 0.01f);
+}

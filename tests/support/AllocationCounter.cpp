@@ -38,11 +38,25 @@ void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return allocate (size); } catch (...) { return nullptr; }
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return allocate (size); } catch (...) { return nullptr; }
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
 void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
@@ -58,7 +72,8 @@ void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::
 namespace testsupport
 {
 ScopedAllocationCounter::ScopedAllocationCounter()
-    : startCount (allocations), wasArmed (armed)
+    : startCount (allocations)
+    , wasArmed (armed)
 {
     armed = true;
 }

@@ -2,14 +2,11 @@
 
 namespace testsupport
 {
-nlohmann::json HostRun::json() const
-{
-    return nlohmann::json::parse (output, nullptr, false);
-}
+nlohmann::json HostRun::json() const { return nlohmann::json::parse (output, nullptr, false); }
 
 HostRun runHost (const juce::String& command, const juce::StringArray& args)
 {
-   #if defined(VANTREL_HOST_BINARY) && defined(VANTREL_BUNDLE_PATH)
+#if defined(VANTREL_HOST_BINARY) && defined(VANTREL_BUNDLE_PATH)
     juce::StringArray words { VANTREL_HOST_BINARY, command, VANTREL_BUNDLE_PATH };
     words.addArray (args);
 
@@ -23,10 +20,10 @@ HostRun runHost (const juce::String& command, const juce::StringArray& args)
     process.waitForProcessToFinish (120000);
     run.exitCode = (int) process.getExitCode();
     return run;
-   #else
+#else
     juce::ignoreUnused (command, args);
     return {};
-   #endif
+#endif
 }
 
 ScratchFolder::ScratchFolder()

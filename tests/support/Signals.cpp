@@ -23,7 +23,8 @@ juce::AudioBuffer<float> makeSine (int channels, int samples, double frequency, 
 
     for (int i = 0; i < samples; ++i)
     {
-        const auto s = amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / sampleRate);
+        const auto s =
+            amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / sampleRate);
 
         for (int ch = 0; ch < channels; ++ch)
             buffer.setSample (ch, i, s);

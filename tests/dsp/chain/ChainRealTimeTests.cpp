@@ -38,6 +38,16 @@ TEST (ChainRealTime, ProcessingAfterPrepareNeverAllocates)
         { "double 44.1k", 44100.0, true, { { "polarity", 1.0f }, { "unityGain", 1.0f } } },
         { "double neutral", 48000.0, true, { { "clipper", 0.0f }, { "eqOn", 0.0f }, { "eqOnB", 0.0f } } },
         { "bypass 88.2k", 88200.0, false, { { "bypass", 1.0f } } },
+        { "equaliser unlinked 44.1k",
+          44100.0,
+          false,
+          { { "stereoLink", 0.0f },
+            { "eqVersion", 3.0f },
+            { "lfGain", 6.0f },
+            { "lmfGainB", -4.0f },
+            { "hpfStep", 80.0f },
+            { "lpfStepB", 9000.0f },
+            { "hfShelfBell", 1.0f } } },
     };
 
     {
@@ -84,8 +94,11 @@ TEST (ChainRealTime, ProcessingAfterPrepareNeverAllocates)
 
         EXPECT_EQ (run (4), 0u) << c.name;
 
-        // A structural change: fade out, reconfigure at silence, fade in.
+        // A structural change (fade out, reconfigure at silence, fade in) and new equaliser
+        // coefficients handed over to the audio thread.
         setRaw (p, "oversample", 2.0f);
+        setRaw (p, "hmfGain", -7.5f);
+        setRaw (p, "eqVersion", 1.0f);
         setRaw (p, "msStereoMode", 1.0f);
         EXPECT_EQ (run (6), 0u) << c.name << " across a reconfiguration";
     }

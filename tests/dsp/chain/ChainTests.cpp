@@ -308,3 +308,28 @@ TEST (Chain, BlocksBeforeTheFirstPreparePassThroughUntouched)
     p.processBlock (asDouble, midi);
     EXPECT_EQ (asDouble.getSample (0, 3), 0.25);
 }
+
+TEST (Chain, ABandMeasuresTheGainItsResponseCurvePredicts)
+{
+    for (double rate : { 44100.0, 48000.0 })
+    {
+        VantrelProcessor p;
+        setRaw (p, "clipper", 0.0f);
+        setRaw (p, "eqVersion", 2.0f);
+        setRaw (p, "lmfFreq", 800.0f);
+        setRaw (p, "lmfGain", 9.0f);
+        p.prepareToPlay (rate, 512);
+
+        for (const float frequency : { 300.0f, 800.0f, 2500.0f })
+        {
+            float predicted = 0.0f;
+            p.eqEngine.getResponseDb (&predicted, &frequency, 1, 0);
+
+            auto sine = testsupport::makeSine (2, (int) rate, frequency, rate, 0.1f);
+            const auto dry = testsupport::rmsDb (sine, 0, (int) rate / 2, (int) rate / 2);
+            processInBlocks (p, sine, 512);
+            const auto wet = testsupport::rmsDb (sine, 0, (int) rate / 2, (int) rate / 2);
+            EXPECT_NEAR (wet - dry, predicted, 0.1) << rate << " Hz rate, " << frequency << " Hz";
+        }
+    }
+}

@@ -103,7 +103,9 @@ TEST (RationalResamplerDesign, EveryPhaseHasUnityDcGainAndOnlyPhaseZeroUsesItsLa
             EXPECT_NEAR (sum, 1.0, 2e-4) << "L " << L << " phase " << p;
 
             if (p != 0)
+            {
                 EXPECT_EQ (r.getCoefficient (p, 32), 0.0f) << "L " << L << " phase " << p;
+            }
         }
 
         // Linear phase: the prototype is symmetric about its centre (phase 0, tap 16).
