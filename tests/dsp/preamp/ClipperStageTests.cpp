@@ -27,14 +27,15 @@ ClipperModel documentModel (bool accurate)
     return model;
 }
 
+/** A processor with the clipper constants it loaded from its embedded document, or with the built-in ones. */
 std::unique_ptr<klv2850::VantrelProcessor> makeClipperProcessor (int clipper, float clipperDriveDb,
-                                                                 bool withDocument = true, int block = 256)
+                                                                 bool embeddedDocument = true, int block = 256)
 {
     auto p = makeProcessor ({ { "clipper", (float) clipper }, { "clipperDrive", clipperDriveDb } }, {}, false, block);
-    if (withDocument)
+    if (! embeddedDocument)
     {
-        EXPECT_TRUE (klv2850::loadClipperModel (p->clipperModel, clipperDocument));
-        p->prepareToPlay (48000.0, block); // latches the mode from the loaded sets
+        p->clipperModel = ClipperModel {};
+        p->prepareToPlay (48000.0, block); // latches the mode from the built-in sets
     }
     return p;
 }
@@ -111,15 +112,16 @@ TEST (ClipperCurve, NegativeInputUsesItsOwnKnee)
     EXPECT_NEAR (curve.process (-1.0f, reduction), -1.0f, 1e-6f);
 }
 
-// Small signals pass with the mode's make-up gain; the built-in knee of 8 would give +0.753 dB instead of
-// the document's +0.251 dB. Peaks stay within the mode's limit.
+// Small signals pass with the mode's make-up gain: the embedded document's knee of 24 gives +0.251 dB where
+// the built-in knee of 8 would give +0.753 dB, which shows the document was loaded. Peaks stay within the
+// mode's limit.
 TEST (ClipperStage, ModesThroughTheChain)
 {
     struct Case
     {
         const char* name;
         int clipper;
-        bool withDocument;
+        bool embeddedDocument;
         double smallSignalGain;
         float limit;
     };
@@ -135,7 +137,7 @@ TEST (ClipperStage, ModesThroughTheChain)
 
     for (const auto& c : cases)
     {
-        auto clipped = makeClipperProcessor (c.clipper, 0.0f, c.withDocument);
+        auto clipped = makeClipperProcessor (c.clipper, 0.0f, c.embeddedDocument);
         auto reference = makeClipperProcessor (0, 0.0f);
 
         const auto out = render (*clipped, quiet);

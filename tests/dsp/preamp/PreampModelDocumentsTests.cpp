@@ -1,3 +1,4 @@
+#include "core/VantrelProcessor.h"
 #include "dsp/preamp/PreampModelDocuments.h"
 
 #include <gtest/gtest.h>
@@ -67,4 +68,31 @@ TEST (PreampModelDocuments, LoadsEachDocumentIntoItsSlotInOrder)
     loadPreampModelDocuments (empty, builtIn, [] (const char*) { return std::string(); });
     EXPECT_FALSE (empty[0][0].isUsable());
     EXPECT_EQ (builtIn.kneePos, 8.0);
+}
+
+// A new processor holds the six embedded tables and the embedded clipper constants, and prepare fills
+// every neural engine slot from the embedded models.
+TEST (PreampModelDocuments, ProcessorLoadsTheEmbeddedModels)
+{
+    VantrelProcessor p;
+
+    for (const auto& model : p.waveshaperLuts)
+    {
+        for (const auto& table : model)
+        {
+            ASSERT_TRUE (table.isUsable());
+            EXPECT_EQ (table.xGrid.size(), 4097u);
+            EXPECT_EQ (table.range, 1.0);
+            EXPECT_EQ (interpolateLut (0.0, table), 0.0);
+            EXPECT_LT (std::abs (interpolateLut (1.0, table)), 0.05);
+        }
+    }
+
+    EXPECT_EQ (p.clipperModel.practical.kneePos, 24.0);
+    EXPECT_EQ (p.clipperModel.accurate.limit, 2.5119);
+
+    p.prepareToPlay (48000.0, 256);
+    for (const auto& model : p.neuralEngines)
+        for (const auto& engine : model)
+            EXPECT_NE (engine, nullptr);
 }
