@@ -1,7 +1,9 @@
 #include "core/VantrelProcessor.h"
 
+#include "core/ModelDocumentSource.h"
 #include "core/ParameterIds.h"
 #include "core/ParameterLayout.h"
+#include "dsp/preamp/PreampModelDocuments.h"
 
 namespace klv2850
 {
@@ -31,6 +33,8 @@ VantrelProcessor::VantrelProcessor()
             if (alive->load())
                 startUpdateCheck();
         });
+
+    loadPreampModelDocuments (waveshaperLuts, clipperModel, embeddedDocumentText);
 
     for (auto* id : listenedParameterIds)
         parameters.addParameterListener (id, this);

@@ -14,6 +14,8 @@
 #include "dsp/meters/AutoTrim.h"
 #include "dsp/meters/LevelMeterState.h"
 #include "dsp/neural/WaveNetEngine.h"
+#include "dsp/preamp/ClipperModel.h"
+#include "dsp/preamp/WaveshaperLut.h"
 #include "dsp/resampler/RationalResampler.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -143,8 +145,15 @@ public:
     double fadeGain = 1.0;
     double fadeStep = 1.0 / 720.0;
 
+    /** Static preamplifier tables [model][left, right]; a table that failed to load stays empty. */
+    WaveshaperLutSet waveshaperLuts;
+    /** The clipper's constants: built-in until the clipper document loads. */
+    ClipperModel clipperModel;
+
     bool neuralStageActive = false;
     bool morphWasActive = false;
+    /** The right-side engines ran in the previous neural block (they only run while spread is on). */
+    bool spreadEnginesWereActive = false;
 
     std::atomic<float> cpuLoad { 0.0f };
     std::atomic<float> clipperDriveGainTarget { 1.0f };

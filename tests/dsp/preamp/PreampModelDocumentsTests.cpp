@@ -1,0 +1,98 @@
+#include "core/VantrelProcessor.h"
+#include "dsp/preamp/PreampModelDocuments.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <map>
+
+using namespace klv2850;
+
+// The seven documents are read in their fixed order, each into its own slot; one that is missing or broken
+// leaves its table empty (or the clipper's constants) without disturbing the others.
+TEST (PreampModelDocuments, LoadsEachDocumentIntoItsSlotInOrder)
+{
+    std::map<std::string, std::string> documents;
+    for (int model = 0; model < 3; ++model)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const double marker = 10 * model + channel + 1;
+            documents[waveshaperResourceName (model, channel)] = nlohmann::json {
+                { "format", "standard_static_waveshaper_1d" },
+                { "x_axis", { -1.0, 1.0 } },
+                { "residual", { 0.0, marker } }
+            }.dump();
+        }
+    }
+    documents["MicHiIn_R_lut_json"] = "{ broken";
+    documents[clipperResourceName] =
+        R"({"practical_mode":{"R":1,"N_pos":24,"N_neg":24},"accurate_mode":{"R":2.5119,"N_pos":24,"N_neg":24}})";
+
+    std::vector<std::string> requested;
+    WaveshaperLutSet luts;
+    ClipperModel clipper;
+    loadPreampModelDocuments (luts, clipper,
+                              [&] (const char* name)
+                              {
+                                  requested.emplace_back (name);
+                                  return documents[name];
+                              });
+
+    const std::vector<std::string> order { "MicLoIn_L_lut_json",   "MicLoIn_R_lut_json", "MicHiIn_L_lut_json",
+                                           "MicHiIn_R_lut_json",   "LineIn_L_lut_json",  "LineIn_R_lut_json",
+                                           "clipper_fit_asym_json" };
+    EXPECT_EQ (requested, order);
+
+    for (int model = 0; model < 3; ++model)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const auto& table = luts[(size_t) model][(size_t) channel];
+            if (model == 1 && channel == 1)
+            {
+                EXPECT_FALSE (table.isUsable());
+                continue;
+            }
+            ASSERT_TRUE (table.isUsable()) << model << "/" << channel;
+            EXPECT_EQ (table.residual.back(), 10 * model + channel + 1);
+        }
+    }
+
+    EXPECT_EQ (clipper.kneePos, 24.0);
+    EXPECT_DOUBLE_EQ (clipper.makeupPos, std::pow (2.0, 1.0 / 24.0));
+
+    // Nothing to read: every table empty, the clipper's built-in constants.
+    WaveshaperLutSet empty;
+    ClipperModel builtIn;
+    loadPreampModelDocuments (empty, builtIn, [] (const char*) { return std::string(); });
+    EXPECT_FALSE (empty[0][0].isUsable());
+    EXPECT_EQ (builtIn.kneePos, 8.0);
+}
+
+// A new processor holds the six embedded tables and the embedded clipper constants, and prepare fills
+// every neural engine slot from the embedded models.
+TEST (PreampModelDocuments, ProcessorLoadsTheEmbeddedModels)
+{
+    VantrelProcessor p;
+
+    for (const auto& model : p.waveshaperLuts)
+    {
+        for (const auto& table : model)
+        {
+            ASSERT_TRUE (table.isUsable());
+            EXPECT_EQ (table.xGrid.size(), 4097u);
+            EXPECT_EQ (table.range, 1.0);
+            EXPECT_EQ (interpolateLut (0.0, table), 0.0);
+            EXPECT_LT (std::abs (interpolateLut (1.0, table)), 0.05);
+        }
+    }
+
+    EXPECT_EQ (p.clipperModel.practical.kneePos, 24.0);
+    EXPECT_EQ (p.clipperModel.accurate.limit, 2.5119);
+
+    p.prepareToPlay (48000.0, 256);
+    for (const auto& model : p.neuralEngines)
+        for (const auto& engine : model)
+            EXPECT_NE (engine, nullptr);
+}
