@@ -16,7 +16,16 @@ struct ClipperCurve
         , kneeNeg ((float) model.kneeNeg)
         , makeupPos ((float) model.makeupPos)
         , makeupNeg ((float) model.makeupNeg)
+        , linearBelowPos (linearLimit (kneePos))
+        , linearBelowNeg (linearLimit (kneeNeg))
     {
+    }
+
+    /** Below this a / R, (a / R)^N is under 2^-26, so ((a / R)^N + 1)^(1/N) rounds to exactly 1 in single
+        precision: the curve is M a there, and skipping the powers changes no bit of the result. */
+    static float linearLimit (float knee) noexcept
+    {
+        return knee > 0.0f ? std::pow (std::ldexp (1.0f, -26), 1.0f / knee) : 0.0f;
     }
 
     /** Soft-clips one sample: M a / ((a / R)^N + 1)^(1/N) with the sign of x, then a hard ceiling at +-R.
@@ -30,7 +39,9 @@ struct ClipperCurve
 
         // Capping a / R at 30 keeps t^N finite for the largest knees while the curve has long since saturated.
         const auto t = std::min (a / limit, 30.0f);
-        auto y = makeup * a / std::pow (std::pow (t, knee) + 1.0f, 1.0f / knee);
+        auto y = t < (positive ? linearBelowPos : linearBelowNeg)
+                     ? makeup * a
+                     : makeup * a / std::pow (std::pow (t, knee) + 1.0f, 1.0f / knee);
 
         if (! positive)
             y = -y;
@@ -46,5 +57,6 @@ struct ClipperCurve
     }
 
     float limit, kneePos, kneeNeg, makeupPos, makeupNeg;
+    float linearBelowPos, linearBelowNeg;
 };
 } // namespace klv2850

@@ -2,7 +2,9 @@
 
 #include "dsp/preamp/ModelJson.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace klv2850
 {
@@ -39,6 +41,9 @@ bool loadWaveshaperLut (WaveshaperLutSet& luts, const std::string& documentText,
         return false;
 
     table.range = range;
+    table.ascending = std::is_sorted (grid.begin(), grid.end(), std::less_equal<double>());
+    table.gridStart = grid.front();
+    table.indexPerUnit = (double) (grid.size() - 1) / (grid.back() - grid.front());
     table.xGrid = std::move (grid);
     table.residual = std::move (residual);
     return true;
@@ -62,6 +67,15 @@ double interpolateLut (double x, const WaveshaperLut& table) noexcept
     // Invariant: grid[low] <= x < grid[high]. It holds at the start by the two checks above and is kept
     // by every step, so the indices stay in range even if the grid does not ascend.
     size_t low = 0, high = size - 1;
+
+    // On an ascending grid the interval holding x is unique, so a guess that checks out is exactly the
+    // interval the bisection would find.
+    if (table.ascending)
+    {
+        const auto guess = (size_t) std::clamp ((x - table.gridStart) * table.indexPerUnit, 0.0, (double) (size - 2));
+        if (grid[guess] <= x && x < grid[guess + 1])
+            low = guess, high = guess + 1;
+    }
 
     while (high - low > 1)
     {

@@ -14,6 +14,11 @@ struct WaveshaperLut
     std::vector<double> xGrid;
     std::vector<double> residual;
 
+    /** Set at load for a strictly ascending grid: where a sample's interval most likely starts, so the
+        lookup can try that interval before bisecting (on an even grid it is always right). */
+    bool ascending = false;
+    double gridStart = 0.0, indexPerUnit = 0.0;
+
     bool isUsable() const noexcept { return range > 0.0; }
 };
 

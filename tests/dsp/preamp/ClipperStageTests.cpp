@@ -231,3 +231,24 @@ TEST (ClipperStage, ReductionForAKnownPeak)
     EXPECT_EQ (p->clipperReduction[0].load(), 0.0f);
     EXPECT_EQ (p->clipperReduction[1].load(), 0.0f);
 }
+
+TEST (ClipperCurve, QuietSamplesTakeTheLinearPathWithoutChangingABit)
+{
+    for (bool accurate : { false, true })
+    {
+        const ClipperCurve curve (documentModel (accurate));
+        for (int i = -20000; i <= 20000; ++i)
+        {
+            const float x = (float) i / 20000.0f * 2.0f * curve.limit;
+            const float a = std::abs (x);
+            const float knee = x >= 0.0f ? curve.kneePos : curve.kneeNeg;
+            const float makeup = x >= 0.0f ? curve.makeupPos : curve.makeupNeg;
+            const float t = std::min (a / curve.limit, 30.0f);
+            float expected = makeup * a / std::pow (std::pow (t, knee) + 1.0f, 1.0f / knee);
+            expected = std::clamp (x >= 0.0f ? expected : -expected, -curve.limit, curve.limit);
+
+            float reduction = 0.0f;
+            ASSERT_EQ (curve.process (x, reduction), expected) << x << (accurate ? " accurate" : " practical");
+        }
+    }
+}

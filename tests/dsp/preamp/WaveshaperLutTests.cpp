@@ -1,6 +1,7 @@
 #include "dsp/preamp/WaveshaperLut.h"
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -184,4 +185,37 @@ TEST (WaveshaperResidual, SpreadBlendsTheTwoSidesAndAMissingSideCountsAsZero)
 
     EXPECT_EQ (lutResidual (luts, 1.0, 0, false, 0.5), 0.0);
     EXPECT_EQ (lutResidual (luts, 1.0, 7, false, 0.5), 0.0);
+}
+
+TEST (WaveshaperInterpolation, DirectIntervalLookupMatchesBisectionExactly)
+{
+    std::vector<std::vector<double>> grids (2);
+    for (int i = 0; i <= 4096; ++i)
+        grids[0].push_back (-1.0 + i / 2048.0); // even, as the embedded tables
+    for (int i = 0; i <= 300; ++i)
+        grids[1].push_back (std::sinh (3.0 * (i / 150.0 - 1.0)) / std::sinh (3.0)); // ascending, uneven
+
+    for (const auto& grid : grids)
+    {
+        std::vector<double> residual;
+        for (auto x : grid)
+            residual.push_back (0.1 * x * x * x - 0.02 * x * x);
+
+        auto document = validDocument();
+        document["x_axis"] = grid;
+        document["residual"] = residual;
+        WaveshaperLutSet loaded;
+        ASSERT_TRUE (loadWaveshaperLut (loaded, document.dump(), 0, 0));
+        ASSERT_TRUE (loaded[0][0].ascending);
+        const auto bisectOnly = makeTable (grid, residual);
+
+        juce::Random random (3);
+        for (int i = 0; i < 20000; ++i)
+        {
+            const double x = random.nextDouble() * 2.2 - 1.1;
+            ASSERT_EQ (interpolateLut (x, loaded[0][0]), interpolateLut (x, bisectOnly)) << x;
+        }
+        for (auto x : grid)
+            ASSERT_EQ (interpolateLut (x, loaded[0][0]), interpolateLut (x, bisectOnly)) << x;
+    }
 }
