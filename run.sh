@@ -21,4 +21,10 @@ else
     "$host" generate "$work/input.wav"
 fi
 
+# Without arguments, a typical channel-strip setting: some preamplifier drive, 2x oversampling and
+# a little equalisation. Any arguments replace it (e.g. ./run.sh --set mode=Hybrid --double).
+if [ $# -eq 0 ]; then
+    set -- --set "driveMic=40" --set "oversample=x2" --set "lfGain=3" --set "hmfGain=-2" --set "eqVersion=Brown"
+fi
+
 "$host" render "$bundle" "$work/input.wav" "$work/input.processed.wav" --block 512 "$@"
