@@ -1,4 +1,5 @@
 #include "core/VantrelProcessor.h"
+#include "dsp/neural/CpuFeatures.h"
 
 #include "core/ModelDocumentSource.h"
 #include "core/ParameterIds.h"
@@ -27,6 +28,8 @@ VantrelProcessor::VantrelProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , parameters (*this, &undoManager, "Parameters", createParameterLayout())
 {
+    detectCpuFeatures(); // the first call in the process reads the processor's features
+
     juce::MessageManager::callAsync (
         [this, alive = aliveFlag]
         {

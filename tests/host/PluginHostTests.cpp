@@ -333,3 +333,57 @@ TEST (PluginHostState, TheUserDefaultIsWrittenOnFirstStartAndAppliedToNewInstanc
     EXPECT_EQ (valueText (runHost ("info").json(), "HF Gain"), "-2.50 dB");
     presets.deleteRecursively();
 }
+
+//==============================================================================
+TEST (PluginHostAudio, EveryModeProcessesRealAudioCleanly)
+{
+    struct Case
+    {
+        double rate;
+        const char* settings[6];
+        bool useDouble;
+    };
+    const Case cases[] = {
+        { 44100.0, { "driveMic=50", "oversample=x2", "lfGain=4" }, false },
+        { 48000.0, { "mode=Hybrid", "driveMic=60", "analogExpansion=50" }, false },
+        { 96000.0, { "mode=Hybrid", "input=Line", "driveLine=40", "oversample=x4" }, true },
+        { 88200.0, { "clipper=Accurate", "clipperDrive=12", "msStereoMode=Off", "eqVersion=Black" }, true },
+        { 48000.0, { "mode=Hybrid", "micImpedance=On", "lecfFreq=5", "hpfStep=105", "lpfStep=8200" }, false },
+    };
+
+    testsupport::ScratchFolder scratch;
+    const auto in = scratch.file ("in.wav");
+    const auto out = scratch.file ("out.wav");
+
+    for (const auto& c : cases)
+    {
+        auto signal = testsupport::makeSine (2, (int) c.rate, 220.0, c.rate, 0.3f);
+        signal.addFrom (1, 0, testsupport::makeNoise (1, (int) c.rate, 0.05f), 0, 0, (int) c.rate);
+        ASSERT_TRUE (testsupport::writeFloatWav (in, signal, c.rate));
+
+        juce::StringArray args {
+            in.getFullPathName(), out.getFullPathName(), "--rate", juce::String (c.rate), "--block", "480", "--json"
+        };
+        for (auto* setting : c.settings)
+            if (setting != nullptr)
+                args.addArray ({ "--set", setting });
+        if (c.useDouble)
+            args.add ("--double");
+
+        const auto run = runHost ("render", args);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        const auto result = testsupport::readWav (out);
+        ASSERT_EQ (result.getNumSamples(), signal.getNumSamples());
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            for (int i = 0; i < result.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (result.getSample (ch, i))) << c.rate << " ch " << ch << " at " << i;
+
+            // The processed second half carries the signal at a sensible level.
+            const auto level = testsupport::rmsDb (result, ch, (int) c.rate / 2, (int) c.rate / 2);
+            EXPECT_GT (level, -30.0) << c.rate << " ch " << ch;
+            EXPECT_LT (level, 0.0) << c.rate << " ch " << ch;
+        }
+    }
+}
