@@ -231,7 +231,9 @@ void VantrelProcessor::parameterChanged (const juce::String& id, float v)
             unityGainTarget.store (decibelsToGain (-raw.inputTrim->load()));
         }
 
-        resendParameter (ids::clipperDrive);
+        // The clipper gain under the new unity-to-clip state; read directly, as this may run on the
+        // audio thread where looking the parameter up by a new string would allocate.
+        updateClipperDriveGain (raw.clipperDrive->load());
     }
     else if (id == ids::presetAB)
     {

@@ -1,4 +1,5 @@
 #include "core/VantrelProcessor.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -196,4 +197,28 @@ TEST (Routing, MuteFlagsAndStereoLinkDecideWhichChannelsAFilterReaches)
     EXPECT_LT (filterDb (1), -10.0f) << "unlinked: only channel 0 is muted";
     EXPECT_GT (bandDb (1), 5.0f);
     EXPECT_NEAR (bandDb (0), 0.0f, 0.01f);
+}
+
+TEST (Routing, AutomationOffTheMessageThreadNeverAllocates)
+{
+    VantrelProcessor p;
+    setRaw (p, "unityGain", 1.0f);
+    runMessageLoopBriefly();
+
+    onAnotherThread (
+        [&]
+        {
+            p.parameterChanged ("lmfGain", 1.0f); // posts the one message that wakes the message thread
+            for (const float value : { 1.0f, 0.0f })
+            {
+                for (auto* id : VantrelProcessor::listenedParameterIds)
+                {
+                    const juce::String name (id); // the tree hands the routing its own ID strings
+                    testsupport::ScopedAllocationCounter counter;
+                    p.parameterChanged (name, value);
+                    EXPECT_EQ (counter.count(), 0u) << id << " = " << value;
+                }
+            }
+        });
+    runMessageLoopBriefly();
 }
