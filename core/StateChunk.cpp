@@ -115,7 +115,11 @@ void VantrelProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     parameters.replaceState (tree);
 
+    // Restored mute flags must take effect even where their control kept its value, in which case
+    // the tree reported no change for it.
     updateInputGain();
+    updateClipperDriveGain (raw.clipperDrive->load());
+    applyAnalogExpansion();
     updateAllEqBands();
     abSlots[activeAbSlot ? 1 : 0].snapshot = parameters.copyState();
     resetRequested.store (true);

@@ -234,3 +234,36 @@ TEST (StateChunk, SeededFuzzNeverCrashesOrLeavesANonFiniteParameter)
         ASSERT_TRUE (std::isfinite (target.refCalInDb.load()));
     }
 }
+
+TEST (StateChunk, RestoredMuteFlagsTakeEffectAlsoWhereTheControlKeepsItsValue)
+{
+    VantrelProcessor p;
+    setRaw (p, "clipperDrive", 12.0f);
+    setRaw (p, "analogExpansion", 100.0f);
+    setRaw (p, "lmfGain", 12.0f);
+    p.muteFlags.clipperDriveMuted = true;
+    p.muteFlags.analogExpansionMuted = true;
+    const auto mutedChunk = saveState (p);
+
+    const float frequencies[] = { 100.0f, 300.0f, 1000.0f, 3000.0f };
+    auto channelDifferenceDb = [&]
+    {
+        float left[4], right[4], largest = 0.0f;
+        p.eqEngine.getResponseDb (left, frequencies, 4, 0);
+        p.eqEngine.getResponseDb (right, frequencies, 4, 1);
+        for (int i = 0; i < 4; ++i)
+            largest = std::max (largest, std::abs (left[i] - right[i]));
+        return largest;
+    };
+
+    p.muteFlags.clipperDriveMuted = false;
+    p.muteFlags.analogExpansionMuted = false;
+    p.resendParameter ("clipperDrive");
+    p.resendParameter ("analogExpansion");
+    ASSERT_GT (p.clipperDriveGainTarget.load(), 3.9f);
+    ASSERT_GT (channelDifferenceDb(), 0.05f) << "expansion gives the two channels different bands";
+
+    restore (p, mutedChunk);
+    EXPECT_EQ (p.clipperDriveGainTarget.load(), 1.0f);
+    EXPECT_LT (channelDifferenceDb(), 1e-4f);
+}
