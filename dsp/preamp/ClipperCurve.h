@@ -28,6 +28,14 @@ struct ClipperCurve
         return knee > 0.0f ? std::pow (std::ldexp (1.0f, -26), 1.0f / knee) : 0.0f;
     }
 
+    /** (t^N + 1)^(1/N). Where t^N overflows single precision (steep knees), 1 + t^-N is 1 to far below float
+        resolution, so the divisor is t itself rather than infinity (which would silence the loudest input). */
+    static float kneeDivisor (float t, float knee) noexcept
+    {
+        const auto power = std::pow (t, knee);
+        return std::isinf (power) ? t : std::pow (power + 1.0f, 1.0f / knee);
+    }
+
     /** Soft-clips one sample: M a / ((a / R)^N + 1)^(1/N) with the sign of x, then a hard ceiling at +-R.
         reduction receives the fractional gain reduction relative to the make-up gain (0 when none). */
     float process (float x, float& reduction) const noexcept
@@ -37,11 +45,9 @@ struct ClipperCurve
         const auto knee = positive ? kneePos : kneeNeg;
         const auto makeup = positive ? makeupPos : makeupNeg;
 
-        // Capping a / R at 30 keeps t^N finite for the largest knees while the curve has long since saturated.
+        // Capping a / R at 30 keeps t^N finite for the usual knees while the curve has long since saturated.
         const auto t = std::min (a / limit, 30.0f);
-        auto y = t < (positive ? linearBelowPos : linearBelowNeg)
-                     ? makeup * a
-                     : makeup * a / std::pow (std::pow (t, knee) + 1.0f, 1.0f / knee);
+        auto y = t < (positive ? linearBelowPos : linearBelowNeg) ? makeup * a : makeup * a / kneeDivisor (t, knee);
 
         if (! positive)
             y = -y;

@@ -200,6 +200,35 @@ TEST (WaveNetCPU, RepeatingTheDilationScaleKeepsTheHistory)
     EXPECT_FLOAT_EQ (y[5 + 3072], rationalTanh (0.5f));
 }
 
+TEST (WaveNetCPU, ResetStartsLikeAFreshEngine)
+{
+    // Whatever ran before, including at other dilation scales, a reset leaves no trace: the histories
+    // read as zero and the first chunk measures its own level (a silent one conditions with 0).
+    const auto document = WaveNetDocumentBuilder().fillRandom (71, 0.3);
+    auto x = testSignal (5000, 0.5f);
+    std::fill (x.begin(), x.begin() + kChunk, 0.0f);
+
+    for (const int scale : { 1, 3, 8 })
+    {
+        auto fresh = preparedEngine (document);
+        fresh->setDilationScale (scale);
+        const auto expected = runMono (*fresh, x);
+
+        auto used = preparedEngine (document);
+        for (const int earlier : { 8, 1, scale })
+        {
+            used->setDilationScale (earlier);
+            auto left = testSignal (9000, 0.9f, earlier), right = testSignal (9000, 0.4f, -earlier);
+            used->processStereo (left.data(), right.data(), left.data(), right.data(), 9000);
+        }
+        used->reset();
+        std::vector<float> left (x.size()), right (x.size());
+        used->processStereo (x.data(), x.data(), left.data(), right.data(), static_cast<int> (x.size()));
+        EXPECT_EQ (left, expected) << "scale " << scale;
+        EXPECT_EQ (right, expected) << "scale " << scale;
+    }
+}
+
 TEST (WaveNetCPU, LongCallsRunInChunks)
 {
     // Conditioning changes per forward pass, so one call over 3 chunks + 5 must equal calls of

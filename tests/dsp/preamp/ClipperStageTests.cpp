@@ -112,6 +112,31 @@ TEST (ClipperCurve, NegativeInputUsesItsOwnKnee)
     EXPECT_NEAR (curve.process (-1.0f, reduction), -1.0f, 1e-6f);
 }
 
+// With steep knees the power (a / R)^N leaves single-precision range well below the cap of 30; loud input
+// must still saturate at the limit instead of collapsing to silence.
+TEST (ClipperCurve, SteepKneesStillSaturateAtTheLimit)
+{
+    for (const double knee : { 24.0, 27.0, 40.0, 64.0 })
+    {
+        ClipperModel model;
+        const auto document = "{\"practical_mode\":{\"R\":1,\"N_pos\":" + std::to_string (knee) + ",\"N_neg\":"
+                              + std::to_string (knee) + "},\"accurate_mode\":{\"R\":2.5,\"N_pos\":24,\"N_neg\":24}}";
+        ASSERT_TRUE (klv2850::loadClipperModel (model, document));
+        const ClipperCurve curve (model);
+
+        for (const float x : { 2.0f, 5.0f, 12.0f, 29.0f, 31.0f, 1000.0f })
+        {
+            for (const float sign : { 1.0f, -1.0f })
+            {
+                float reduction = 0.0f;
+                EXPECT_NEAR (curve.process (sign * x, reduction), sign * 1.0f, 1e-3f)
+                    << "N " << knee << ", x " << sign * x;
+                EXPECT_NEAR (reduction, 1.0f - 1.0f / x / curve.makeupPos, 1e-3f) << "N " << knee << ", x " << x;
+            }
+        }
+    }
+}
+
 // Small signals pass with the mode's make-up gain: the embedded document's knee of 24 gives +0.251 dB where
 // the built-in knee of 8 would give +0.753 dB, which shows the document was loaded. Peaks stay within the
 // mode's limit.
