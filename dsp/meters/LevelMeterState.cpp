@@ -41,6 +41,20 @@ float peakToDb (float peak) noexcept
     return peak > peakFloorLinear ? std::max (20.0f * std::log10 (peak), meterFloorDb) : meterFloorDb;
 }
 
+namespace
+{
+float finitePeak (const float* x, int n) noexcept
+{
+    float peak = 0.0f;
+
+    for (int i = 0; i < n; ++i)
+        if (std::isfinite (x[i]))
+            peak = std::max (peak, std::abs (x[i]));
+
+    return peak;
+}
+} // namespace
+
 void updateLevelMeter (LevelMeterState& state, const MeterBallistics& ballistics, const float* channel0,
                        const float* channel1, int n) noexcept
 {
@@ -63,8 +77,12 @@ void updateLevelMeter (LevelMeterState& state, const MeterBallistics& ballistics
             blockPeak = std::max (blockPeak, std::abs (x[i]));
         }
 
-        // A non-finite sample would otherwise hold the average at NaN for good.
+        // A non-finite sample would otherwise hold the average at NaN for good, and an infinite peak
+        // would never fall: such samples are left out of the block peak.
         state.meanSquare[c] = std::isfinite (ms) ? ms : 1.0e-10;
+
+        if (! std::isfinite (blockPeak))
+            blockPeak = finitePeak (x, n);
 
         if (blockPeak >= state.peak[c])
         {

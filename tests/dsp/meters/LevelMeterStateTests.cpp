@@ -120,12 +120,17 @@ TEST (LevelMeter, HeldPeakWaitsForTheHoldTimeBeforeFalling)
 
 TEST (LevelMeter, RecoversFromANonFiniteBlock)
 {
-    LevelMeterState meter;
-    const auto b = MeterBallistics::forSampleRate (sampleRate);
-    std::vector<float> bad (64, std::numeric_limits<float>::quiet_NaN());
-    feed (meter, b, bad, 64);
-    feed (meter, b, sine (1.0, 1000.0, 1.0f), 480);
+    for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity() })
+    {
+        LevelMeterState meter;
+        const auto b = MeterBallistics::forSampleRate (sampleRate);
+        feed (meter, b, std::vector<float> (64, bad), 64);
+        feed (meter, b, sine (1.0, 1000.0, 1.0f), 480);
+        feed (meter, b, std::vector<float> (48000, 0.0f), 480);
 
-    EXPECT_NEAR (meter.getRmsDb (0), 0.0f, 0.05f);
-    EXPECT_NEAR (meter.getPeakDb (0), 0.0f, 0.01f);
+        // One second after a full-scale sine, whatever came before it.
+        EXPECT_NEAR (meter.getRmsDb (0), -10.0f * std::log10 (std::exp (1.0f)) * 10.0f, 0.1f) << bad;
+        EXPECT_NEAR (meter.getPeakDb (0), -20.0f, 0.05f) << bad;
+    }
 }
