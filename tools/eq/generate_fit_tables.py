@@ -335,7 +335,7 @@ def build_models():
 
     # --- LF shelves (the HF shelf's circuit mirrored) -------------------------------------------------
     m.append(Model("Brown", "lf", False, [2, 1, 1, 1, 0, 0], L7, [0], G11, 100, 15,
-                   dict(kind=LOW_SHELF, freq=(205.0, 203.0), q=(0.5, 0.49), gain=(-16.3, 16.2)), [
+                   dict(kind=LOW_SHELF, freq=(205.0, 206.6), q=(0.5, 0.49), gain=(-16.3, 16.2)), [
                        S(HIGH_SHELF, (3800.0, 3100.0), 0.6, (0.6, 0.6), (0.01, 0.0)),
                        S(HIGH_SHELF, (240.0, 250.0), 0.6, (0.94, 0.96), (2.2, -1.6)),
                        S(HIGH_SHELF, (580.0, 680.0), 0.6, (0.51, 0.59), (-2.2, 1.6)),

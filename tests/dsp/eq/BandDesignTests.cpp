@@ -299,6 +299,23 @@ TEST (EqFitTables, EvaluationInterpolatesAndCarriesTheExcessGainOnSectionZero)
     EXPECT_NEAR (mid[0].gainDb, 0.5f * (lo[0].gainDb + hi[0].gainDb), 1e-3);
 }
 
+// The Brown LF shelf at 30 Hz, +15 dB: the table's dominant low shelf sits at 71.1 Hz, and the tuning moves it
+// onto 30 Hz by scaling every section by the same ratio.
+TEST (EqFitTables, BrownLfShelfTunesFromItsMeasuredDominantShelf)
+{
+    FittedSection raw[kMaxFittedSections];
+    const auto n = evaluateBandFit (getBandFitTable (kBrown, EqBandId::lf, false), 30, 0, 15, raw);
+    ASSERT_EQ (raw[0].kind, kLowShelfSection);
+    EXPECT_NEAR (raw[0].frequency, 71.1f, 0.05f);
+
+    BandDesignSettings settings;
+    settings.eqVersion = kBrown;
+    const auto tuned = designBandSections (EqBandId::lf, 30, 15, 0, false, settings);
+    ASSERT_EQ (tuned.count, n);
+    for (int s = 0; s < n; ++s)
+        EXPECT_NEAR (tuned.sections[s].frequency / raw[s].frequency, 30.0 / raw[0].frequency, 1e-5) << s;
+}
+
 // The Pink tables are the Pink sound as it is used, untuned: the level at the knob's frequency stays near the
 // knob's gain.
 TEST (EqFitTables, PinkBandsReachTheirGainAtTheNominalFrequency)
