@@ -95,6 +95,14 @@ void VantrelProcessor::applyChannelEnables()
     eqEngine.setChannelEnabled (linked ? eqOn : rawValue (ids::eqOnB) > 0.5f, 1);
 }
 
+void VantrelProcessor::applyEqOptions()
+{
+    eqEngine.setEqVersion (nearestChoice (rawValue (ids::eqVersion), 0, 3));
+    eqEngine.setDigitalF (rawValue (ids::digitalF) > 0.5f);
+    eqEngine.setDigitalQ (rawValue (ids::digitalQ) > 0.5f);
+    eqEngine.setDigitalG (rawValue (ids::digitalG) > 0.5f);
+}
+
 void VantrelProcessor::applyAnalogExpansion()
 {
     eqEngine.setAnalogExpansion (muteFlags.analogExpansionMuted.load() ? 0.0f

@@ -116,9 +116,11 @@ void VantrelProcessor::setStateInformation (const void* data, int sizeInBytes)
     parameters.replaceState (tree);
 
     // Restored mute flags must take effect even where their control kept its value, in which case
-    // the tree reported no change for it.
+    // the tree reported no change for it; and the bands are designed in the restored voicing at once,
+    // also when the restore runs off the message thread and the listeners' work is deferred.
     updateInputGain();
     updateClipperDriveGain (raw.clipperDrive->load());
+    applyEqOptions();
     applyAnalogExpansion();
     updateAllEqBands();
     abSlots[activeAbSlot ? 1 : 0].snapshot = parameters.copyState();

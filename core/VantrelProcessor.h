@@ -263,6 +263,8 @@ private:
     void updateClipperDriveGain (float driveDb) noexcept;
     void applyChannelEnables();
     void applyAnalogExpansion();
+    /** Voicing and digital options from their parameters (no redesign). */
+    void applyEqOptions();
     void followUnityToClip();
     void copyAbSlot (bool fromB);
     std::vector<std::pair<juce::RangedAudioParameter*, float>>

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 
 using klv2850::VantrelProcessor;
 
@@ -266,4 +267,24 @@ TEST (StateChunk, RestoredMuteFlagsTakeEffectAlsoWhereTheControlKeepsItsValue)
     restore (p, mutedChunk);
     EXPECT_EQ (p.clipperDriveGainTarget.load(), 1.0f);
     EXPECT_LT (channelDifferenceDb(), 1e-4f);
+}
+
+TEST (StateChunk, ARestoreOffTheMessageThreadDesignsInTheRestoredVoicingAtOnce)
+{
+    VantrelProcessor source;
+    setRaw (source, "eqVersion", 3.0f);
+    setRaw (source, "lmfGain", 12.0f);
+    setRaw (source, "lmfQ", 2.0f);
+    const auto chunk = saveState (source);
+
+    VantrelProcessor target;
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    std::thread ([&] { restore (target, chunk); }).join();
+
+    const float frequencies[] = { 300.0f, 1000.0f, 3000.0f };
+    float expected[3] {}, restored[3] {};
+    source.eqEngine.getResponseDb (expected, frequencies, 3, 0);
+    target.eqEngine.getResponseDb (restored, frequencies, 3, 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR (restored[i], expected[i], 1e-4) << frequencies[i];
 }
