@@ -369,20 +369,15 @@ TEST (NeuralStage, MutingDriveFadesTheResidualOut)
     auto p = makeHybrid ({ { "driveMic", 100.0f } }, false, block);
     auto fakes = installFakes (*p);
 
-    juce::SmoothedValue<float> ramp;
-    ramp.reset (240);
-    ramp.setCurrentAndTargetValue (1.0f);
     const auto full = expectedStage (input, 0, 0.0, -1.0);
+    const auto drive = preamptest::driveMutedAt (block, input.getNumSamples());
     auto expected = input;
     for (int t = 0; t < input.getNumSamples(); ++t)
     {
-        if (t == block)
-            ramp.setTargetValue (0.0f);
-        const double drive = t < block ? 1.0 : (double) ramp.getNextValue();
         for (int c = 0; c < 2; ++c)
         {
             const double x = input.getSample (c, t);
-            expected.setSample (c, t, (float) (x + ((double) full.getSample (c, t) - x) * drive));
+            expected.setSample (c, t, (float) (x + ((double) full.getSample (c, t) - x) * drive[(size_t) t]));
         }
     }
 

@@ -49,6 +49,25 @@ inline klv2850::WaveshaperLutSet makeCurves()
     return luts;
 }
 
+/** The drive a stage applies per sample when its drive is muted at sample fadeStart: 1 before, then a
+    linear 240-step ramp (5 ms at 48 kHz) to 0, as the stage's mute ramp runs. */
+inline std::vector<double> driveMutedAt (int fadeStart, int numSamples)
+{
+    juce::SmoothedValue<float> ramp;
+    ramp.reset (240);
+    ramp.setCurrentAndTargetValue (1.0f);
+
+    std::vector<double> drive ((size_t) numSamples, 1.0);
+    for (int t = 0; t < numSamples; ++t)
+    {
+        if (t == fadeStart)
+            ramp.setTargetValue (0.0f);
+        if (t >= fadeStart)
+            drive[(size_t) t] = (double) ramp.getNextValue();
+    }
+    return drive;
+}
+
 /** A processor whose chain is linear apart from the preamplifier stages, prepared at 48 kHz. */
 inline std::unique_ptr<klv2850::VantrelProcessor> makeProcessor (const std::vector<Setting>& settings,
                                                                  const klv2850::WaveshaperLutSet& luts,

@@ -156,19 +156,14 @@ TEST (StaticShaperStage, MutingDriveFadesTheResidualOutOverFiveMilliseconds)
 
     // Expected stage output: full residual for the first block, then the residual times a linear ramp
     // from 1 to 0 over 240 samples (5 ms at 48 kHz), then nothing.
-    juce::SmoothedValue<float> ramp;
-    ramp.reset (240);
-    ramp.setCurrentAndTargetValue (1.0f);
+    const auto drive = preamptest::driveMutedAt (block, input.getNumSamples());
     auto expectedStage = input;
     for (int t = 0; t < input.getNumSamples(); ++t)
     {
-        if (t == block)
-            ramp.setTargetValue (0.0f);
-        const double drive = t < block ? 1.0 : (double) ramp.getNextValue();
         for (int c = 0; c < 2; ++c)
         {
             const double x = input.getSample (c, t);
-            expectedStage.setSample (c, t, (float) (x + lutResidual (curves, x, 0, c != 0, 0.0) * drive));
+            expectedStage.setSample (c, t, (float) (x + lutResidual (curves, x, 0, c != 0, 0.0) * drive[(size_t) t]));
         }
     }
 
