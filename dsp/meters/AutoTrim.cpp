@@ -38,8 +38,10 @@ bool AutoTrim::start (Mode mode) noexcept
 
 void AutoTrim::cancel() noexcept
 {
-    autoTrimState.store (idle, std::memory_order_release);
+    // The start flag is cleared before the state: a start that lands in between is then cancelled
+    // whole, instead of leaving a measurement running on the previous run's count and sums.
     autoTrimStartPending.store (false, std::memory_order_relaxed);
+    autoTrimState.store (idle, std::memory_order_release);
 }
 
 void AutoTrim::restartSums() noexcept
