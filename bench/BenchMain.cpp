@@ -7,12 +7,11 @@
 
 int main (int argc, char** argv)
 {
-    // Keep whatever the plug-in writes to the user's folders out of the real home folder.
+    // Keep whatever the plug-in writes to the user's folders (the User Default preset) out of the real
+    // home folder.
     const auto home = juce::File::createTempFile ("vantrel-bench-home");
     home.createDirectory();
-#if JUCE_WINDOWS
-    _putenv_s ("APPDATA", home.getFullPathName().toRawUTF8());
-#else
+#if ! JUCE_WINDOWS // on Linux the user's folders follow HOME
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     unsetenv ("XDG_CONFIG_HOME");
 #endif
