@@ -16,7 +16,6 @@ int main (int argc, char** argv)
     unsetenv ("XDG_CONFIG_HOME");
 #endif
 
-    int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
         benchmark::Initialize (&argc, argv);
@@ -27,5 +26,5 @@ int main (int argc, char** argv)
     }
 
     home.deleteRecursively();
-    return result;
+    return 0;
 }
