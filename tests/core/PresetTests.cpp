@@ -1,5 +1,6 @@
 #include "core/PresetFiles.h"
 #include "core/VantrelProcessor.h"
+#include "support/ParameterSetters.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,7 @@ using klv2850::VantrelProcessor;
 
 namespace
 {
-void setRaw (VantrelProcessor& p, const char* id, float value)
-{
-    auto* parameter = p.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using testsupport::setRaw;
 
 /** Every test starts from a user folder without presets and leaves none behind. */
 struct Presets : ::testing::Test

@@ -1,5 +1,6 @@
 #include "core/MuteFlagBits.h"
 #include "core/VantrelProcessor.h"
+#include "support/ParameterSetters.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,7 @@ using klv2850::VantrelProcessor;
 
 namespace
 {
-void setRaw (VantrelProcessor& p, const char* id, float value)
-{
-    auto* parameter = p.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using testsupport::setRaw;
 
 juce::MemoryBlock saveState (VantrelProcessor& p)
 {

@@ -1,18 +1,13 @@
 #pragma once
 
 #include "core/VantrelProcessor.h"
+#include "support/ParameterSetters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace chaintest
 {
-/** Sets a parameter to a raw value, as host automation would. */
-inline void setRaw (klv2850::VantrelProcessor& p, const char* id, float value)
-{
-    auto* parameter = p.parameters.getParameter (id);
-    jassert (parameter != nullptr);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using testsupport::setRaw;
 
 /** Everything that shapes the sound switched off: trims at 0 dB, clipper OFF, equaliser out. */
 inline void makeNeutral (klv2850::VantrelProcessor& p)
