@@ -107,4 +107,19 @@ juce::Typeface::Ptr loadEmbeddedTypeface (const char* resourceName)
 
     return new CoverageCheckedTypeface (std::move (face), std::move (coverage));
 }
+
+namespace EmbeddedTypefaces
+{
+juce::Typeface::Ptr main()
+{
+    static const juce::Typeface::Ptr typeface = loadEmbeddedTypeface ("PlayRegular_ttf");
+    return typeface;
+}
+
+juce::Typeface::Ptr japanese()
+{
+    static const juce::Typeface::Ptr typeface = loadPlainEmbeddedTypeface ("IBMPlexSansJPRegular_ttf");
+    return typeface;
+}
+} // namespace EmbeddedTypefaces
 } // namespace klv2850
