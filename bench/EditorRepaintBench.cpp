@@ -1,6 +1,6 @@
 // One full repaint of the editor in the software renderer, at the smallest, the base and the largest width, in
 // each fold mode: the steady repaint (background cache valid, racking strips and panels drawn) and the repaint
-// after a geometry change (the cached background rendered again). Reported as milliseconds per repaint.
+// after a geometry change (the cached background rendered again). The time column is one repaint, in ms.
 #include "core/VantrelProcessor.h"
 #include "ui/VantrelEditor.h"
 
@@ -59,8 +59,6 @@ void repaintEditor (benchmark::State& state, const RepaintConfig& config)
         benchmark::DoNotOptimize (target.getPixelAt (0, 0));
     }
 
-    state.counters["ms_per_repaint"] =
-        benchmark::Counter (1.0e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetLabel (juce::String (editor->getWidth()).toStdString() + " x "
                     + juce::String (editor->getHeight()).toStdString());
 
