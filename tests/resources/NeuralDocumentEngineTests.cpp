@@ -60,8 +60,8 @@ double rms (const std::vector<float>& v, size_t from)
 
 TEST (NeuralDocuments, EngineReproducesTheReferenceForwardPass)
 {
-    const auto referenceFile =
-        juce::File (__FILE__).getParentDirectory().getSiblingFile ("data").getChildFile ("wavenet_reference.json");
+    // The source folder comes from the build: __FILE__ is relative when ccache rewrites paths.
+    const auto referenceFile = juce::File (VANTREL_TESTS_SOURCE_DIR).getChildFile ("data/wavenet_reference.json");
     ASSERT_TRUE (referenceFile.existsAsFile()) << referenceFile.getFullPathName();
 
     const auto reference = nlohmann::json::parse (referenceFile.loadFileAsString().toStdString());
