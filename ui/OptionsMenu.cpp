@@ -1,35 +1,14 @@
 #include "ui/OptionsMenu.h"
+#include "ui/OptionsMenuMetrics.h"
 
 #include <cmath>
 
 namespace klv2850
 {
+using namespace optionsmenu;
+
 namespace
 {
-// Base geometry in pixels at scale 1.
-constexpr float kItemHeight = 26.0f;
-constexpr float kSeparatorHeight = 9.0f;
-constexpr float kMargin = 4.0f;
-constexpr float kFontHeight = 14.0f;
-constexpr float kTextLeft = 26.0f;
-constexpr float kRightMargin = 12.0f;
-constexpr float kArrowWidth = 14.0f;
-constexpr float kCornerRadius = 5.0f;
-constexpr float kMinimumAutoWidth = 180.0f;
-constexpr float kWidthAroundText = 72.0f;
-constexpr float kItemsPerWheelUnit = 3.0f;
-constexpr int kOutsidePressPollMs = 100;
-
-const juce::Colour kBackground { 0xff161c38 };
-const juce::Colour kOverlay { 0xffc8ccd4 };
-const juce::Colour kSeparatorColour { 0xff606060 };
-const juce::Colour kHighlight { 0xffe85aa0 };
-const juce::Colour kDarkText { 0xff0f0f0f };
-const juce::Colour kLightText { 0xfff0f0f0 };
-
-/** Nearest integer, halves to even (the editor's rounding rule). */
-int roundHalfEven (double value) { return (int) std::nearbyint (value); }
-
 /** Copies the marks of source into target, descending into nested lists of equal non-zero length. */
 void copyTicks (const std::vector<MenuItem>& source, std::vector<MenuItem>& target)
 {
@@ -302,7 +281,7 @@ void OptionsMenu::closeSubMenus()
 {
     if (childMenu != nullptr)
     {
-        // Hiding a focused submenu would hand the focus to the editor and leave this menu deaf to keys.
+        // The focus of a submenu that closes comes back here, not to whatever the framework picks by default.
         if (childMenu->isVisible() && isShowing() && childMenu->isInChain (getCurrentlyFocusedComponent()))
             grabKeyboardFocus();
 
@@ -423,123 +402,6 @@ void OptionsMenu::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWhee
 }
 
 //==============================================================================
-bool OptionsMenu::keyPressed (const juce::KeyPress& key)
-{
-    if (key.getModifiers().isAnyModifierKeyDown())
-        return false;
-
-    const auto code = key.getKeyCode();
-
-    if (code == juce::KeyPress::escapeKey)
-    {
-        getRoot().dismiss();
-        return true;
-    }
-
-    // Navigation keys are consumed even when they do nothing here, so they never reach the host behind.
-    if (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey)
-    {
-        moveHighlight (code == juce::KeyPress::upKey ? -1 : 1);
-        return true;
-    }
-
-    if (code == juce::KeyPress::rightKey)
-    {
-        enterSubMenu (hoveredIndex);
-        return true;
-    }
-
-    if (code == juce::KeyPress::leftKey)
-    {
-        returnToParent();
-        return true;
-    }
-
-    if (code == juce::KeyPress::returnKey || code == juce::KeyPress::spaceKey)
-    {
-        if (isSelectable (hoveredIndex) && items[(size_t) hoveredIndex].kind == MenuItem::subMenu)
-            enterSubMenu (hoveredIndex);
-        else
-            chooseItem (hoveredIndex);
-
-        return true;
-    }
-
-    return false;
-}
-
-void OptionsMenu::moveHighlight (int direction)
-{
-    const auto count = (int) items.size();
-    auto index = hoveredIndex;
-
-    for (int step = 0; step < count; ++step)
-    {
-        if (juce::isPositiveAndBelow (index, count))
-            index = (index + direction + count) % count;
-        else
-            index = direction > 0 ? 0 : count - 1;
-
-        if (isSelectable (index))
-        {
-            hoveredIndex = index;
-
-            if (openSubMenuIndex != index)
-                closeSubMenus();
-
-            scrollToShow (index);
-            repaint();
-            return;
-        }
-    }
-}
-
-void OptionsMenu::scrollToShow (int index)
-{
-    const auto maxOffset = (float) juce::jmax (contentHeight - getHeight(), 0);
-    const auto top = getItemTop (index);
-    const auto bottom = top + getItemHeight (index);
-    const auto margin = kMargin * scale;
-    auto offset = scrollOffset;
-
-    if (top - offset < 0.0f)
-        offset = top - margin;
-    else if (bottom - offset > (float) getHeight())
-        offset = bottom + margin - (float) getHeight();
-
-    scrollOffset = juce::jlimit (0.0f, maxOffset, offset);
-}
-
-void OptionsMenu::enterSubMenu (int index)
-{
-    if (! isSelectable (index) || items[(size_t) index].kind != MenuItem::subMenu)
-        return;
-
-    hoveredIndex = index;
-    openSubMenu (index);
-
-    if (childMenu == nullptr || ! childMenu->isVisible() || openSubMenuIndex != index)
-        return;
-
-    childMenu->hoveredIndex = -1;
-    childMenu->moveHighlight (1);
-    childMenu->grabKeyboardFocus();
-    repaint();
-}
-
-void OptionsMenu::returnToParent()
-{
-    if (parentMenu == nullptr)
-        return;
-
-    auto& parent = *parentMenu;
-    parent.grabKeyboardFocus();
-    parent.hoveredIndex = indexInParent;
-    parent.closeSubMenus();
-    parent.repaint();
-}
-
-//==============================================================================
 bool OptionsMenu::isInSubMenuChain (const juce::Component* c) const
 {
     if (c == nullptr)
@@ -585,17 +447,17 @@ void OptionsMenu::focusLost (FocusChangeType)
 
 void OptionsMenu::timerCallback()
 {
-    if (! isVisible())
-        return;
-
     // Presses in the host's other windows never reach this process's components; poll for them.
-    if (! juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown())
-        return;
-
-    const auto pointer = juce::Desktop::getMousePosition();
-
-    if (! getTopLevelComponent()->getScreenBounds().contains (pointer))
+    if (isVisible() && isMouseHeldOutsideWindow())
         getRoot().dismiss();
+}
+
+bool OptionsMenu::isMouseHeldOutsideWindow() const
+{
+    if (! juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown())
+        return false;
+
+    return ! getTopLevelComponent()->getScreenBounds().contains (juce::Desktop::getMousePosition());
 }
 
 void OptionsMenu::OutsideClickListener::mouseDown (const juce::MouseEvent& e)
@@ -604,89 +466,6 @@ void OptionsMenu::OutsideClickListener::mouseDown (const juce::MouseEvent& e)
         return;
 
     menu.dismissLater();
-}
-
-//==============================================================================
-void OptionsMenu::paint (juce::Graphics& g)
-{
-    const auto s = scale;
-    const auto bounds = getLocalBounds().toFloat();
-    const auto radius = kCornerRadius * s;
-
-    g.setColour (kBackground.withAlpha (0.94f));
-    g.fillRoundedRectangle (bounds, radius);
-    g.setColour (kOverlay.withAlpha (0.18f));
-    g.fillRoundedRectangle (bounds, radius);
-    g.setColour (kOverlay.withAlpha (0.7f));
-    g.drawRoundedRectangle (bounds.getX() + 0.5f, bounds.getY() + 0.5f, juce::jmax (0.0f, bounds.getWidth() - 1.0f),
-                            juce::jmax (0.0f, bounds.getHeight() - 1.0f), radius, 1.0f);
-
-    g.setFont (getMenuFont());
-    g.reduceClipRegion (getLocalBounds().reduced (1));
-
-    const auto width = (float) getWidth();
-    const auto itemHeight = kItemHeight * s;
-    const auto tick = getLookAndFeel().getTickShape (1.0f);
-    static const auto arrow = juce::String (juce::CharPointer_UTF8 ("\xe2\x96\xb6"));
-
-    auto top = kMargin * s - scrollOffset;
-
-    for (int i = 0; i < (int) items.size(); ++i)
-    {
-        const auto& item = items[(size_t) i];
-        const auto height = getItemHeight (i);
-        const auto itemTop = top;
-        top += height;
-
-        if (top < 0.0f)
-            continue;
-
-        if (itemTop > (float) getHeight())
-            break;
-
-        if (item.kind == MenuItem::separator)
-        {
-            g.setColour (kSeparatorColour);
-            g.fillRect (juce::Rectangle<float> (12.0f * s, itemTop + 4.5f * s - 0.5f, width - 24.0f * s, 1.0f));
-            continue;
-        }
-
-        const bool highlighted = i == hoveredIndex && item.enabled;
-        const auto alpha = item.enabled ? 1.0f : 0.4f;
-
-        if (highlighted)
-        {
-            g.setColour (kHighlight);
-            g.fillRect (juce::Rectangle<float> (1.0f, itemTop, width - 2.0f, itemHeight));
-        }
-
-        const auto markColour = (highlighted ? kDarkText : kHighlight).withAlpha (alpha);
-        const auto textColour = (highlighted ? kDarkText : kLightText).withAlpha (alpha);
-
-        if (item.kind == MenuItem::subMenu)
-        {
-            g.setColour (markColour);
-            g.drawText (arrow, juce::Rectangle<float> (width - kTextLeft * s, itemTop, kArrowWidth * s, itemHeight),
-                        juce::Justification::centredRight, false);
-            g.setColour (textColour);
-            g.drawText (item.text,
-                        juce::Rectangle<float> (kTextLeft * s, itemTop, width - (kTextLeft + 28.0f) * s, itemHeight),
-                        juce::Justification::centredLeft, true);
-            continue;
-        }
-
-        if (item.ticked)
-        {
-            const juce::Rectangle<float> markArea (12.0f * s, itemTop + 7.5f * s, 12.0f * s, 11.0f * s);
-            g.setColour (markColour);
-            g.fillPath (tick, tick.getTransformToScaleToFit (markArea, true, juce::Justification::centred));
-        }
-
-        g.setColour (textColour);
-        g.drawText (item.text,
-                    juce::Rectangle<float> (kTextLeft * s, itemTop, width - (kTextLeft + kRightMargin) * s, itemHeight),
-                    juce::Justification::centredLeft, true);
-    }
 }
 
 } // namespace klv2850

@@ -91,6 +91,11 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
     void focusLost (FocusChangeType cause) override;
 
+protected:
+    /** Whether a mouse button is held right now with the pointer outside this menu's top-level window; a
+        realtime query of the platform, polled every 100 ms while a root menu is shown. Message thread. */
+    virtual bool isMouseHeldOutsideWindow() const;
+
 private:
     /** Watches every press on the desktop while the root menu is shown. */
     class OutsideClickListener : public juce::MouseListener
