@@ -2,6 +2,7 @@
 // press that opens it, presses inside and outside its chain, keyboard focus moving through submenus and
 // focus leaving the chain.
 
+#include "tests/support/DesktopLock.h"
 #include "tests/ui/OptionsMenuTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,9 @@ protected:
         auto* focused = juce::Component::getCurrentlyFocusedComponent();
         return focused == &menu || menu.isInSubMenuChain (focused);
     }
+
+    // Held from before the window exists until after it is gone.
+    testsupport::ScopedDesktopLock desktopLock;
 
     Backdrop window;
     Opener opener;
