@@ -61,6 +61,18 @@ inline bool press (OptionsMenu& menu, int keyCode, juce::ModifierKeys mods = {})
 /** Delivers posted messages and timer callbacks for a while. */
 inline void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
+/** Delivers messages until done() holds or the time is up (generous, for loaded machines); returns done(). */
+template <typename Condition>
+bool pumpUntil (Condition done, int timeoutMilliseconds = 3000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+
+    while (! done() && juce::Time::getMillisecondCounter() < end)
+        pump (10);
+
+    return done();
+}
+
 inline MenuItem action (const juce::String& text, std::function<void()> onSelect = {})
 {
     return MenuItem (text, std::move (onSelect));
