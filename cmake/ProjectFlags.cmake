@@ -4,7 +4,8 @@
 add_library (vantrel_project_flags INTERFACE)
 
 if (MSVC)
-    target_compile_options (vantrel_project_flags INTERFACE /W4 /permissive-)
+    # /utf-8: the sources are UTF-8 without a byte-order mark, and the help texts hold Japanese.
+    target_compile_options (vantrel_project_flags INTERFACE /W4 /permissive- /utf-8)
 else()
     target_compile_options (vantrel_project_flags INTERFACE
         -Wall -Wextra -Wshadow -Wno-unused-parameter -Wno-missing-field-initializers

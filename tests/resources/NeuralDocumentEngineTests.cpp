@@ -3,7 +3,7 @@
 #if __has_include("dsp/neural/WaveNetEngine.h")
 
 #include "dsp/neural/WaveNetEngine.h"
-#include "resources/NamedResource.h"
+#include "ui/ResourceCatalogue.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -60,8 +60,7 @@ double rms (const std::vector<float>& v, size_t from)
 
 TEST (NeuralDocuments, EngineReproducesTheReferenceForwardPass)
 {
-    // The source folder comes from the build: __FILE__ is relative when ccache rewrites paths.
-    const auto referenceFile = juce::File (VANTREL_TESTS_SOURCE_DIR).getChildFile ("data/wavenet_reference.json");
+    const auto referenceFile = juce::File (VANTREL_TEST_DATA_DIR).getChildFile ("wavenet_reference.json");
     ASSERT_TRUE (referenceFile.existsAsFile()) << referenceFile.getFullPathName();
 
     const auto reference = nlohmann::json::parse (referenceFile.loadFileAsString().toStdString());
