@@ -248,7 +248,9 @@ void VantrelEditor::toggleEqCurve()
 
 void VantrelEditor::toggleEqKnobs()
 {
-    eqKnobsShown = ! eqKnobsShown;
+    // With the curve folded away the knobs stay shown (a stored flag saying otherwise is put right), so the
+    // curve-hidden layout always has its EQ panel and strips.
+    eqKnobsShown = eqCurveShown ? ! eqKnobsShown : true;
     processor.uiSettings.uiEqKnobVisible.exchange (eqKnobsShown);
     processor.analyserEnabled.store (eqCurveShown && eqFreqView->analyserOn);
     eqKnobButton.setButtonText (foldButtonText (eqKnobsShown, "EQ Knob"));

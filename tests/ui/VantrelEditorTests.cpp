@@ -265,6 +265,13 @@ TEST (EditorLayout, StoredFoldFlagsThatBothFoldAreMadeConsistent)
     EXPECT_TRUE (editor->eqKnobsShown);
     EXPECT_TRUE (editor.processor.uiSettings.uiEqKnobVisible.load());
     EXPECT_EQ (editor->getBounds(), Bounds (0, 0, 1100, 794));
+
+    // Folding the knobs from outside while the curve is hidden leaves them shown.
+    editor.processor.uiSettings.uiEqKnobVisible = false;
+    editor->toggleEqKnobs();
+    EXPECT_TRUE (editor->eqKnobsShown);
+    EXPECT_TRUE (editor.processor.uiSettings.uiEqKnobVisible.load());
+    EXPECT_EQ (editor->getBounds(), Bounds (0, 0, 1100, 794));
 }
 
 TEST (EditorLayout, WindowScaleFromADamagedStateIsClamped)
