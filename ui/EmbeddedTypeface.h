@@ -14,7 +14,7 @@ juce::Typeface::Ptr loadEmbeddedTypeface (const char* resourceName);
     character draws the face's empty "missing" glyph). Null when the resource is missing. Message thread. */
 juce::Typeface::Ptr loadPlainEmbeddedTypeface (const char* resourceName);
 
-/** The editor's two faces, each loaded once per process on first use and kept until the module unloads. The
+/** The editor's two faces, each loaded on first use and kept until the framework shuts down. The
     framework caches laid-out text by typeface, so a new typeface object for every editor would pile up in that
     cache; one object per face is reused by every editor instead. Message thread. */
 namespace EmbeddedTypefaces

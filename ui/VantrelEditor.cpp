@@ -191,8 +191,10 @@ void VantrelEditor::wirePanels()
     };
 
     addChildComponent (settingsMenu);
+    settingsMenu.setTypeface (sharedLookAndFeel->mainTypeface);
     topBar->onSettingsClicked = [this] { buildSettingsMenu(); };
     addChildComponent (presetMenu);
+    presetMenu.setTypeface (sharedLookAndFeel->mainTypeface);
     topBar->onPresetMenuRequested = [this] { showPresetMenu(); };
 }
 
@@ -335,7 +337,7 @@ void VantrelEditor::dismissMenus()
 {
     for (auto* menu : { &settingsMenu, &presetMenu })
         if (menu->isVisible())
-            menu->setVisible (false);
+            menu->dismiss();
 }
 
 void VantrelEditor::parentHierarchyChanged()

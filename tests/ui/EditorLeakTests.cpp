@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 #include "support/AllocationCounter.h"
+#include "support/DesktopLock.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,7 @@ void openAndClose (klv2850::VantrelProcessor& processor, int fold)
 // audio thread neither allocates nor sees anything but finite samples.
 TEST (EditorLifetime, OpeningAndClosingFiftyTimesLeaksNothing)
 {
+    const testsupport::ScopedDesktopLock desktop; // windows on the shared display
     klv2850::VantrelProcessor processor;
     AudioThread audio (processor);
 

@@ -408,3 +408,19 @@ TEST (EditorLook, RackingStripsSitAroundThePanels)
     hidden->createComponentSnapshot (hidden->getLocalBounds());
     EXPECT_EQ (hidden->backgroundCache.getWidth(), 1650);
 }
+
+TEST (EditorLayout, ResizingClosesAnOpenMenu)
+{
+    OpenEditor editor (Fold::curveAndKnobs);
+
+    for (auto* menu : { &editor->settingsMenu, &editor->presetMenu })
+    {
+        menu->clearItems();
+        menu->addItem (klv2850::MenuItem ("About", [] {}));
+        menu->showAt (10, 50, editor->getWidth(), editor->getHeight());
+        ASSERT_TRUE (menu->isVisible());
+
+        editor->setSize (editor->getWidth() + 10, editor->getHeight() + 10);
+        EXPECT_FALSE (menu->isVisible());
+    }
+}
