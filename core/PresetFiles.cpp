@@ -1,5 +1,7 @@
 #include "core/PresetFiles.h"
 
+#include "core/StoredXml.h"
+
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -21,10 +23,8 @@ std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file)
     if (! file.existsAsFile())
         return nullptr;
 
-    auto xml = juce::parseXML (file);
-    if (xml == nullptr || ! xml->hasTagName ("Parameters"))
-        return nullptr;
-    return xml;
+    // The text is checked before it is parsed; a file in the presets folder is read by every new instance.
+    return parameterXmlFromText (file.loadFileAsString());
 }
 
 juce::String sanitisePresetName (const juce::String& name)

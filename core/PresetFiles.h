@@ -16,7 +16,7 @@ juce::File getPresetsFolder();
 /** "User Default.mqpd" in the presets folder. */
 juce::File getUserDefaultPresetFile();
 
-/** A preset file's XML when it parses and its root is "Parameters", else null. */
+/** A preset file's XML when it is a stored parameter tree (see parameterXmlFromText), else null. */
 std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file);
 
 /** Trailing spaces and periods removed, one at a time from the end. */

@@ -89,10 +89,10 @@ public:
 
     std::atomic<int> pendingUpdates { 0 };
     std::atomic<bool> resetRequested { false };
-    bool inPrepare = false;
+    std::atomic<bool> inPrepare { false };
 
     std::array<AbSlot, 2> abSlots;
-    bool activeAbSlot = false; ///< false = A, true = B
+    std::atomic<bool> activeAbSlot { false }; ///< false = A, true = B
     bool abSwitchInProgress = false;
     int currentPresetId = 1;
     bool presetListDirty = false;
@@ -267,9 +267,11 @@ private:
     void applyEqOptions();
     void followUnityToClip();
     void copyAbSlot (bool fromB);
-    std::vector<std::pair<juce::RangedAudioParameter*, float>>
-        recordParameters (const std::vector<juce::String>& idsToKeep) const;
-    void restoreParameters (const std::vector<std::pair<juce::RangedAudioParameter*, float>>& recorded);
+    using KeptValues = std::vector<std::pair<juce::RangedAudioParameter*, float>>;
+    KeptValues recordParameters (const std::vector<juce::String>& idsToKeep) const;
+    /** Replaces the parameter tree with the PARAM children of a stored tree, the kept parameters keeping
+        their values, without running the routing's follow-ups in between. False when it holds none. */
+    bool applyParameterTree (const juce::ValueTree& stored, const KeptValues& kept);
     void createNeuralEnginesIfMissing();
     bool isNeutralDoubleBlock() const noexcept;
     void processChunks (juce::AudioBuffer<float>& buffer) noexcept;
@@ -277,6 +279,8 @@ private:
     void applyDcBlocker (juce::AudioBuffer<float>& chunk) noexcept;
 
     const RawParameters raw { parameters };
+    /** Set while a whole state is being applied: the unity-to-clip and A/B follow-ups stay out of it. */
+    std::atomic<bool> applyingState { false };
     bool insideDoubleEntry = false;
     bool hasBeenPrepared = false;
     std::vector<UpdateCheckThread> updateCheckThreads;

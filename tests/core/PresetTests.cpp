@@ -236,3 +236,127 @@ TEST_F (Presets, SeededFuzzOfPresetFilesNeverLeavesANonFiniteParameter)
             ASSERT_TRUE (std::isfinite (parameter->getValue())) << round;
     }
 }
+
+TEST_F (Presets, EveryCutPointOfAPresetFileAppliesItAllOrChangesNothing)
+{
+    VantrelProcessor author;
+    setRaw (author, "lfGain", -3.0f);
+    setRaw (author, "hmfQ", 2.5f);
+    setRaw (author, "eqVersion", 2.0f);
+    const auto text = writePreset ("Whole.mqpd", author).loadFileAsString();
+    const auto file = klv2850::getPresetsFolder().getChildFile ("Cut.mqpd");
+
+    std::unique_ptr<VantrelProcessor> p;
+    auto startOver = [&p]
+    {
+        p = std::make_unique<VantrelProcessor>();
+        setRaw (*p, "lfGain", 7.0f);
+        setRaw (*p, "oversample", 2.0f);
+    };
+    auto values = [&p]
+    {
+        std::vector<float> v;
+        for (auto* parameter : p->getParameters())
+            v.push_back (parameter->getValue());
+        return v;
+    };
+    startOver();
+    int applied = 0;
+
+    for (int length = 0; length <= text.length(); ++length)
+    {
+        ASSERT_TRUE (file.replaceWithText (text.substring (0, length)));
+        const auto before = values();
+        const auto generation = p->stateGeneration.load();
+
+        if (! p->applyPresetXml (file, false))
+        {
+            ASSERT_EQ (values(), before) << "cut at " << length;
+            ASSERT_EQ (p->stateGeneration.load(), generation);
+            continue;
+        }
+
+        ++applied;
+        ASSERT_NEAR (p->rawValue ("lfGain"), -3.0f, 1e-4) << "cut at " << length;
+        ASSERT_NEAR (p->rawValue ("hmfQ"), 2.5f, 1e-4);
+        ASSERT_EQ (p->rawValue ("eqVersion"), 2.0f);
+        ASSERT_EQ (p->rawValue ("oversample"), 2.0f) << "kept";
+        startOver(); // the next cut starts from the same place again
+    }
+
+    EXPECT_GE (applied, 1);
+    EXPECT_LE (applied, 3) << "only the whole document, with or without its closing line break";
+}
+
+TEST_F (Presets, SlotElementsInsideAPresetNeverReachTheLiveState)
+{
+    VantrelProcessor author;
+    setRaw (author, "lfGain", 2.0f);
+    auto state = author.parameters.copyState();
+    for (const char* holderName : { "abSlotA", "abSlotB" })
+    {
+        juce::ValueTree holder (holderName), inner ("Parameters"), param ("PARAM");
+        param.setProperty ("id", "lfGain", nullptr);
+        param.setProperty ("value", -20.0, nullptr);
+        inner.appendChild (param, nullptr);
+        holder.appendChild (inner, nullptr);
+        state.appendChild (holder, nullptr);
+    }
+    const auto file = klv2850::getPresetsFolder().getChildFile ("Carrier.mqpd");
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (state.createXml()->writeTo (file));
+
+    VantrelProcessor p;
+    ASSERT_TRUE (p.applyPresetXml (file, false));
+    for (const auto& child : p.parameters.state)
+        ASSERT_TRUE (child.hasType ("PARAM")) << child.getType().toString();
+
+    p.switchAbSlot (true);
+    setRaw (p, "lfGain", 9.0f);
+    juce::MemoryBlock chunk;
+    p.getStateInformation (chunk);
+
+    VantrelProcessor reopened;
+    reopened.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_NEAR (reopened.rawValue ("lfGain"), 9.0f, 1e-4);
+    reopened.switchAbSlot (false);
+    EXPECT_NEAR (reopened.rawValue ("lfGain"), 2.0f, 1e-4);
+}
+
+TEST_F (Presets, CopyingIntoTheActiveSlotIsOneChangeWithoutSlotEdits)
+{
+    struct SlotEdits final : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+        {
+            if (index == 3) // "presetAB"
+                ++count;
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        int count = 0;
+    };
+
+    VantrelProcessor p;
+    setRaw (p, "lfGain", 5.0f);
+    p.switchAbSlot (true);
+    setRaw (p, "lfGain", -5.0f);
+    p.abSlots[0].presetName = "Snare";
+    p.abSlots[0].presetId = 1003;
+
+    SlotEdits edits;
+    p.addListener (&edits);
+    const int generation = p.stateGeneration.load();
+    p.resetRequested = false;
+
+    p.copyAbSlotAToB(); // B is active: A's sound replaces it
+
+    p.removeListener (&edits);
+    EXPECT_EQ (p.stateGeneration.load(), generation + 1);
+    EXPECT_EQ (edits.count, 0);
+    EXPECT_TRUE (p.activeAbSlot);
+    EXPECT_EQ (p.rawValue ("presetAB"), 1.0f);
+    EXPECT_NEAR (p.rawValue ("lfGain"), 5.0f, 1e-4);
+    EXPECT_EQ (p.currentPresetId, 1003);
+    EXPECT_EQ (p.abSlots[1].presetName, "Snare");
+    EXPECT_TRUE (p.resetRequested.load());
+}
