@@ -132,4 +132,16 @@ juce::String presetWriteFailureMessage (const juce::File& file, bool japanese)
            + "\n\nMake sure the folder is writable and that no other application (antivirus, cloud sync) is locking "
              "the file.";
 }
+
+PresetReplaceQuestion presetReplaceQuestion (const juce::File& existing, bool japanese)
+{
+    const auto name = existing.getFileNameWithoutExtension();
+
+    if (japanese)
+        return { juce::String::fromUTF8 ("「") + name
+                     + juce::String::fromUTF8 ("」という名前のプリセットはすでにあります。\n\n置き換えますか？"),
+                 juce::String::fromUTF8 ("置き換える"), juce::String::fromUTF8 ("キャンセル") };
+
+    return { "A preset named \"" + name + "\" already exists.\n\nDo you want to replace it?", "Replace", "Cancel" };
+}
 } // namespace klv2850

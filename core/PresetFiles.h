@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PresetSavePrompts.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -41,4 +43,7 @@ PresetFolderListing scanPresetFolder (const juce::File& folder);
 /** The alert texts for a failed save, English or Japanese. */
 juce::String emptyPresetNameMessage (bool japanese);
 juce::String presetWriteFailureMessage (const juce::File& file, bool japanese);
+
+/** The question asked before a save replaces an existing preset file, English or Japanese. */
+PresetReplaceQuestion presetReplaceQuestion (const juce::File& existing, bool japanese);
 } // namespace klv2850

@@ -2,6 +2,7 @@
 
 #include "core/AbSlot.h"
 #include "core/MuteFlags.h"
+#include "core/PresetSavePrompts.h"
 #include "core/RawParameters.h"
 #include "core/UiSettings.h"
 #include "core/UpdateCheck.h"
@@ -211,8 +212,10 @@ public:
     void chooseAndLoadPreset();
     void chooseAndSavePreset();
     bool writePresetFile (const juce::XmlElement& xml, const juce::File& file, bool japanese, bool showAlert);
-    /** The save dialog's completion: writes under the sanitised chosen name and marks the list. */
-    bool savePresetToChosenFile (const juce::XmlElement& xml, const juce::File& chosen, bool japanese);
+    /** The save dialog's completion: writes under the sanitised chosen name, asking first when that
+        replaces a file, and marks the list once written. Message thread. */
+    void savePresetToChosenFile (std::shared_ptr<const juce::XmlElement> xml, const juce::File& chosen, bool japanese,
+                                 const PresetSavePrompts& prompts = PresetSavePrompts::alerts());
     void replaceStateKeeping (const juce::ValueTree& snapshot);
     void switchAbSlot (bool toB);
     void copyAbSlotAToB();

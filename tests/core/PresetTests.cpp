@@ -145,13 +145,120 @@ TEST_F (Presets, ChosenSaveNamesAreSanitised)
         const auto target = klv2850::presetFileForChosenFile (folder.getChildFile (chosen));
         EXPECT_EQ (target == juce::File() ? juce::String() : target.getFileName(), expected) << chosen;
     }
+}
+
+namespace
+{
+/** Stands in for the user at the save dialog's alerts. */
+struct ScriptedUser
+{
+    bool replace = false;
+    juce::StringArray warnings, questions;
+
+    klv2850::PresetSavePrompts prompts()
+    {
+        klv2850::PresetSavePrompts result;
+        result.showWarning = [this] (const juce::String& text) { warnings.add (text); };
+        result.askToReplace = [this] (const klv2850::PresetReplaceQuestion& question, std::function<void (bool)> answer)
+        {
+            questions.add (question.text + " [" + question.replaceButton + "|" + question.cancelButton + "]");
+            answer (replace);
+        };
+        return result;
+    }
+};
+
+juce::File readOnlyFolder()
+{
+    auto folder = klv2850::getPresetsFolder().getChildFile ("Locked");
+    folder.createDirectory();
+    folder.setReadOnly (true);
+    if (folder.getChildFile ("probe").create().wasOk())
+        return juce::File ("/proc"); // permissions do not hold back the superuser; nobody writes here
+    return folder;
+}
+} // namespace
+
+TEST_F (Presets, SavingAsksBeforeReplacingAndWritesNothingOnNo)
+{
+    const auto folder = klv2850::getPresetsFolder();
+    folder.createDirectory();
+    const auto existing = folder.getChildFile ("Vocal.mqpd");
+
+    struct Case
+    {
+        const char* name;
+        juce::File chosen;
+        bool japanese;
+        bool replace;
+        bool asked;
+        bool written;
+        int warnings;
+    };
+    const Case cases[] = {
+        { "same name, no", existing, false, false, true, false, 0 },
+        { "same name, yes", existing, false, true, true, true, 0 },
+        { "sanitised into the same name", folder.getChildFile ("Vocal . ."), false, false, true, false, 0 },
+        { "Japanese question", folder.getChildFile ("Vocal.MQPD"), true, false, true, false, 0 },
+        { "new name", folder.getChildFile ("Bass"), false, false, false, true, 0 },
+        { "read-only folder", readOnlyFolder().getChildFile ("Drums"), false, false, false, false, 1 },
+        { "empty name", folder.getChildFile (" . ."), false, true, false, false, 1 },
+    };
 
     VantrelProcessor p;
+    std::shared_ptr<const juce::XmlElement> xml = p.parameters.copyState().createXml();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        existing.replaceWithText ("<Parameters><PARAM id=\"lfGain\" value=\"1\"/></Parameters>");
+        const auto target = klv2850::presetFileForChosenFile (c.chosen);
+        const auto before = target.loadFileAsString();
+        p.presetListDirty = false;
+        ScriptedUser user;
+        user.replace = c.replace;
+
+        p.savePresetToChosenFile (xml, c.chosen, c.japanese, user.prompts());
+
+        ASSERT_EQ (user.questions.size(), c.asked ? 1 : 0);
+        EXPECT_EQ (user.warnings.size(), c.warnings);
+        EXPECT_EQ (target != juce::File() && target.loadFileAsString() != before, c.written);
+        EXPECT_EQ (p.presetListDirty, c.written);
+
+        if (c.asked)
+        {
+            const auto& question = user.questions[0];
+            EXPECT_TRUE (question.contains ("Vocal")) << question;
+            EXPECT_EQ (question.contains (juce::String::fromUTF8 ("置き換え")), c.japanese) << question;
+            EXPECT_EQ (question.contains ("Replace"), ! c.japanese) << question;
+        }
+    }
+
+    folder.getChildFile ("Locked").setReadOnly (false);
+}
+
+TEST_F (Presets, AnAnswerAfterTheInstanceIsGoneStillSavesAndTouchesNothing)
+{
+    const auto folder = klv2850::getPresetsFolder();
     folder.createDirectory();
-    auto xml = p.parameters.copyState().createXml();
-    EXPECT_TRUE (p.savePresetToChosenFile (*xml, folder.getChildFile ("Lead . ."), false));
-    EXPECT_TRUE (folder.getChildFile ("Lead.mqpd").existsAsFile());
-    EXPECT_TRUE (p.presetListDirty);
+    const auto existing = folder.getChildFile ("Keys.mqpd");
+    existing.replaceWithText ("old");
+
+    std::function<void (bool)> pendingAnswer;
+    klv2850::PresetSavePrompts prompts;
+    prompts.showWarning = [] (const juce::String&) {};
+    prompts.askToReplace = [&] (const klv2850::PresetReplaceQuestion&, std::function<void (bool)> answer)
+    { pendingAnswer = std::move (answer); };
+
+    {
+        VantrelProcessor p;
+        p.savePresetToChosenFile (p.parameters.copyState().createXml(), existing, false, prompts);
+        EXPECT_EQ (existing.loadFileAsString(), "old") << "nothing is written while the question is open";
+    }
+
+    ASSERT_TRUE (pendingAnswer != nullptr);
+    pendingAnswer (true);
+    EXPECT_TRUE (existing.loadFileAsString().contains ("<Parameters"));
 }
 
 TEST_F (Presets, AbSlotsSwitchAndCopy)
