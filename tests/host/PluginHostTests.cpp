@@ -118,9 +118,14 @@ TEST (PluginHost, SteppedFrequencyTextsRoundTrip)
         const char* text;
     };
     const Case cases[] = {
-        { "HPF Freq:=0.5", "HPF Freq", "72.5 Hz" },   { "HPF Freq=72.5", "HPF Freq", "72.5 Hz" },
-        { "LPF Freq=23000", "LPF Freq", "22000 Hz" }, { "LPF Freq=off", "LPF Freq", "3000 Hz" },
-        { "LF Freq:=0.5", "LF Freq", "200 Hz" },      { "HMF Freq (R)=4321.4", "HMF Freq (R)", "4321 Hz" },
+        { "HPF Freq:=0.5", "HPF Freq", "72.5 Hz" },
+        { "HPF Freq=72.5", "HPF Freq", "72.5 Hz" },
+        { "LPF Freq=23000", "LPF Freq", "22000 Hz" },
+        { "LPF Freq=off", "LPF Freq", "24000 Hz" },
+        { "LPF Freq (R)= OFF ", "LPF Freq (R)", "24000 Hz" },
+        { "LPF Freq=3000", "LPF Freq", "3000 Hz" },
+        { "LF Freq:=0.5", "LF Freq", "200 Hz" },
+        { "HMF Freq (R)=4321.4", "HMF Freq (R)", "4321 Hz" },
         { "HPF Freq=nan", "HPF Freq", "0.00 Hz" },
     };
 
