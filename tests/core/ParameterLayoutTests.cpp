@@ -207,6 +207,7 @@ TEST_F (ParameterLayout, BusLayoutsAndHostAnswers)
     EXPECT_EQ (processor.getBypassParameter(), &param (processor, "bypass"));
     EXPECT_TRUE (processor.supportsDoublePrecisionProcessing());
     EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getProgramName (0), "Default");
     EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
     EXPECT_FALSE (processor.acceptsMidi());
 }
