@@ -114,7 +114,9 @@ TEST (XmlShapeCheck, WhatItAcceptsTheParserNestsNoDeeper)
 
         ++accepted;
         if (auto xml = juce::parseXML (text))
+        {
             ASSERT_LE (parsedDepth (*xml), 3) << text;
+        }
     }
 
     EXPECT_GT (accepted, 1000) << "the variations should exercise accepted documents too";

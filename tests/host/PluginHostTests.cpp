@@ -474,7 +474,9 @@ TEST (PluginHostState, StateFilesWithAbsurdLengthFieldsAreRefused)
         const auto loaded = runHost ("state-load", { file.getFullPathName() });
         EXPECT_EQ (loaded.exitCode, c.accepted ? 0 : 1);
         if (c.accepted)
+        {
             EXPECT_EQ (valueText (loaded.json(), "LF Gain"), "4.00 dB");
+        }
 
         const auto viaOption = runHost ("info", { "--state-in", file.getFullPathName() });
         EXPECT_EQ (viaOption.exitCode, c.accepted ? 0 : 1);
