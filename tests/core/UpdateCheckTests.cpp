@@ -49,6 +49,10 @@ TEST (VersionNumber, ComparesNaturally)
         { "1.0.3-beta", true },
         { "1.0.2b", true },
         { "v1.1", true },
+        { "V1.0.3", true },
+        // A leading v is a prefix: "v1.0.1" is older and "v1.0.2" the same version.
+        { "v1.0.1", false },
+        { "v1.0.2", false },
         { "1.1 ", true },
         { " 1.0.2 ", false },
         { "1.0.1-RC9", false },
