@@ -84,11 +84,10 @@ void KnobComponent::paint (juce::Graphics& g)
     if (! hasStyle (*this, StyleProperty::externalScale))
         KnobDrawing::drawScale (g, centre, r, p, stepCount, small);
 
-    const auto row = KnobImages::filmstripRow (knobSize, gainKnob, colourIndex);
-    const auto& strip = KnobImages::getFilmstrip (row);
+    const auto strip = KnobImages::getKnobFilmstrip (knobSize, gainKnob, colourIndex);
 
-    if (strip.isValid())
-        paintFilmstripFrame (g, strip, KnobImages::isColouredRow (row), centre, r, p);
+    if (strip.image.isValid())
+        paintFilmstripFrame (g, strip.image, strip.coloured, centre, r, p);
     else
         KnobDrawing::drawFallbackKnob (g, centre, r, KnobDrawing::sweepStart + KnobDrawing::sweepLength * p, small);
 }

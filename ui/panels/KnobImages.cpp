@@ -92,6 +92,12 @@ int filmstripRow (int knobSize, bool gainKnob, KnobColour colour) noexcept
 
 const juce::Image& getFilmstrip (int row) { return rowGetters[(size_t) juce::jlimit (0, filmstripCount - 1, row)](); }
 
+Filmstrip getKnobFilmstrip (int knobSize, bool gainKnob, KnobColour colour)
+{
+    const auto row = filmstripRow (knobSize, gainKnob, colour);
+    return { getFilmstrip (row), isColouredRow (row) };
+}
+
 bool isFilmstripDecoded (int row) noexcept { return row >= 0 && row < filmstripCount && decoded[(size_t) row].load(); }
 
 std::int64_t getFilmstripBytes (int row) noexcept

@@ -44,6 +44,14 @@ inline bool isColouredRow (int row) noexcept { return row >= 4; }
     Two rows naming one resource are two images. */
 const juce::Image& getFilmstrip (int row);
 
+/** The strip a knob of that look draws (decoded on first use) and whether it gets the drop shadow. */
+struct Filmstrip
+{
+    const juce::Image& image;
+    bool coloured;
+};
+Filmstrip getKnobFilmstrip (int knobSize, bool gainKnob, KnobColour colour);
+
 /** Whether a row's strip has been decoded yet. Any thread. */
 bool isFilmstripDecoded (int row) noexcept;
 

@@ -187,6 +187,24 @@ TEST_F (DragValueFixture, PressInsideTheEditorKeepsItOpen)
     control.closeValueEditor (false);
 }
 
+TEST_F (DragValueFixture, DismissalArrivingAfterTheEditorClosedDoesNothing)
+{
+    setLecf (3.5f);
+    doubleClick (valuePoint());
+    ASSERT_NE (control.getValueEditor(), nullptr);
+    control.getValueEditor()->setText ("8");
+
+    host.advance (1000);
+    host.clickElsewhere();            // posts the commit
+    control.closeValueEditor (false); // but Escape came first
+    doubleClick (valuePoint());       // and a new editor is open when the message arrives
+    controltest::runMessages();
+
+    EXPECT_NE (control.getValueEditor(), nullptr) << "the new editor stays open";
+    EXPECT_NEAR (lecfValue(), 3.5f, 1.0e-4f);
+    control.closeValueEditor (false);
+}
+
 TEST_F (DragValueFixture, SecondaryPressFlipsTheMuteEvenWhileDisabledAndNeverMovesTheValue)
 {
     setLecf (4.0f);
