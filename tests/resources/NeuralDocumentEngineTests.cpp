@@ -60,8 +60,7 @@ double rms (const std::vector<float>& v, size_t from)
 
 TEST (NeuralDocuments, EngineReproducesTheReferenceForwardPass)
 {
-    const auto referenceFile =
-        juce::File (__FILE__).getParentDirectory().getSiblingFile ("data").getChildFile ("wavenet_reference.json");
+    const auto referenceFile = juce::File (VANTREL_TEST_DATA_DIR).getChildFile ("wavenet_reference.json");
     ASSERT_TRUE (referenceFile.existsAsFile()) << referenceFile.getFullPathName();
 
     const auto reference = nlohmann::json::parse (referenceFile.loadFileAsString().toStdString());
