@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/VantrelProcessor.h"
+#include "support/DesktopLock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -99,6 +100,8 @@ private:
                                             juce::MouseInputSource::defaultOrientation, clock);
     }
 
+    // Keyboard focus is one per display, so windowed tests of parallel test processes take turns.
+    const testsupport::ScopedDesktopLock desktopLock;
     juce::Component& control;
     juce::Component window, other;
     int buttons = 0;
