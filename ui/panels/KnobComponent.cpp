@@ -38,7 +38,7 @@ juce::Rectangle<float> getKnobBounds (const juce::Slider& knob, juce::Rectangle<
     if (knob.getTextBoxPosition() == juce::Slider::TextBoxBelow)
         b.setHeight (juce::jmax (b.getHeight() - textBox, 0.0f));
     else if (knob.getTextBoxPosition() == juce::Slider::TextBoxAbove)
-        b = b.withTrimmedTop (juce::jmin (textBox, b.getHeight()));
+        b = { b.getX(), b.getY() + textBox, b.getWidth(), juce::jmax (b.getHeight() - textBox, 0.0f) };
 
     return b;
 }

@@ -317,7 +317,7 @@ TEST (KnobLook, KnobBoundsLeaveRoomForTheTextBox)
         { juce::Slider::TextBoxBelow, 20, { 0, 0, 68, 90 }, { 2, 2, 64, 64 } },
         { juce::Slider::TextBoxAbove, 20, { 0, 0, 68, 90 }, { 2, 24, 64, 64 } },
         { juce::Slider::TextBoxBelow, 20, { 0, 0, 3, 10 }, { 2, 2, 0, 0 } },
-        { juce::Slider::TextBoxAbove, 20, { 0, 0, 30, 10 }, { 2, 8, 26, 0 } },
+        { juce::Slider::TextBoxAbove, 20, { 0, 0, 30, 10 }, { 2, 24, 26, 0 } },
     };
 
     for (const auto& c : cases)
