@@ -1,0 +1,16 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace klv2850
+{
+/** Loads an embedded font file as a typeface that draws only the characters the file really has and hands
+    every other character to the framework's fallback typeface (see GlyphFallback), so a symbol or a Japanese
+    character missing from the face still shows. Null when the resource is missing or unreadable.
+    Message thread (the typeface loads its glyphs lazily on the thread that draws). */
+juce::Typeface::Ptr loadEmbeddedTypeface (const char* resourceName);
+
+/** The embedded font file as the platform's own memory typeface, with no fallback of its own (a missing
+    character draws the face's empty "missing" glyph). Null when the resource is missing. Message thread. */
+juce::Typeface::Ptr loadPlainEmbeddedTypeface (const char* resourceName);
+} // namespace klv2850
