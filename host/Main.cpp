@@ -9,14 +9,16 @@ namespace
 const char* const usage = R"(usage: vantrel-host COMMAND ...
 
   info BUNDLE [--state-in FILE] [--set id=value ...]
-      classes, vendor, version, categories, buses, latency and every parameter, as JSON
+      classes, vendor, version, categories, buses, latency, program lists and every parameter,
+      as JSON
   render BUNDLE IN.wav OUT.wav [--set id=value ...] [--rate R] [--block N] [--double]
          [--state-in FILE] [--state-out FILE] [--json]
       processes a mono or stereo WAV file and writes 32-bit float WAV
   state-save BUNDLE FILE [--state-in FILE] [--set id=value ...]
       writes the instance's state after the settings
   state-load BUNDLE FILE
-      restores a state into a new instance and prints its parameters as JSON
+      restores a state into a new instance and prints its parameters as JSON; a state file
+      (here or after --state-in) whose length fields are absurd is refused
   generate OUT.wav [--rate R] [--seconds S]
       writes a stereo test signal (sweep with a little noise)
   snapshot BUNDLE OUT.png [--width W] [--state FILE] [--set id=value ...] [--ui key=value ...] [--ticks N]

@@ -1,5 +1,6 @@
 #include "Commands.h"
 #include "HostedPlugin.h"
+#include "StateFile.h"
 #include "UiStateEdit.h"
 #include "WindowCapture.h"
 
@@ -127,8 +128,10 @@ int runSnapshot (const CommandLine& command)
     {
         juce::MemoryBlock state;
 
-        if (! cwd.getChildFile (stateFile).loadFileAsData (state))
-            return fail ("cannot read state file " + stateFile);
+        if (! readStateFile (cwd.getChildFile (stateFile), state, error))
+            return fail (error);
+
+        error.clear();
 
         instance.setStateInformation (state.getData(), (int) state.getSize());
     }
