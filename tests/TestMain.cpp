@@ -10,17 +10,6 @@
 
 #include <cstdlib>
 
-#if JUCE_LINUX
-#include <X11/Xlib.h>
-
-namespace
-{
-/** Plug-in windows under Xvfb have no window manager, so some of the atoms the framework sets do not exist.
-    A host ignores such errors; Xlib's default handler would end the test process. */
-int ignoreXErrors (Display*, XErrorEvent*) { return 0; }
-} // namespace
-#endif
-
 int main (int argc, char** argv)
 {
     const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
@@ -35,10 +24,6 @@ int main (int argc, char** argv)
 #endif
     klv2850::UpdateCheckFile::writeLastCheck (klv2850::UpdateCheckFile::getDefaultLocation(),
                                               juce::Time::getCurrentTime());
-
-#if JUCE_LINUX
-    XSetErrorHandler (ignoreXErrors);
-#endif
 
     ::testing::InitGoogleTest (&argc, argv);
     int result = 0;

@@ -155,9 +155,8 @@ bool hasStyle (const juce::Component& component, const char* key)
 
 CustomLookAndFeel::CustomLookAndFeel()
 {
-    mainTypeface = loadEmbeddedTypeface ("PlayRegular_ttf");
-    // The fallback already holds the Japanese face; one copy serves both.
-    japaneseTypeface = glyphFallback->getTypeface();
+    mainTypeface = EmbeddedTypefaces::main();
+    japaneseTypeface = EmbeddedTypefaces::japanese();
 
     setColour (juce::ResizableWindow::backgroundColourId, juce::Colour (0xff4e5dbd));
     setColour (juce::Slider::thumbColourId, juce::Colour (0xfff6d516));

@@ -21,7 +21,9 @@ void VantrelEditor::updateSizeLimits()
         sizeConstrainer.referenceWidth = 0;
         sizeConstrainer.referenceHeight = 0;
         sizeConstrainer.aspectRatio = (double) baseWidth / heightCurveHidden;
-        sizeConstrainer.setSizeLimits (minimumWidth, 596, maximumWidth, 2 * heightCurveHidden);
+        sizeConstrainer.setSizeLimits (minimumWidth,
+                                       juce::roundToInt ((double) minimumWidth * heightCurveHidden / baseWidth),
+                                       maximumWidth, 2 * heightCurveHidden);
     }
 
     setConstrainer (&sizeConstrainer);
@@ -73,7 +75,9 @@ void VantrelEditor::resized()
     }
 
     bottomBar->setBounds (0, h - t, w, t);
-    resizeCorner->setBounds (w - 16, h - 16, 16, 16);
+
+    if (resizeCorner != nullptr)
+        resizeCorner->setBounds (w - 16, h - 16, 16, 16);
 
     dismissMenus();
     repairAspect (w, h);

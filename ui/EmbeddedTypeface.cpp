@@ -107,4 +107,27 @@ juce::Typeface::Ptr loadEmbeddedTypeface (const char* resourceName)
 
     return new CoverageCheckedTypeface (std::move (face), std::move (coverage));
 }
+
+namespace
+{
+/** Holds the editor's two faces from their first use until the framework shuts down. */
+class EmbeddedTypefaceCache final : private juce::DeletedAtShutdown
+{
+public:
+    ~EmbeddedTypefaceCache() override { clearSingletonInstance(); }
+
+    const juce::Typeface::Ptr main = loadEmbeddedTypeface ("PlayRegular_ttf");
+    const juce::Typeface::Ptr japanese = loadPlainEmbeddedTypeface ("IBMPlexSansJPRegular_ttf");
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (EmbeddedTypefaceCache)
+};
+
+JUCE_IMPLEMENT_SINGLETON (EmbeddedTypefaceCache)
+} // namespace
+
+namespace EmbeddedTypefaces
+{
+juce::Typeface::Ptr main() { return EmbeddedTypefaceCache::getInstance()->main; }
+juce::Typeface::Ptr japanese() { return EmbeddedTypefaceCache::getInstance()->japanese; }
+} // namespace EmbeddedTypefaces
 } // namespace klv2850

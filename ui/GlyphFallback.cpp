@@ -26,7 +26,7 @@ private:
 };
 
 GlyphFallback::GlyphFallback()
-    : typeface (loadPlainEmbeddedTypeface ("IBMPlexSansJPRegular_ttf"))
+    : typeface (EmbeddedTypefaces::japanese())
     , lookAndFeel (std::make_unique<ResolvingLookAndFeel> (typeface))
     , previousFallbackName (juce::Font::getFallbackFontName())
 {
@@ -43,7 +43,7 @@ GlyphFallback::~GlyphFallback()
     if (&juce::LookAndFeel::getDefaultLookAndFeel() == lookAndFeel.get())
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 
-    // The typeface cache and the renderer's glyph cache hold the Japanese face; release it with us.
+    // The fallback name must not stay resolved to the Japanese face in the framework's caches.
     juce::Typeface::clearTypefaceCache();
 }
 } // namespace klv2850

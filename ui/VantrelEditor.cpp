@@ -191,8 +191,10 @@ void VantrelEditor::wirePanels()
     };
 
     addChildComponent (settingsMenu);
+    settingsMenu.setTypeface (sharedLookAndFeel->mainTypeface);
     topBar->onSettingsClicked = [this] { buildSettingsMenu(); };
     addChildComponent (presetMenu);
+    presetMenu.setTypeface (sharedLookAndFeel->mainTypeface);
     topBar->onPresetMenuRequested = [this] { showPresetMenu(); };
 }
 
@@ -248,7 +250,9 @@ void VantrelEditor::toggleEqCurve()
 
 void VantrelEditor::toggleEqKnobs()
 {
-    eqKnobsShown = ! eqKnobsShown;
+    // With the curve folded away the knobs stay shown (a stored flag saying otherwise is put right), so the
+    // curve-hidden layout always has its EQ panel and strips.
+    eqKnobsShown = eqCurveShown ? ! eqKnobsShown : true;
     processor.uiSettings.uiEqKnobVisible.exchange (eqKnobsShown);
     processor.analyserEnabled.store (eqCurveShown && eqFreqView->analyserOn);
     eqKnobButton.setButtonText (foldButtonText (eqKnobsShown, "EQ Knob"));
@@ -333,7 +337,7 @@ void VantrelEditor::dismissMenus()
 {
     for (auto* menu : { &settingsMenu, &presetMenu })
         if (menu->isVisible())
-            menu->setVisible (false);
+            menu->dismiss();
 }
 
 void VantrelEditor::parentHierarchyChanged()

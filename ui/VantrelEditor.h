@@ -2,7 +2,8 @@
 
 #include "ui/CustomLookAndFeel.h"
 #include "ui/EditorLayout.h"
-#include "ui/HelpTextMap.h"
+#include "ui/HelpTexts.h"
+#include "ui/OptionsMenu.h"
 #include "ui/ProportionalMinHeightConstrainer.h"
 #include "ui/panels/BottomBar.h"
 #include "ui/panels/EQFreqView.h"
@@ -90,8 +91,8 @@ public:
     juce::TextButton eqKnobButton;
     bool eqKnobsShown = true;
 
-    // Placeholders for the drawn settings and preset menus; hidden children until the menus exist.
-    juce::Component settingsMenu, presetMenu;
+    /** The settings (gear) menu and the preset menu: hidden children, filled each time they open. */
+    OptionsMenu settingsMenu, presetMenu;
 
     float cpuPercent = 0.0f;
     int cpuTickCounter = 0, undoTickCounter = 0, readoutTickCounter = 0;

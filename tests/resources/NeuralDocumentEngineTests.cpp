@@ -3,7 +3,7 @@
 #if __has_include("dsp/neural/WaveNetEngine.h")
 
 #include "dsp/neural/WaveNetEngine.h"
-#include "resources/NamedResource.h"
+#include "ui/ResourceCatalogue.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>

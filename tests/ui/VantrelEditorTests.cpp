@@ -265,6 +265,13 @@ TEST (EditorLayout, StoredFoldFlagsThatBothFoldAreMadeConsistent)
     EXPECT_TRUE (editor->eqKnobsShown);
     EXPECT_TRUE (editor.processor.uiSettings.uiEqKnobVisible.load());
     EXPECT_EQ (editor->getBounds(), Bounds (0, 0, 1100, 794));
+
+    // Folding the knobs from outside while the curve is hidden leaves them shown.
+    editor.processor.uiSettings.uiEqKnobVisible = false;
+    editor->toggleEqKnobs();
+    EXPECT_TRUE (editor->eqKnobsShown);
+    EXPECT_TRUE (editor.processor.uiSettings.uiEqKnobVisible.load());
+    EXPECT_EQ (editor->getBounds(), Bounds (0, 0, 1100, 794));
 }
 
 TEST (EditorLayout, WindowScaleFromADamagedStateIsClamped)
@@ -400,4 +407,20 @@ TEST (EditorLook, RackingStripsSitAroundThePanels)
     hidden->setSize (1650, 1191);
     hidden->createComponentSnapshot (hidden->getLocalBounds());
     EXPECT_EQ (hidden->backgroundCache.getWidth(), 1650);
+}
+
+TEST (EditorLayout, ResizingClosesAnOpenMenu)
+{
+    OpenEditor editor (Fold::curveAndKnobs);
+
+    for (auto* menu : { &editor->settingsMenu, &editor->presetMenu })
+    {
+        menu->clearItems();
+        menu->addItem (klv2850::MenuItem ("About", [] {}));
+        menu->showAt (10, 50, editor->getWidth(), editor->getHeight());
+        ASSERT_TRUE (menu->isVisible());
+
+        editor->setSize (editor->getWidth() + 10, editor->getHeight() + 10);
+        EXPECT_FALSE (menu->isVisible());
+    }
 }

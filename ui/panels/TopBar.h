@@ -1,10 +1,12 @@
 #pragma once
 
-#include "ui/HelpTextMap.h"
+#include "ui/HelpTexts.h"
+#include "ui/MenuItem.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 namespace klv2850
 {
@@ -39,6 +41,9 @@ public:
     void registerHelpTexts (HelpTextMap& map);
 
     void resized() override;
+
+    /** The preset menu the editor shows under the preset box. */
+    std::vector<MenuItem> presetMenuItems;
 
     /** Read by the editor to place the settings menu under it. */
     juce::TextButton settingsButton;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/HelpTextMap.h"
+#include "ui/HelpTexts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
