@@ -1,0 +1,98 @@
+// The About box: a modal alert of its own on the desktop, drawn with the editor's look and feel.
+#include "core/UpdateCheck.h"
+#include "ui/VantrelEditor.h"
+
+namespace klv2850
+{
+namespace
+{
+/** The build shown next to the version; "0" would leave the build out. */
+constexpr const char* buildNumber = "386";
+
+const juce::Colour aboutBackground =
+    juce::Colour (0xff161c38).overlaidWith (juce::Colour (0xffc8ccd4).withAlpha (0.18f));
+const juce::Colour aboutText { 0xfff0f0f0 };
+const juce::Colour aboutOutline { 0xff606060 };
+const juce::Colour aboutButton { 0xffc8ccd4 };
+} // namespace
+
+juce::String VantrelEditor::getAboutText()
+{
+    juce::String text;
+    text << "Version " << UpdateCheck::kBuiltInVersion;
+
+    if (juce::String (buildNumber) != "0")
+        text << "  (build " << buildNumber << ")";
+
+    text << "\n\n"
+         << "Analog EQ Modeling Plugin\n"
+         << "Marquell HybridFit modeling: measured preamp curves and WaveNet neural models\n\n"
+         << "Independently developed. Not affiliated with or endorsed by any hardware manufacturer.\n\n"
+         << "Marquell";
+    return text;
+}
+
+void VantrelEditor::showAboutBox()
+{
+    // One box at a time: a second request brings the open one forward.
+    if (aboutBox != nullptr)
+    {
+        aboutBox->toFront (true);
+        return;
+    }
+
+    auto* box = new juce::AlertWindow ("KLV-2850 Vantrel", getAboutText(), juce::MessageBoxIconType::NoIcon, nullptr);
+    box->setLookAndFeel (sharedLookAndFeel.get());
+    box->setColour (juce::AlertWindow::backgroundColourId, aboutBackground);
+    box->setColour (juce::AlertWindow::textColourId, aboutText);
+    box->setColour (juce::AlertWindow::outlineColourId, aboutOutline);
+    box->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    for (auto* child : box->getChildren())
+    {
+        if (auto* button = dynamic_cast<juce::TextButton*> (child))
+        {
+            button->setColour (juce::TextButton::buttonColourId, aboutButton);
+            button->setColour (juce::TextButton::textColourOffId, aboutText);
+        }
+    }
+
+    box->centreAroundComponent (this, box->getWidth(), box->getHeight());
+    aboutBox = box;
+
+    // The box's own window draws with the software renderer, like the editor's.
+    juce::MessageManager::callAsync (
+        [safe = juce::Component::SafePointer<juce::AlertWindow> (box)]
+        {
+            if (safe != nullptr)
+                if (auto* peer = safe->getPeer())
+                    peer->setCurrentRenderingEngine (0);
+        });
+
+    // Dismissed with OK or Escape: the box goes, and with the callback the last hold on the look and feel (which
+    // may outlive the editor by then).
+    box->enterModalState (
+        true,
+        juce::ModalCallbackFunction::create (
+            [safe = juce::Component::SafePointer<juce::AlertWindow> (box), lookAndFeel = sharedLookAndFeel] (int)
+            {
+                if (auto* dismissed = safe.getComponent())
+                {
+                    dismissed->setLookAndFeel (nullptr);
+                    delete dismissed;
+                }
+            }),
+        false);
+}
+
+void VantrelEditor::closeAboutBox()
+{
+    if (auto* box = aboutBox.getComponent())
+    {
+        aboutBox = nullptr;
+        box->exitModalState (0);
+        box->setLookAndFeel (nullptr);
+        delete box;
+    }
+}
+} // namespace klv2850
