@@ -42,11 +42,15 @@ float octaveCorrectionForIndex (int index) noexcept { return index == 0 ? 0.0f :
 
 void VantrelEditor::timerCallback()
 {
+    // Read before the fold steps: their resize stores the scale of the width it keeps, which would otherwise
+    // replace a scale restored together with a new fold mode.
+    const auto storedScalePercent = processor.uiSettings.uiScalePercent.load();
+
     followPresetList();
     followLanguage();
     followFolding();
     followImpedanceControl();
-    followWindowScale();
+    followWindowScale (storedScalePercent);
     syncDisplaySettings();
     groupUndoSteps();
     feedCpuLoad();
@@ -104,11 +108,11 @@ void VantrelEditor::followImpedanceControl()
         micLinePanel->setImpedanceMorph (morph);
 }
 
-void VantrelEditor::followWindowScale()
+void VantrelEditor::followWindowScale (int storedPercent)
 {
     // The editor's own resizes keep the stored scale equal to its width; this follows a change from outside,
     // kept within the sizes the editor can show.
-    const auto stored = EditorLayout::clampScalePercent (processor.uiSettings.uiScalePercent.load());
+    const auto stored = EditorLayout::clampScalePercent (storedPercent);
     const auto shown = juce::roundToInt ((float) getWidth() * 100.0f / (float) EditorLayout::baseWidth);
 
     if (stored != shown)

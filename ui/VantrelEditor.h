@@ -145,7 +145,7 @@ private:
     void followLanguage();
     void followFolding();
     void followImpedanceControl();
-    void followWindowScale();
+    void followWindowScale (int storedPercent);
     void groupUndoSteps();
     void feedCpuLoad();
     void feedMeters();

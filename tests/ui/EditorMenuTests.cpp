@@ -1,0 +1,382 @@
+#include "EditorTestSupport.h"
+#include "OptionsMenuTestSupport.h"
+#include "ui/BrowserLaunch.h"
+
+#include <gtest/gtest.h>
+
+using editortest::Fold;
+using editortest::OpenEditor;
+using editortest::runMessages;
+using klv2850::MenuItem;
+using klv2850::OptionsMenu;
+
+namespace
+{
+const juce::String japaneseLabel = juce::String::fromUTF8 ("日本語");
+
+/** The vertical centre of entry `index` of a menu, in its own pixels. */
+float rowCentre (const OptionsMenu& menu, int index)
+{
+    const auto& items = menu.getItems();
+    float top = 4.0f;
+
+    for (int i = 0; i < index; ++i)
+        top += items[(size_t) i].kind == MenuItem::separator ? 9.0f : 26.0f;
+
+    return (top + 13.0f) * menu.scale - menu.scrollOffset;
+}
+
+int indexOf (const OptionsMenu& menu, const juce::String& text)
+{
+    const auto& items = menu.getItems();
+
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].text == text)
+            return (int) i;
+
+    return -1;
+}
+
+/** Chooses an entry with the mouse, as a user does: hovers each submenu on the way, then clicks the entry. */
+void choose (OptionsMenu& menu, const juce::StringArray& path)
+{
+    auto* current = &menu;
+
+    for (int step = 0; step < path.size(); ++step)
+    {
+        const auto index = indexOf (*current, path[step]);
+        ASSERT_GE (index, 0) << path[step];
+        const auto y = rowCentre (*current, index);
+
+        if (step + 1 < path.size())
+        {
+            menutest::hover (*current, y);
+            current = current->getChildMenu();
+            ASSERT_NE (current, nullptr);
+            ASSERT_TRUE (current->isVisible());
+        }
+        else
+        {
+            menutest::click (*current, y);
+        }
+    }
+}
+
+juce::StringArray texts (const std::vector<MenuItem>& items)
+{
+    juce::StringArray result;
+
+    for (const auto& item : items)
+        result.add (item.kind == MenuItem::separator ? "-" : item.text);
+
+    return result;
+}
+
+const MenuItem& entry (const OptionsMenu& menu, const juce::String& text)
+{
+    return menu.getItems()[(size_t) indexOf (menu, text)];
+}
+
+/** Gives the stub top bar's gear and preset box the places the bar's layout gives them. */
+void placeTopBarControls (klv2850::VantrelEditor& editor)
+{
+    auto& bar = *editor.topBar;
+    const auto a = editor.getWidth() / 1100.0f;
+    bar.addAndMakeVisible (bar.settingsButton);
+    bar.addAndMakeVisible (bar.presetBox);
+
+    if (bar.settingsButton.getWidth() == 0)
+        bar.settingsButton.setBounds (juce::roundToInt (1064 * a), juce::roundToInt (6 * a), juce::roundToInt (26 * a),
+                                      juce::roundToInt (28 * a));
+
+    if (bar.presetBox.getWidth() == 0)
+        bar.presetBox.setBounds (juce::roundToInt (170 * a), juce::roundToInt (6 * a), juce::roundToInt (196 * a),
+                                 juce::roundToInt (28 * a));
+}
+
+struct RecordedLaunches
+{
+    juce::StringArray addresses;
+    klv2850::BrowserLaunch::ScopedLauncher launcher { [this] (const juce::URL& url)
+                                                      {
+                                                          addresses.add (url.toString (true));
+                                                          return true;
+                                                      } };
+};
+} // namespace
+
+TEST (EditorSettingsMenu, ShowsItsEntriesUnderTheGear)
+{
+    OpenEditor editor;
+    placeTopBarControls (*editor);
+    editor->buildSettingsMenu();
+    auto& menu = editor->settingsMenu;
+
+    ASSERT_TRUE (menu.isVisible());
+    EXPECT_EQ (texts (menu.getItems()), juce::StringArray ({ "About", "-", "Language", "-", "Edit While Bypassed",
+                                                             "Impedance Morph", "-", "Window Size" }));
+    EXPECT_EQ (texts (entry (menu, "Language").subItems), juce::StringArray (juce::String ("English"), japaneseLabel));
+    EXPECT_EQ (texts (entry (menu, "Window Size").subItems),
+               juce::StringArray ({ "75%", "90%", "100% (Default)", "110%", "125%", "150%" }));
+
+    const auto& languages = entry (menu, "Language").subItems;
+    EXPECT_TRUE (languages[0].ticked && ! languages[1].ticked);
+    EXPECT_EQ (languages[0].kind, MenuItem::radio);
+    EXPECT_EQ (entry (menu, "Edit While Bypassed").kind, MenuItem::toggle);
+    EXPECT_FALSE (entry (menu, "Impedance Morph").ticked);
+
+    const auto& sizes = entry (menu, "Window Size").subItems;
+    for (size_t i = 0; i < sizes.size(); ++i)
+        EXPECT_EQ (sizes[i].ticked, i == 2) << sizes[i].text;
+
+    // Right-aligned with the gear, two pixels below it.
+    const auto gear =
+        editor->getLocalArea (&editor->topBar->settingsButton, editor->topBar->settingsButton.getLocalBounds());
+    EXPECT_EQ (menu.getRight(), gear.getRight());
+    EXPECT_EQ (menu.getY(), gear.getBottom() + 2);
+
+    // With a newer version known, the notice comes first.
+    editor.processor.updateAvailable = true;
+    editor.processor.latestVersion = "1.0.3";
+    editor->buildSettingsMenu();
+    EXPECT_EQ (texts (menu.getItems())[0], "Update Available: v1.0.3");
+    EXPECT_EQ (texts (menu.getItems())[1], "-");
+    EXPECT_EQ (texts (menu.getItems())[2], "About");
+}
+
+TEST (EditorSettingsMenu, EntriesChangeWhatTheyName)
+{
+    OpenEditor editor;
+    placeTopBarControls (*editor);
+    auto& p = editor.processor;
+    auto& menu = editor->settingsMenu;
+    klv2850::getLastUiSettings().valid = false;
+
+    editor->buildSettingsMenu();
+    choose (menu, { "Edit While Bypassed" });
+    EXPECT_TRUE (p.uiSettings.editWhileBypassed.load());
+    EXPECT_TRUE (menu.isVisible()) << "a toggle leaves the menu open";
+    EXPECT_TRUE (entry (menu, "Edit While Bypassed").ticked);
+    EXPECT_FALSE (klv2850::getLastUiSettings().valid.load()) << "never published";
+
+    p.resetRequested = false;
+    choose (menu, { "Impedance Morph" });
+    EXPECT_TRUE (p.impMorphVariable.load());
+    EXPECT_TRUE (p.resetRequested.load());
+    EXPECT_TRUE (editor->micLinePanel->impedanceIsMorph);
+    EXPECT_FALSE (klv2850::getLastUiSettings().valid.load());
+
+    // The language radio switches the overlay's language, stores and publishes it, and the menu shows it.
+    choose (menu, { "Language", japaneseLabel });
+    EXPECT_TRUE (editor->editorLanguageJa);
+    EXPECT_TRUE (p.uiSettings.uiLanguageJa.load());
+    EXPECT_TRUE (klv2850::getLastUiSettings().valid.load());
+    EXPECT_TRUE (klv2850::getLastUiSettings().uiLanguageJa.load());
+    EXPECT_TRUE (menu.isVisible());
+
+    editor->buildSettingsMenu();
+    const auto& languages = entry (menu, "Language").subItems;
+    EXPECT_TRUE (! languages[0].ticked && languages[1].ticked);
+    EXPECT_TRUE (entry (menu, "Edit While Bypassed").ticked);
+    EXPECT_TRUE (entry (menu, "Impedance Morph").ticked);
+
+    // Toggled back from the menu again.
+    choose (menu, { "Edit While Bypassed" });
+    choose (menu, { "Impedance Morph" });
+    EXPECT_FALSE (p.uiSettings.editWhileBypassed.load());
+    EXPECT_FALSE (p.impMorphVariable.load());
+    EXPECT_FALSE (editor->micLinePanel->impedanceIsMorph);
+}
+
+// Each Window Size entry resizes the window in the current fold mode, closes the menu and opens it again at the
+// new size with the entry ticked.
+TEST (EditorSettingsMenu, WindowSizesFrom75To150Percent)
+{
+    struct Case
+    {
+        const char* label;
+        int percent;
+        int width, height; ///< with curve and knobs shown
+    };
+
+    const Case cases[] = {
+        { "75%", 75, 825, 864 },     { "90%", 90, 990, 1037 },    { "100% (Default)", 100, 1100, 1152 },
+        { "110%", 110, 1210, 1267 }, { "125%", 125, 1375, 1440 }, { "150%", 150, 1650, 1728 }
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        OpenEditor editor (Fold::curveAndKnobs, 100);
+        placeTopBarControls (*editor);
+        auto& menu = editor->settingsMenu;
+        editor->buildSettingsMenu();
+
+        choose (menu, { "Window Size", c.label });
+        EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, c.width, c.height));
+        EXPECT_EQ (editor.processor.uiSettings.uiScalePercent.load(), c.percent);
+        EXPECT_EQ (klv2850::getLastUiSettings().uiScalePercent.load(), c.percent);
+
+        ASSERT_TRUE (menutest::pumpUntil ([&] { return menu.isVisible(); }));
+        EXPECT_FLOAT_EQ (menu.scale, c.width / 1100.0f);
+        const auto& sizes = entry (menu, "Window Size").subItems;
+
+        for (const auto& size : sizes)
+            EXPECT_EQ (size.ticked, size.text == c.label) << size.text;
+    }
+
+    // In the curve-hidden mode the size keeps that mode's proportions.
+    OpenEditor hidden (Fold::curveHidden, 100);
+    hidden->setUiScalePercent (150);
+    EXPECT_EQ (hidden->getBounds(), juce::Rectangle<int> (0, 0, 1650, 1191));
+}
+
+TEST (EditorSettingsMenu, UpdateEntryOpensOnlyACheckedHttpsAddress)
+{
+    OpenEditor editor;
+    placeTopBarControls (*editor);
+    auto& p = editor.processor;
+    auto& menu = editor->settingsMenu;
+    p.updateAvailable = true;
+    p.latestVersion = "1.0.3";
+    const auto entryText = juce::String ("Update Available: v1.0.3");
+
+    struct Case
+    {
+        const char* address;
+        bool opened;
+    };
+
+    const Case cases[] = {
+        { "https://www.marquell-audio.example/klv2850/download", true },
+        { "", false },
+        { "http://www.marquell-audio.example/download", false },
+        { "file:///etc/passwd", false },
+        { "https://example.com/\"; touch /tmp/x; \"", false },
+        { "https://example.com/$(reboot)", false },
+        { "https:///no-host", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.address);
+        RecordedLaunches launches;
+        p.updateUrl = c.address;
+        editor->buildSettingsMenu();
+        choose (menu, { entryText });
+
+        EXPECT_FALSE (menu.isVisible()) << "an action closes the menu";
+        EXPECT_EQ (launches.addresses.size(), c.opened ? 1 : 0);
+
+        if (c.opened)
+            EXPECT_EQ (launches.addresses[0], c.address);
+    }
+
+    // The address is checked again when the entry is chosen, not only when the answer arrived.
+    RecordedLaunches launches;
+    p.updateUrl = "https://www.marquell-audio.example/download";
+    editor->buildSettingsMenu();
+    p.updateUrl = "https://example.com/`reboot`";
+    choose (menu, { entryText });
+    EXPECT_TRUE (launches.addresses.isEmpty());
+}
+
+TEST (EditorPresetMenu, TicksTheCurrentPresetAtAnyDepthAndMatchesTheBox)
+{
+    OpenEditor editor;
+    placeTopBarControls (*editor);
+    auto& bar = *editor->topBar;
+    juce::Array<int> chosen;
+
+    const auto preset = [&chosen] (const char* name, int id)
+    {
+        MenuItem item (name, [&chosen, id] { chosen.add (id); });
+        item.id = id;
+        return item;
+    };
+
+    bar.presetMenuItems = { preset ("User Default", 1000), preset ("Factory Default", 1), menutest::separator(),
+                            menutest::subMenu ("Drums", { preset ("Kick", 1001), preset ("Snare", 1002) }),
+                            preset ("Vocal", 1003) };
+    bar.presetMenuItems[0].ticked = true; // stale marks are replaced
+
+    struct Case
+    {
+        int currentId;
+        const char* ticked;
+    };
+
+    for (const auto& c :
+         { Case { 1000, "User Default" }, Case { 1002, "Snare" }, Case { 1, "Factory Default" }, Case { 4711, "" } })
+    {
+        SCOPED_TRACE (c.currentId);
+        editor.processor.currentPresetId = c.currentId;
+        editor->showPresetMenu();
+        auto& menu = editor->presetMenu;
+        ASSERT_TRUE (menu.isVisible());
+
+        juce::StringArray ticked;
+        for (const auto& item : menu.getItems())
+        {
+            if (item.ticked)
+                ticked.add (item.text);
+            for (const auto& sub : item.subItems)
+                if (sub.ticked)
+                    ticked.add (sub.text);
+        }
+
+        EXPECT_EQ (ticked, c.ticked[0] != 0 ? juce::StringArray (c.ticked) : juce::StringArray());
+        EXPECT_EQ (menu.getWidth(), bar.presetBox.getWidth()) << "as wide as the box";
+        EXPECT_EQ (menu.getX(), editor->getLocalArea (&bar.presetBox, bar.presetBox.getLocalBounds()).getX());
+    }
+
+    // Choosing an entry in a folder runs it and closes the whole menu.
+    auto& menu = editor->presetMenu;
+    choose (menu, { "Drums", "Kick" });
+    EXPECT_EQ (chosen, juce::Array<int> ({ 1001 }));
+    EXPECT_FALSE (menu.isVisible());
+
+    // A box near the right edge opens its menu moved left, ending at the editor's edge.
+    bar.presetBox.setBounds (1000, 6, 300, 28);
+    editor->showPresetMenu();
+    EXPECT_EQ (menu.getRight(), editor->getWidth());
+}
+
+TEST (EditorAboutBox, ShowsVersionAndMakerAndClosesWithOkEscapeOrTheEditor)
+{
+    OpenEditor editor;
+    const auto text = klv2850::VantrelEditor::getAboutText();
+    EXPECT_TRUE (text.startsWith ("Version 1.0.2  (build 386)\n\nAnalog EQ Modeling Plugin\n"));
+    EXPECT_TRUE (text.endsWith ("\n\nIndependently developed. Not affiliated with or endorsed by any hardware "
+                                "manufacturer.\n\nMarquell"));
+    EXPECT_EQ (juce::StringArray::fromLines (text).size(), 8);
+
+    editor->showAboutBox();
+    juce::Component::SafePointer<juce::AlertWindow> box = editor->aboutBox;
+    ASSERT_NE (box, nullptr);
+    EXPECT_TRUE (box->isCurrentlyModal());
+    EXPECT_EQ (box->getName(), "KLV-2850 Vantrel");
+    EXPECT_EQ (&box->getLookAndFeel(), editor->sharedLookAndFeel.get());
+    EXPECT_EQ (box->findColour (juce::AlertWindow::textColourId), juce::Colour (0xfff0f0f0));
+    EXPECT_EQ (box->getNumButtons(), 1);
+
+    // A second request shows the same box.
+    editor->showAboutBox();
+    EXPECT_EQ (editor->aboutBox.getComponent(), box.getComponent());
+
+    // Escape closes it like OK.
+    EXPECT_TRUE (
+        static_cast<juce::Component*> (box.getComponent())->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    ASSERT_TRUE (menutest::pumpUntil ([&] { return box == nullptr; }));
+
+    // A box still open when its editor closes goes with it; its look and feel lives until it is gone.
+    editor->showAboutBox();
+    box = editor->aboutBox;
+    ASSERT_NE (box, nullptr);
+    std::weak_ptr<klv2850::CustomLookAndFeel> lookAndFeel = editor->sharedLookAndFeel;
+    editor.close();
+    EXPECT_EQ (box, nullptr);
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    runMessages (50);
+    EXPECT_TRUE (lookAndFeel.expired());
+}
