@@ -82,6 +82,42 @@ void wavenetStereo (benchmark::State& state, KernelBuild build, int oversampling
     state.counters["FLOPS_needed"] = Counter (kFlopsPerSample * 2 * engineRate);
 }
 
+// One stream as the chain runs it at a 192 kHz host rate without oversampling: dilation scale 4,
+// 512-sample calls.
+void wavenetMono192k (benchmark::State& state, KernelBuild build)
+{
+    constexpr double rate = 192000.0;
+    WaveNetCPU engine;
+    if (! engine.setKernelBuild (build))
+    {
+        state.SkipWithError ("kernel build not supported by this processor");
+        return;
+    }
+    const auto document = testsupport::WaveNetDocumentBuilder().fillRandom (2024, 0.25);
+    if (! engine.loadModel (document.text()))
+    {
+        state.SkipWithError ("model did not load");
+        return;
+    }
+
+    engine.prepare (rate, 4 * kHostBlock);
+    engine.setDilationScale (4);
+    engine.reset();
+
+    const auto input = noise (static_cast<std::size_t> (kHostBlock), 0.3f, 1);
+    std::vector<float> output (input.size());
+
+    for (auto _ : state)
+    {
+        engine.processMono (input.data(), output.data(), kHostBlock);
+        benchmark::DoNotOptimize (output.data());
+    }
+
+    using Counter = benchmark::Counter;
+    state.counters["x_realtime"] = Counter (kHostBlock / rate, Counter::kIsIterationInvariantRate);
+    state.counters["FLOPS"] = Counter (kFlopsPerSample * kHostBlock, Counter::kIsIterationInvariantRate);
+}
+
 void filmLayerStepRun (benchmark::State& state, KernelBuild build)
 {
     if (! canRunKernelBuild (build, detectCpuFeatures()))
@@ -134,6 +170,7 @@ const bool registered = []
         for (const int oversampling : { 1, 2, 4 })
             benchmark::RegisterBenchmark (("WaveNetStereo/" + name + "/48k_x" + std::to_string (oversampling)).c_str(),
                                           wavenetStereo, build, oversampling);
+        benchmark::RegisterBenchmark (("WaveNetMono/" + name + "/192k").c_str(), wavenetMono192k, build);
     }
     for (const auto build : allBuilds)
     {
