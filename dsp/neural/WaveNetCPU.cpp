@@ -55,6 +55,9 @@ bool WaveNetCPU::setKernelBuild (KernelBuild build) noexcept
     kernelBuild = build;
     filmStep = getFilmLayerStep (build);
     sgemm = getSgemmKernel (build);
+    // The builds round differently, so each settles on its own values; start from this build's.
+    computeSettledState();
+    reset();
     return true;
 }
 
@@ -70,6 +73,8 @@ bool WaveNetCPU::loadModel (const std::string& documentText)
     weights = *candidate;
     invNorm = weights.normFactor > kNormFactorFloor ? 1.0f / weights.normFactor : 1.0f;
     loaded = true;
+    computeSettledState();
+    reset();
     return true;
 }
 
@@ -84,14 +89,11 @@ void WaveNetCPU::prepare (double sampleRate, int maximumBlock)
     gateOutput.assign (steps * C, 0.0f);
 
     for (auto& state : channelStates)
-    {
         for (int l = 0; l < L; ++l)
             state.histories[static_cast<std::size_t> (l)].assign (static_cast<std::size_t> (historyCapacity (l) * C),
                                                                   0.0f);
-        state.position = 0;
-        state.envelope = -1.0f;
-    }
 
+    reset();
     setSampleRate (sampleRate);
 }
 
@@ -99,18 +101,60 @@ void WaveNetCPU::reset()
 {
     for (auto& state : channelStates)
     {
-        // Writing restarts at slot 0, so only the `dilation` slots just below the end of the ring in use
-        // can be read before they are written again; clear those.
-        for (std::size_t l = 0; l < static_cast<std::size_t> (L); ++l)
-        {
-            auto& ring = state.histories[l];
-            if (ring.empty())
-                continue;
-            const auto end = ring.begin() + static_cast<std::ptrdiff_t> ((ringMasks[l] + 1) * C);
-            std::fill (end - static_cast<std::ptrdiff_t> (historyLengths[l] * C), end, 0.0f);
-        }
+        fillHistoriesWithSettledState (state);
         state.position = 0;
         state.envelope = -1.0f;
+    }
+}
+
+void WaveNetCPU::fillHistoriesWithSettledState (ChannelState& state) noexcept
+{
+    // Writing restarts at slot 0, so only the `dilation` slots just below the end of the ring in use can
+    // be read before they are written again; those take the settled values.
+    for (std::size_t l = 0; l < static_cast<std::size_t> (L); ++l)
+    {
+        auto& ring = state.histories[l];
+        if (ring.empty())
+            continue;
+        float* end = ring.data() + (ringMasks[l] + 1) * C;
+        for (float* step = end - historyLengths[l] * C; step < end; step += C)
+            copyStep (step, settledLayerInputs[l].data());
+    }
+}
+
+void WaveNetCPU::computeSettledState() noexcept
+{
+    // On silence the input projection is constant, so once a layer's history has filled, its delayed and
+    // present inputs are the same vector and so is its output: one step per layer, with a silent
+    // conditioning value, through this build's own kernels gives exactly what a long silence leaves,
+    // down to the network's constant output, which every output then has taken off.
+    float h[C], next[C], row[2 * C], gate[2 * C], activation[C];
+    const float silence = 0.0f * invNorm;
+    for (int c = 0; c < C; ++c)
+        h[c] = weights.inputWeight[static_cast<std::size_t> (c)] * silence
+               + weights.inputBias[static_cast<std::size_t> (c)];
+
+    for (int l = 0; l < L; ++l)
+    {
+        copyStep (settledLayerInputs[static_cast<std::size_t> (l)].data(), h);
+        copyStep (row, h);
+        copyStep (row + C, h);
+        if (weights.isFilm)
+            runFilmLayer (l, 0.0f, row, h, next, 1);
+        else
+            runPlainLayer (l, row, h, next, 1, gate, activation);
+        copyStep (h, next);
+    }
+
+    if (weights.isFilm)
+    {
+        silentNetworkOutput = filmNetworkOutput (h);
+    }
+    else
+    {
+        float rectified[C], hidden[C];
+        runPlainHead (h, 1, rectified, hidden);
+        silentNetworkOutput = plainNetworkOutput (hidden);
     }
 }
 
@@ -177,9 +221,9 @@ void WaveNetCPU::forwardPass (ChannelState& state, const float* in, float* out, 
     {
         buildRows (state, l, h, n);
         if (weights.isFilm)
-            runFilmLayer (l, conditioning, h, next, n);
+            runFilmLayer (l, conditioning, rows.data(), h, next, n);
         else
-            runPlainLayer (l, h, next, n);
+            runPlainLayer (l, rows.data(), h, next, n, gateInput.data(), gateOutput.data());
         pushHistory (state, l, h, n);
         std::swap (h, next);
     }
@@ -253,8 +297,8 @@ void WaveNetCPU::pushHistory (ChannelState& state, int layer, const float* layer
         copyStep (ring + ((state.position + static_cast<std::uint32_t> (t)) & mask) * C, layerInput + t * C);
 }
 
-void WaveNetCPU::runFilmLayer (int layer, float conditioning, const float* layerInput, float* layerOutput,
-                               int n) noexcept
+void WaveNetCPU::runFilmLayer (int layer, float conditioning, const float* layerRows, const float* layerInput,
+                               float* layerOutput, int n) const noexcept
 {
     float gamma[C], beta[C];
     for (int c = 0; c < C; ++c)
@@ -266,19 +310,20 @@ void WaveNetCPU::runFilmLayer (int layer, float conditioning, const float* layer
     }
 
     const auto lu = static_cast<std::size_t> (layer);
-    filmStep (n, rows.data(), weights.filmConvWeight[lu].data(), weights.filmConvBias[lu].data(), gamma, beta,
-              layerInput, layerOutput);
+    filmStep (n, layerRows, weights.filmConvWeight[lu].data(), weights.filmConvBias[lu].data(), gamma, beta, layerInput,
+              layerOutput);
 }
 
-void WaveNetCPU::runPlainLayer (int layer, const float* layerInput, float* layerOutput, int n) noexcept
+void WaveNetCPU::runPlainLayer (int layer, const float* layerRows, const float* layerInput, float* layerOutput, int n,
+                                float* gateScratch, float* activationScratch) const noexcept
 {
     const auto lu = static_cast<std::size_t> (layer);
-    float* z = gateInput.data();
-    float* a = gateOutput.data();
+    float* z = gateScratch;
+    float* a = activationScratch;
 
     for (int t = 0; t < n; ++t)
         std::memcpy (z + t * 2 * C, weights.convBias[lu].data(), sizeof (float) * 2 * C);
-    sgemm (n, 2 * C, 2 * C, 1.0f, rows.data(), 2 * C, weights.convWeight[lu].data(), 2 * C, 1.0f, z, 2 * C);
+    sgemm (n, 2 * C, 2 * C, 1.0f, layerRows, 2 * C, weights.convWeight[lu].data(), 2 * C, 1.0f, z, 2 * C);
 
     for (int t = 0; t < n; ++t)
         for (int c = 0; c < C; ++c)
@@ -294,35 +339,46 @@ void WaveNetCPU::runPlainLayer (int layer, const float* layerInput, float* layer
     sgemm (n, C, C, 1.0f, a, C, weights.resWeight[lu].data(), C, 1.0f, layerOutput, C);
 }
 
+float WaveNetCPU::filmNetworkOutput (const float* hStep) const noexcept
+{
+    float y = weights.outputBias;
+    for (int c = 0; c < C; ++c)
+        y += hStep[c] * weights.outputWeight[static_cast<std::size_t> (c)];
+    return y;
+}
+
 void WaveNetCPU::writeFilmOutput (const float* h, const float* in, float* out, int n) const noexcept
 {
     for (int t = 0; t < n; ++t)
-    {
-        float y = weights.outputBias;
+        out[t] =
+            ((filmNetworkOutput (h + t * C) - silentNetworkOutput) * weights.normFactor + in[t]) * weights.outputGain;
+}
+
+void WaveNetCPU::runPlainHead (const float* h, int n, float* rectified, float* hidden) const noexcept
+{
+    for (int t = 0; t < n; ++t)
         for (int c = 0; c < C; ++c)
-            y += h[t * C + c] * weights.outputWeight[static_cast<std::size_t> (c)];
-        out[t] = (y * weights.normFactor + in[t]) * weights.outputGain;
-    }
+        {
+            rectified[t * C + c] = std::max (h[t * C + c], 0.0f);
+            hidden[t * C + c] = weights.head1Bias[static_cast<std::size_t> (c)];
+        }
+    sgemm (n, C, C, 1.0f, rectified, C, weights.head1Weight.data(), C, 1.0f, hidden, C);
+}
+
+float WaveNetCPU::plainNetworkOutput (const float* hiddenStep) const noexcept
+{
+    float y = weights.head2Bias;
+    for (int c = 0; c < C; ++c)
+        y += std::max (hiddenStep[c], 0.0f) * weights.head2Weight[static_cast<std::size_t> (c)];
+    return y;
 }
 
 void WaveNetCPU::writePlainOutput (const float* h, const float* in, float* out, int n) noexcept
 {
-    float* r1 = gateOutput.data();
-    float* r2 = gateInput.data();
+    float* hidden = gateInput.data();
+    runPlainHead (h, n, gateOutput.data(), hidden);
     for (int t = 0; t < n; ++t)
-        for (int c = 0; c < C; ++c)
-        {
-            r1[t * C + c] = std::max (h[t * C + c], 0.0f);
-            r2[t * C + c] = weights.head1Bias[static_cast<std::size_t> (c)];
-        }
-    sgemm (n, C, C, 1.0f, r1, C, weights.head1Weight.data(), C, 1.0f, r2, C);
-
-    for (int t = 0; t < n; ++t)
-    {
-        float y = weights.head2Bias;
-        for (int c = 0; c < C; ++c)
-            y += std::max (r2[t * C + c], 0.0f) * weights.head2Weight[static_cast<std::size_t> (c)];
-        out[t] = (y * weights.normFactor + in[t]) * weights.outputGain;
-    }
+        out[t] = ((plainNetworkOutput (hidden + t * C) - silentNetworkOutput) * weights.normFactor + in[t])
+                 * weights.outputGain;
 }
 } // namespace klv2850

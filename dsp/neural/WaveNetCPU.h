@@ -17,7 +17,13 @@ namespace klv2850
 
     Each layer keeps a ring of its past inputs sized for the largest dilation scale, so changing the
     scale never allocates; only the part the current dilation needs is cycled through, which keeps the
-    working set small at low scales. */
+    working set small at low scales.
+
+    A reset (and prepare) puts every layer history into the settled silent state: the values each layer
+    input holds once the engine has heard nothing but silence for longer than its receptive field. An
+    engine that starts from there is as quiet on silence as one that has run all along, where cleared
+    histories would ring for a receptive field. The network's constant output in that state is taken
+    off every output, so silence in is exactly silence out. */
 class WaveNetCPU final : public WaveNetEngine
 {
 public:
@@ -44,7 +50,7 @@ public:
     const std::array<int, kLayers>& getDilations() const noexcept { return dilations; }
 
     /** Runs the kernels of one particular build instead of the processor's best, for comparisons and
-        measurements. Refused (false) when this processor cannot execute that build. Not while processing. */
+        measurements, and resets. Refused (false) when this processor cannot execute that build. Not while processing. */
     bool setKernelBuild (KernelBuild build) noexcept;
     KernelBuild getKernelBuild() const noexcept { return kernelBuild; }
 
@@ -63,13 +69,20 @@ private:
     float updateConditioning (ChannelState& state, const float* in, int n) const noexcept;
     void buildRows (const ChannelState& state, int layer, const float* layerInput, int n) noexcept;
     void pushHistory (ChannelState& state, int layer, const float* layerInput, int n) const noexcept;
-    void runFilmLayer (int layer, float conditioning, const float* layerInput, float* layerOutput, int n) noexcept;
-    void runPlainLayer (int layer, const float* layerInput, float* layerOutput, int n) noexcept;
+    void runFilmLayer (int layer, float conditioning, const float* layerRows, const float* layerInput,
+                       float* layerOutput, int n) const noexcept;
+    void runPlainLayer (int layer, const float* layerRows, const float* layerInput, float* layerOutput, int n,
+                        float* gateScratch, float* activationScratch) const noexcept;
+    float filmNetworkOutput (const float* hStep) const noexcept;
     void writeFilmOutput (const float* h, const float* in, float* out, int n) const noexcept;
+    void runPlainHead (const float* h, int n, float* rectified, float* hidden) const noexcept;
+    float plainNetworkOutput (const float* hiddenStep) const noexcept;
     void writePlainOutput (const float* h, const float* in, float* out, int n) noexcept;
 
     static int historyCapacity (int layer) noexcept;
     void setDilations (int scale) noexcept;
+    void computeSettledState() noexcept;
+    void fillHistoriesWithSettledState (ChannelState& state) noexcept;
 
     int receptiveField = 0;
     int chunkSize = 0;
@@ -84,10 +97,12 @@ private:
     float invNorm = 1.0f;
 
     std::array<ChannelState, 2> channelStates;
-    std::vector<float> rows;           // chunk x 16: delayed then present layer input
-    std::vector<float> layerA, layerB; // chunk x 8 activations, ping-pong between layers
-    std::vector<float> gateInput;      // chunk x 16 (plain type: dilated convolution output; head scratch)
-    std::vector<float> gateOutput;     // chunk x 8 (plain type: gated activation; head scratch)
+    std::array<std::array<float, C>, L> settledLayerInputs {}; // each layer's input on long silence
+    float silentNetworkOutput = 0.0f;                          // the network's output there
+    std::vector<float> rows;                                   // chunk x 16: delayed then present layer input
+    std::vector<float> layerA, layerB;                         // chunk x 8 activations, ping-pong between layers
+    std::vector<float> gateInput;  // chunk x 16 (plain type: dilated convolution output; head scratch)
+    std::vector<float> gateOutput; // chunk x 8 (plain type: gated activation; head scratch)
 
     bool loaded = false;
     KernelBuild kernelBuild = KernelBuild::reference;
