@@ -1,6 +1,6 @@
+// The engine's lifecycle, its level detector and its settled silent state. The forward passes are in
+// WaveNetPasses.cpp.
 #include "dsp/neural/WaveNetCPU.h"
-
-#include "dsp/neural/RationalTanh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,17 +48,26 @@ void WaveNetCPU::setDilations (int scale) noexcept
     }
 }
 
-bool WaveNetCPU::setKernelBuild (KernelBuild build) noexcept
+bool WaveNetCPU::setKernelBuild (KernelBuild build)
 {
     if (! canRunKernelBuild (build, detectCpuFeatures()))
         return false;
     kernelBuild = build;
     filmStep = getFilmLayerStep (build);
     sgemm = getSgemmKernel (build);
+    streamRun = getFilmStreamRun (build);
+    sizeWorkBuffers();
     // The builds round differently, so each settles on its own values; start from this build's.
     computeSettledState();
     reset();
     return true;
+}
+
+void WaveNetCPU::setChannelStreams (bool allowed)
+{
+    streamsAllowed = allowed;
+    sizeWorkBuffers();
+    reset();
 }
 
 int WaveNetCPU::historyCapacity (int layer) noexcept { return (2 << layer) * kMaxDilationScale; }
@@ -73,6 +82,7 @@ bool WaveNetCPU::loadModel (const std::string& documentText)
     weights = *candidate;
     invNorm = weights.normFactor > kNormFactorFloor ? 1.0f / weights.normFactor : 1.0f;
     loaded = true;
+    sizeWorkBuffers(); // the model type decides the layout
     computeSettledState();
     reset();
     return true;
@@ -81,20 +91,53 @@ bool WaveNetCPU::loadModel (const std::string& documentText)
 void WaveNetCPU::prepare (double sampleRate, int maximumBlock)
 {
     chunkSize = std::max (kMinChunkSize, maximumBlock);
+    sizeWorkBuffers();
+    reset();
+    setSampleRate (sampleRate);
+}
+
+void WaveNetCPU::sizeWorkBuffers()
+{
+    // Until prepare there is nothing to size; afterwards only the layout in use holds memory.
+    if (chunkSize == 0)
+        return;
+
     const auto steps = static_cast<std::size_t> (chunkSize);
+    const bool streams = usesChannelStreams();
+
+    if (streams)
+    {
+        std::array<int, L> largestDilations {};
+        for (std::size_t l = 0; l < largestDilations.size(); ++l)
+            largestDilations[l] = historyCapacity (static_cast<int> (l));
+        for (auto& state : channelStates)
+        {
+            state.streams.prepare (largestDilations);
+            for (auto& ring : state.histories)
+                ring = {};
+        }
+        finalActivations.assign (static_cast<std::size_t> (C * (kStreamRun + kFilmStreamOverrun + 16)), 0.0f);
+        rows = {};
+        layerA = {};
+        layerB = {};
+        gateInput = {};
+        gateOutput = {};
+        return;
+    }
+
+    for (auto& state : channelStates)
+    {
+        state.streams.release();
+        for (int l = 0; l < L; ++l)
+            state.histories[static_cast<std::size_t> (l)].assign (static_cast<std::size_t> (historyCapacity (l) * C),
+                                                                  0.0f);
+    }
+    finalActivations = {};
     rows.assign (steps * 2 * C, 0.0f);
     layerA.assign (steps * C, 0.0f);
     layerB.assign (steps * C, 0.0f);
     gateInput.assign (steps * 2 * C, 0.0f);
     gateOutput.assign (steps * C, 0.0f);
-
-    for (auto& state : channelStates)
-        for (int l = 0; l < L; ++l)
-            state.histories[static_cast<std::size_t> (l)].assign (static_cast<std::size_t> (historyCapacity (l) * C),
-                                                                  0.0f);
-
-    reset();
-    setSampleRate (sampleRate);
 }
 
 void WaveNetCPU::reset()
@@ -109,6 +152,13 @@ void WaveNetCPU::reset()
 
 void WaveNetCPU::fillHistoriesWithSettledState (ChannelState& state) noexcept
 {
+    if (state.streams.isPrepared())
+    {
+        std::array<int, L> layerDelays {};
+        std::copy (historyLengths.begin(), historyLengths.end(), layerDelays.begin());
+        state.streams.reset (layerDelays, settledLayerInputs);
+    }
+
     // Writing restarts at slot 0, so only the `dilation` slots just below the end of the ring in use can
     // be read before they are written again; those take the settled values.
     for (std::size_t l = 0; l < static_cast<std::size_t> (L); ++l)
@@ -181,7 +231,8 @@ void WaveNetCPU::processMono (const float* in, float* out, int numSamples)
     for (int done = 0; done < numSamples;)
     {
         const int n = std::min (numSamples - done, chunkSize);
-        forwardPass (channelStates[0], in + done, out + done, n);
+        const float conditioning = weights.isFilm ? updateConditioning (channelStates[0], in + done, n) : 0.0f;
+        forwardPass (channelStates[0], conditioning, in + done, out + done, n);
         done += n;
     }
 }
@@ -195,46 +246,16 @@ void WaveNetCPU::processStereo (const float* inLeft, const float* inRight, float
     for (int done = 0; done < numSamples;)
     {
         const int n = std::min (numSamples - done, chunkSize);
-        forwardPass (channelStates[0], inLeft + done, outLeft + done, n);
-        forwardPass (channelStates[1], inRight + done, outRight + done, n);
+        float left = 0.0f, right = 0.0f;
+        if (weights.isFilm)
+            updateConditioningPair (inLeft + done, inRight + done, n, left, right);
+        forwardPass (channelStates[0], left, inLeft + done, outLeft + done, n);
+        forwardPass (channelStates[1], right, inRight + done, outRight + done, n);
         done += n;
     }
 }
 
 //==============================================================================
-void WaveNetCPU::forwardPass (ChannelState& state, const float* in, float* out, int n) noexcept
-{
-    float* h = layerA.data();
-    float* next = layerB.data();
-
-    for (int t = 0; t < n; ++t)
-    {
-        const float u = in[t] * invNorm;
-        for (int c = 0; c < C; ++c)
-            h[t * C + c] =
-                weights.inputWeight[static_cast<std::size_t> (c)] * u + weights.inputBias[static_cast<std::size_t> (c)];
-    }
-
-    const float conditioning = weights.isFilm ? updateConditioning (state, in, n) : 0.0f;
-
-    for (int l = 0; l < L; ++l)
-    {
-        buildRows (state, l, h, n);
-        if (weights.isFilm)
-            runFilmLayer (l, conditioning, rows.data(), h, next, n);
-        else
-            runPlainLayer (l, rows.data(), h, next, n, gateInput.data(), gateOutput.data());
-        pushHistory (state, l, h, n);
-        std::swap (h, next);
-    }
-    state.position += static_cast<std::uint32_t> (n);
-
-    if (weights.isFilm)
-        writeFilmOutput (h, in, out, n);
-    else
-        writePlainOutput (h, in, out, n);
-}
-
 float WaveNetCPU::updateConditioning (ChannelState& state, const float* in, int n) const noexcept
 {
     float envelope = state.envelope;
@@ -252,6 +273,37 @@ float WaveNetCPU::updateConditioning (ChannelState& state, const float* in, int 
             envelope = fresh * (in[t] * in[t]) + envelopeCoeff * envelope;
     }
 
+    return finishConditioning (state, envelope);
+}
+
+void WaveNetCPU::updateConditioningPair (const float* inLeft, const float* inRight, int n, float& left,
+                                         float& right) noexcept
+{
+    auto& l = channelStates[0];
+    auto& r = channelStates[1];
+    if (l.envelope < 0.0f || r.envelope < 0.0f)
+    {
+        left = updateConditioning (l, inLeft, n);
+        right = updateConditioning (r, inRight, n);
+        return;
+    }
+
+    // The detector is a chain of dependent steps; two channels side by side keep twice as many in flight.
+    // Each channel's arithmetic is exactly that of updateConditioning.
+    const float fresh = 1.0f - envelopeCoeff;
+    float envelopeLeft = l.envelope, envelopeRight = r.envelope;
+    for (int t = 0; t < n; ++t)
+    {
+        envelopeLeft = fresh * (inLeft[t] * inLeft[t]) + envelopeCoeff * envelopeLeft;
+        envelopeRight = fresh * (inRight[t] * inRight[t]) + envelopeCoeff * envelopeRight;
+    }
+
+    left = finishConditioning (l, envelopeLeft);
+    right = finishConditioning (r, envelopeRight);
+}
+
+float WaveNetCPU::finishConditioning (ChannelState& state, float envelope) const noexcept
+{
     // A non-finite input sample would otherwise hold the detector (and every later output) at NaN;
     // measure afresh from the next pass instead.
     if (! std::isfinite (envelope))
@@ -266,41 +318,8 @@ float WaveNetCPU::updateConditioning (ChannelState& state, const float* in, int 
     return std::sqrt (envelope) * invNorm;
 }
 
-void WaveNetCPU::buildRows (const ChannelState& state, int layer, const float* layerInput, int n) noexcept
+void WaveNetCPU::filmModulation (int layer, float conditioning, float* gamma, float* beta) const noexcept
 {
-    const auto lu = static_cast<std::size_t> (layer);
-    const int d = dilations[lu];
-    const float* ring = state.histories[lu].data();
-    const auto mask = ringMasks[lu];
-    const int fromHistory = std::min (d, n);
-    float* row = rows.data();
-
-    for (int t = 0; t < fromHistory; ++t, row += 2 * C)
-    {
-        const auto slot = (state.position + static_cast<std::uint32_t> (t - d)) & mask;
-        copyStep (row, ring + slot * C);
-        copyStep (row + C, layerInput + t * C);
-    }
-    for (int t = fromHistory; t < n; ++t, row += 2 * C)
-    {
-        copyStep (row, layerInput + (t - d) * C);
-        copyStep (row + C, layerInput + t * C);
-    }
-}
-
-void WaveNetCPU::pushHistory (ChannelState& state, int layer, const float* layerInput, int n) const noexcept
-{
-    const auto mask = ringMasks[static_cast<std::size_t> (layer)];
-    const auto capacity = static_cast<int> (mask + 1);
-    float* ring = state.histories[static_cast<std::size_t> (layer)].data();
-    for (int t = std::max (0, n - capacity); t < n; ++t)
-        copyStep (ring + ((state.position + static_cast<std::uint32_t> (t)) & mask) * C, layerInput + t * C);
-}
-
-void WaveNetCPU::runFilmLayer (int layer, float conditioning, const float* layerRows, const float* layerInput,
-                               float* layerOutput, int n) const noexcept
-{
-    float gamma[C], beta[C];
     for (int c = 0; c < C; ++c)
     {
         const auto g = static_cast<std::size_t> (layer * C + c);
@@ -308,77 +327,5 @@ void WaveNetCPU::runFilmLayer (int layer, float conditioning, const float* layer
         gamma[c] = weights.filmWeight[g] * conditioning + weights.filmBias[g];
         beta[c] = weights.filmWeight[b] * conditioning + weights.filmBias[b];
     }
-
-    const auto lu = static_cast<std::size_t> (layer);
-    filmStep (n, layerRows, weights.filmConvWeight[lu].data(), weights.filmConvBias[lu].data(), gamma, beta, layerInput,
-              layerOutput);
-}
-
-void WaveNetCPU::runPlainLayer (int layer, const float* layerRows, const float* layerInput, float* layerOutput, int n,
-                                float* gateScratch, float* activationScratch) const noexcept
-{
-    const auto lu = static_cast<std::size_t> (layer);
-    float* z = gateScratch;
-    float* a = activationScratch;
-
-    for (int t = 0; t < n; ++t)
-        std::memcpy (z + t * 2 * C, weights.convBias[lu].data(), sizeof (float) * 2 * C);
-    sgemm (n, 2 * C, 2 * C, 1.0f, layerRows, 2 * C, weights.convWeight[lu].data(), 2 * C, 1.0f, z, 2 * C);
-
-    for (int t = 0; t < n; ++t)
-        for (int c = 0; c < C; ++c)
-        {
-            const float filter = z[t * 2 * C + c];
-            const float gate = z[t * 2 * C + C + c];
-            a[t * C + c] = rationalTanh (filter) * (0.5f * rationalTanh (0.5f * gate) + 0.5f);
-        }
-
-    for (int t = 0; t < n; ++t)
-        for (int c = 0; c < C; ++c)
-            layerOutput[t * C + c] = layerInput[t * C + c] + weights.resBias[lu][static_cast<std::size_t> (c)];
-    sgemm (n, C, C, 1.0f, a, C, weights.resWeight[lu].data(), C, 1.0f, layerOutput, C);
-}
-
-float WaveNetCPU::filmNetworkOutput (const float* hStep) const noexcept
-{
-    float y = weights.outputBias;
-    for (int c = 0; c < C; ++c)
-        y += hStep[c] * weights.outputWeight[static_cast<std::size_t> (c)];
-    return y;
-}
-
-void WaveNetCPU::writeFilmOutput (const float* h, const float* in, float* out, int n) const noexcept
-{
-    for (int t = 0; t < n; ++t)
-        out[t] =
-            ((filmNetworkOutput (h + t * C) - silentNetworkOutput) * weights.normFactor + in[t]) * weights.outputGain;
-}
-
-void WaveNetCPU::runPlainHead (const float* h, int n, float* rectified, float* hidden) const noexcept
-{
-    for (int t = 0; t < n; ++t)
-        for (int c = 0; c < C; ++c)
-        {
-            rectified[t * C + c] = std::max (h[t * C + c], 0.0f);
-            hidden[t * C + c] = weights.head1Bias[static_cast<std::size_t> (c)];
-        }
-    sgemm (n, C, C, 1.0f, rectified, C, weights.head1Weight.data(), C, 1.0f, hidden, C);
-}
-
-float WaveNetCPU::plainNetworkOutput (const float* hiddenStep) const noexcept
-{
-    float y = weights.head2Bias;
-    for (int c = 0; c < C; ++c)
-        y += std::max (hiddenStep[c], 0.0f) * weights.head2Weight[static_cast<std::size_t> (c)];
-    return y;
-}
-
-void WaveNetCPU::writePlainOutput (const float* h, const float* in, float* out, int n) noexcept
-{
-    float* hidden = gateInput.data();
-    runPlainHead (h, n, gateOutput.data(), hidden);
-    for (int t = 0; t < n; ++t)
-        out[t] = ((plainNetworkOutput (hidden + t * C) - silentNetworkOutput) * weights.normFactor + in[t])
-                 * weights.outputGain;
 }
 } // namespace klv2850

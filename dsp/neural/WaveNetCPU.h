@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/neural/FilmStreams.h"
+#include "dsp/neural/LayerStreams.h"
 #include "dsp/neural/NeuralKernels.h"
 #include "dsp/neural/WaveNetEngine.h"
 #include "dsp/neural/WaveNetWeights.h"
@@ -15,9 +17,13 @@ namespace klv2850
     "WaveNetFiLM" modulates every layer by the input's smoothed level once per forward pass; plain
     "WaveNet" uses gated activations, a residual projection and a two-layer output head.
 
-    Each layer keeps a ring of its past inputs sized for the largest dilation scale, so changing the
-    scale never allocates; only the part the current dilation needs is cycled through, which keeps the
-    working set small at low scales.
+    Two layouts compute the same thing. The row layout builds, per layer, the 16-value rows of
+    filmLayerStep (or sgemmKernel) from a ring of the layer's past inputs; each ring is sized for the
+    largest dilation scale, so changing the scale never allocates, and only the part the current
+    dilation needs is cycled through. The channel-stream layout (LayerStreams, FilmStreams.h) keeps each
+    layer input channel by channel over time and runs the whole network along time in runs of up to
+    kStreamRun steps; the wide builds use it for FiLM models, with results identical to theirs in the
+    row layout. The baseline and reference builds and the plain type use the row layout.
 
     A reset (and prepare) puts every layer history into the settled silent state: the values each layer
     input holds once the engine has heard nothing but silence for longer than its receptive field. An
@@ -31,6 +37,8 @@ public:
     static constexpr int kLayers = WaveNetWeights::layers;
     static constexpr int kMaxDilationScale = 8;
     static constexpr int kMinChunkSize = 64;
+    /** Steps the channel-stream layout takes through all layers at a time (its cache-sized tile). */
+    static constexpr int kStreamRun = 256;
 
     WaveNetCPU();
 
@@ -50,9 +58,17 @@ public:
     const std::array<int, kLayers>& getDilations() const noexcept { return dilations; }
 
     /** Runs the kernels of one particular build instead of the processor's best, for comparisons and
-        measurements, and resets. Refused (false) when this processor cannot execute that build. Not while processing. */
-    bool setKernelBuild (KernelBuild build) noexcept;
+        measurements, and resets. Refused (false) when this processor cannot execute that build. Message
+        thread, not while processing (may allocate). */
+    bool setKernelBuild (KernelBuild build);
     KernelBuild getKernelBuild() const noexcept { return kernelBuild; }
+
+    /** Lets FiLM models run in the channel-stream layout where the build has it (the default) or keeps
+        them in the row layout; the output is the same. Resets. For comparisons and measurements: message
+        thread, not while processing (may allocate). */
+    void setChannelStreams (bool allowed);
+    /** True when the loaded model runs in the channel-stream layout. */
+    bool usesChannelStreams() const noexcept { return weights.isFilm && streamsAllowed && streamRun != nullptr; }
 
 private:
     static constexpr int C = kChannels;
@@ -60,13 +76,26 @@ private:
 
     struct ChannelState
     {
-        std::array<std::vector<float>, L> histories; // ring of base dilation x 8 steps, C values per step
-        std::uint32_t position = 0;                  // steps written since the last reset
+        std::array<std::vector<float>, L> histories; // row layout: ring of base dilation x 8 steps, C values each
+        std::uint32_t position = 0;                  // row layout: steps written since the last reset
+        LayerStreams streams;                        // channel-stream layout
         float envelope = -1.0f; // mean-square input level; negative: not measured since the last reset
     };
 
-    void forwardPass (ChannelState& state, const float* in, float* out, int n) noexcept;
+    // Lifecycle and conditioning (WaveNetCPU.cpp)
+    void setDilations (int scale) noexcept;
+    void sizeWorkBuffers();
+    void computeSettledState() noexcept;
+    void fillHistoriesWithSettledState (ChannelState& state) noexcept;
     float updateConditioning (ChannelState& state, const float* in, int n) const noexcept;
+    void updateConditioningPair (const float* inLeft, const float* inRight, int n, float& left, float& right) noexcept;
+    float finishConditioning (ChannelState& state, float envelope) const noexcept;
+    void filmModulation (int layer, float conditioning, float* gamma, float* beta) const noexcept;
+
+    // Forward passes (WaveNetPasses.cpp)
+    void forwardPass (ChannelState& state, float conditioning, const float* in, float* out, int n) noexcept;
+    void forwardPassRows (ChannelState& state, float conditioning, const float* in, float* out, int n) noexcept;
+    void forwardPassStreams (ChannelState& state, float conditioning, const float* in, float* out, int n) noexcept;
     void buildRows (const ChannelState& state, int layer, const float* layerInput, int n) noexcept;
     void pushHistory (ChannelState& state, int layer, const float* layerInput, int n) const noexcept;
     void runFilmLayer (int layer, float conditioning, const float* layerRows, const float* layerInput,
@@ -80,9 +109,6 @@ private:
     void writePlainOutput (const float* h, const float* in, float* out, int n) noexcept;
 
     static int historyCapacity (int layer) noexcept;
-    void setDilations (int scale) noexcept;
-    void computeSettledState() noexcept;
-    void fillHistoriesWithSettledState (ChannelState& state) noexcept;
 
     int receptiveField = 0;
     int chunkSize = 0;
@@ -99,14 +125,21 @@ private:
     std::array<ChannelState, 2> channelStates;
     std::array<std::array<float, C>, L> settledLayerInputs {}; // each layer's input on long silence
     float silentNetworkOutput = 0.0f;                          // the network's output there
-    std::vector<float> rows;                                   // chunk x 16: delayed then present layer input
-    std::vector<float> layerA, layerB;                         // chunk x 8 activations, ping-pong between layers
-    std::vector<float> gateInput;  // chunk x 16 (plain type: dilated convolution output; head scratch)
-    std::vector<float> gateOutput; // chunk x 8 (plain type: gated activation; head scratch)
+
+    // Row layout work buffers
+    std::vector<float> rows;           // chunk x 16: delayed then present layer input
+    std::vector<float> layerA, layerB; // chunk x 8 activations, ping-pong between layers
+    std::vector<float> gateInput;      // chunk x 16 (plain type: dilated convolution output; head scratch)
+    std::vector<float> gateOutput;     // chunk x 8 (plain type: gated activation; head scratch)
+
+    // Channel-stream layout: the last layer's output for one run, 8 rows
+    std::vector<float> finalActivations;
 
     bool loaded = false;
+    bool streamsAllowed = true;
     KernelBuild kernelBuild = KernelBuild::reference;
     FilmLayerStepFunction filmStep = kernels::filmLayerStepReference;
     SgemmFunction sgemm = kernels::sgemmReference;
+    FilmStreamRunFunction streamRun = nullptr;
 };
 } // namespace klv2850
