@@ -109,25 +109,24 @@ inline void streamLayer (int n, const StreamLayer& k)
         streamLayerGroup (k, t);
 }
 
-/** Layer 0's input: inputWeight[c] * (x * invNorm) + inputBias[c], product and sum rounded apart. */
-inline void streamInputProjection (const FilmStreamRun& r)
+/** Layer 0's input for n steps into rows: inputWeight[c] * (x * invNorm) + inputBias[c], product and
+    sum rounded apart. */
+inline void streamInputProjection (const FilmStreamRun& r, const float* in, int n, float* rows, std::ptrdiff_t stride)
 {
     constexpr int W = Simd::width;
-    float* rows = r.streams[0];
-    const std::ptrdiff_t stride = r.strides[0];
     const Vec invNorm = Simd::set1 (r.invNorm);
 
     int t = 0;
-    for (; t + W <= r.n; t += W)
+    for (; t + W <= n; t += W)
     {
-        const Vec u = Simd::mul (Simd::load (r.in + t), invNorm);
+        const Vec u = Simd::mul (Simd::load (in + t), invNorm);
         for (int c = 0; c < kFilmChannels; ++c)
             Simd::store (rows + c * stride + t,
                          Simd::add (Simd::mul (Simd::set1 (r.inputWeight[c]), u), Simd::set1 (r.inputBias[c])));
     }
-    for (; t < r.n; ++t)
+    for (; t < n; ++t)
     {
-        const float u = r.in[t] * r.invNorm;
+        const float u = in[t] * r.invNorm;
         for (int c = 0; c < kFilmChannels; ++c)
             rows[c * stride + t] = r.inputWeight[c] * u + r.inputBias[c];
     }
@@ -137,8 +136,9 @@ inline void streamInputProjection (const FilmStreamRun& r)
 inline void streamOutputProjection (const FilmStreamRun& r)
 {
     constexpr int W = Simd::width;
-    const float* h = r.streams[kFilmLayers];
-    const std::ptrdiff_t stride = r.strides[kFilmLayers];
+    const auto& last = r.rings[kFilmLayers];
+    const float* h = last.rows + last.position;
+    const std::ptrdiff_t stride = last.stride;
 
     int t = 0;
     for (; t + W <= r.n; t += W)
@@ -158,6 +158,29 @@ inline void streamOutputProjection (const FilmStreamRun& r)
     }
 }
 
+/** An index moved into 0..size - 1 (it is at most one ring size outside). */
+inline int ringIndex (int index, int size) { return index >= size ? index - size : (index < 0 ? index + size : index); }
+
+/** Layer l over the run, in pieces that wrap neither its input ring (present or delayed) nor its output ring. */
+inline void streamRunLayer (const FilmStreamRun& r, int l)
+{
+    const auto& in = r.rings[l];
+    const auto& out = r.rings[l + 1];
+    const int delay = r.delays[l];
+
+    for (int t = 0; t < r.n;)
+    {
+        const int present = ringIndex (in.position + t, in.size);
+        const int delayed = ringIndex (in.position + t - delay, in.size);
+        const int written = ringIndex (out.position + t, out.size);
+        const int n = std::min ({ r.n - t, in.size - present, in.size - delayed, out.size - written });
+
+        streamLayer (n, { in.rows + present, in.stride, present - delayed, r.convWeight[l], r.convBias[l], r.gamma[l],
+                          r.beta[l], out.rows + written, out.stride });
+        t += n;
+    }
+}
+
 inline void streamStep (int n, const float* input, std::ptrdiff_t inputStride, int delay, const float* weights,
                         const float* bias, const float* gamma, const float* beta, float* output,
                         std::ptrdiff_t outputStride)
@@ -167,10 +190,14 @@ inline void streamStep (int n, const float* input, std::ptrdiff_t inputStride, i
 
 inline void streamRun (const FilmStreamRun& r)
 {
-    streamInputProjection (r);
+    const auto& first = r.rings[0];
+    const int beforeWrap = std::min (r.n, first.size - first.position);
+    streamInputProjection (r, r.in, beforeWrap, first.rows + first.position, first.stride);
+    streamInputProjection (r, r.in + beforeWrap, r.n - beforeWrap, first.rows, first.stride);
+
     for (int l = 0; l < kFilmLayers; ++l)
-        streamLayer (r.n, { r.streams[l], r.strides[l], r.delays[l], r.convWeight[l], r.convBias[l], r.gamma[l],
-                            r.beta[l], r.streams[l + 1], r.strides[l + 1] });
+        streamRunLayer (r, l);
+
     streamOutputProjection (r);
 }
 

@@ -29,9 +29,21 @@ using FilmStreamStepFunction = void (*) (int n, const float* input, std::ptrdiff
                                          const float* weights, const float* bias, const float* gamma, const float* beta,
                                          float* output, std::ptrdiff_t outputStride);
 
+/** A layer input's rows used as a ring over time: step index i (0 <= i < size) of channel c is at
+    rows[c * stride + i]; `position` is the index of the run's first step. Every row must be addressable
+    kFilmStreamOverrun steps past `size`. */
+struct FilmStreamRing
+{
+    float* rows = nullptr;
+    std::ptrdiff_t stride = 0;
+    int size = 0;
+    int position = 0;
+};
+
 /** A run of steps through the whole FiLM network in the stream layout: the input projection into
-    layer 0's rows, the ten layers (each writing into the next layer's rows; the last into `streams[10]`),
-    and the output projection, each along time with the scalar engine's rounding. */
+    layer 0's ring, the ten layers (each writing into the next layer's ring; the last into `rings[10]`),
+    and the output projection, each along time with the scalar engine's rounding. The layers are cut
+    where a ring wraps. */
 struct FilmStreamRun
 {
     int n = 0;                 ///< steps
@@ -50,11 +62,10 @@ struct FilmStreamRun
     const float* beta[kFilmLayers] {};       ///< 8 each
     int delays[kFilmLayers] {};
 
-    /** Layer l's input rows at the run's first step (channel 0; channel c is strides[l] further on);
-        streams[10] takes the last layer's output. Every row must hold delays[l] steps of history
-        before the run and kFilmStreamOverrun steps after it. */
-    float* streams[kFilmLayers + 1] {};
-    std::ptrdiff_t strides[kFilmLayers + 1] {};
+    /** Layer l's input (its ring holds delays[l] steps of history before the run's first step and
+        room for the run, delays[l] + n <= size); rings[10] takes the last layer's output and must not
+        wrap within the run. */
+    FilmStreamRing rings[kFilmLayers + 1] {};
 };
 
 using FilmStreamRunFunction = void (*) (const FilmStreamRun& run);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 namespace klv2850
 {
@@ -11,17 +10,11 @@ namespace
 constexpr std::ptrdiff_t kFloatsPerLine = 16; // 64-byte cache lines
 constexpr std::ptrdiff_t kFloatsPerPage = 1024;
 
-/** A layer's steps: its history and room, plus the kernels' overrun. */
-std::ptrdiff_t capacityFor (int maxDelay)
+/** At least `steps`, a whole number of cache lines, and one line more than a whole number of pages, so
+    consecutive rows start on consecutive cache sets. */
+std::ptrdiff_t strideFor (std::ptrdiff_t steps)
 {
-    return maxDelay + std::max (LayerStreams::kRoom, maxDelay) + kFilmStreamOverrun;
-}
-
-/** At least `capacity`, a whole number of cache lines, and one line more than a whole number of pages,
-    so consecutive rows start on consecutive cache sets. */
-std::ptrdiff_t strideFor (std::ptrdiff_t capacity)
-{
-    const auto pages = (capacity - kFloatsPerLine + kFloatsPerPage - 1) / kFloatsPerPage;
+    const auto pages = (steps - kFloatsPerLine + kFloatsPerPage - 1) / kFloatsPerPage;
     return pages * kFloatsPerPage + kFloatsPerLine;
 }
 } // namespace
@@ -32,8 +25,8 @@ void LayerStreams::prepare (const std::array<int, kLayers>& maxDelays)
     for (size_t l = 0; l < (size_t) kLayers; ++l)
     {
         offsets[l] = total;
-        capacities[l] = (int) capacityFor (maxDelays[l]);
-        strides[l] = strideFor (capacities[l]);
+        // The ring, plus what a run cut at the ring's end may write past it.
+        strides[l] = strideFor (maxDelays[l] + kRoom + kFilmStreamOverrun);
         total += kChannels * strides[l];
     }
 
@@ -42,10 +35,10 @@ void LayerStreams::prepare (const std::array<int, kLayers>& maxDelays)
     const auto misalignment = (address / sizeof (float)) % (std::uintptr_t) kFloatsPerLine;
     base = memory.data() + (misalignment == 0 ? 0 : kFloatsPerLine - (std::ptrdiff_t) misalignment);
 
-    delays = maxDelays;
     for (size_t l = 0; l < (size_t) kLayers; ++l)
     {
-        limits[l] = delays[l] + std::max (kRoom, delays[l]);
+        delays[l] = maxDelays[l];
+        sizes[l] = delays[l] + kRoom;
         positions[l] = delays[l];
     }
 }
@@ -62,10 +55,10 @@ void LayerStreams::reset (const std::array<int, kLayers>& newDelays,
     if (base == nullptr)
         return;
 
-    delays = newDelays;
     for (size_t l = 0; l < (size_t) kLayers; ++l)
     {
-        limits[l] = delays[l] + std::max (kRoom, delays[l]);
+        delays[l] = newDelays[l];
+        sizes[l] = delays[l] + kRoom;
         positions[l] = delays[l];
         for (size_t c = 0; c < (size_t) kChannels; ++c)
         {
@@ -75,25 +68,19 @@ void LayerStreams::reset (const std::array<int, kLayers>& newDelays,
     }
 }
 
-void LayerStreams::makeRoom (int n) noexcept
+FilmStreamRing LayerStreams::ring (int layer) noexcept
 {
-    for (size_t l = 0; l < (size_t) kLayers; ++l)
-    {
-        if (positions[l] + n <= limits[l])
-            continue;
-
-        for (size_t c = 0; c < (size_t) kChannels; ++c)
-        {
-            float* row = base + offsets[l] + (std::ptrdiff_t) c * strides[l];
-            std::memmove (row, row + positions[l] - delays[l], sizeof (float) * (size_t) delays[l]);
-        }
-        positions[l] = delays[l];
-    }
+    const auto l = (size_t) layer;
+    return { base + offsets[l], strides[l], sizes[l], positions[l] };
 }
 
 void LayerStreams::advance (int n) noexcept
 {
-    for (auto& position : positions)
-        position += n;
+    for (size_t l = 0; l < (size_t) kLayers; ++l)
+    {
+        positions[l] += n;
+        if (positions[l] >= sizes[l])
+            positions[l] -= sizes[l];
+    }
 }
 } // namespace klv2850

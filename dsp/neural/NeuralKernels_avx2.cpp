@@ -5,6 +5,8 @@
 #include "dsp/neural/FilmLayerStepFma.inl"
 #include "dsp/neural/FilmStreams.h"
 
+#include <algorithm>
+
 namespace
 {
 /** 8 steps per vector; one vector per group, so the eight accumulators, an input vector and a weight

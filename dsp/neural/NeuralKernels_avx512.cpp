@@ -6,6 +6,8 @@
 #include "dsp/neural/FilmLayerStepFma.inl"
 #include "dsp/neural/FilmStreams.h"
 
+#include <algorithm>
+
 namespace
 {
 /** 16 steps per vector, two vectors per group: sixteen accumulators, two input vectors and a weight

@@ -13,6 +13,9 @@ namespace
 {
 constexpr std::ptrdiff_t kFinalActivationStride = WaveNetCPU::kStreamRun + kFilmStreamOverrun + 16;
 
+// A run, and what its last whole vectors write past it, must never reach the history a ring still holds.
+static_assert (WaveNetCPU::kStreamRun + kFilmStreamOverrun < LayerStreams::kRoom);
+
 void copyStep (float* destination, const float* source) noexcept
 {
     std::memcpy (destination, source, sizeof (float) * WaveNetWeights::channels);
@@ -81,10 +84,7 @@ void WaveNetCPU::forwardPassStreams (ChannelState& state, float conditioning, co
         run.gamma[l] = gamma[l];
         run.beta[l] = beta[l];
         run.delays[l] = dilations[lu];
-        run.strides[l] = state.streams.getStride (l);
     }
-    run.streams[L] = finalActivations.data();
-    run.strides[L] = kFinalActivationStride;
 
     // The whole network in runs of a few hundred steps, so each layer reads what the previous one has
     // just written while it is still in the nearest cache.
@@ -93,9 +93,9 @@ void WaveNetCPU::forwardPassStreams (ChannelState& state, float conditioning, co
         run.n = std::min (kStreamRun, n - done);
         run.in = in + done;
         run.out = out + done;
-        state.streams.makeRoom (run.n);
         for (int l = 0; l < L; ++l)
-            run.streams[l] = state.streams.at (l);
+            run.rings[l] = state.streams.ring (l);
+        run.rings[L] = { finalActivations.data(), kFinalActivationStride, kStreamRun, 0 };
         streamRun (run);
         state.streams.advance (run.n);
     }
