@@ -10,6 +10,7 @@
 #include "dsp/chain/LatencyDelay.h"
 #include "dsp/chain/LecfFilter.h"
 #include "dsp/chain/StageContext.h"
+#include "dsp/chain/StereoOversampler.h"
 #include "dsp/eq/EQEngine.h"
 #include "dsp/meters/AnalyserRing.h"
 #include "dsp/meters/AutoTrim.h"
@@ -123,6 +124,8 @@ public:
     int reportedLatency = 0;
 
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler2x, oversampler4x;
+    /** Run stereo blocks in place of oversampler2x and oversampler4x while they compute the same. */
+    StereoOversampler stereoOversampler2x, stereoOversampler4x;
     int oversamplingChoice = 0;
 
     RationalResampler resamplerUp, resamplerDown;
