@@ -134,7 +134,7 @@ public:
     /** [model 0 mic low impedance, 1 mic high impedance, 2 line][left, right]; empty = no engine. */
     std::array<std::array<std::unique_ptr<WaveNetEngine>, 2>, 3> neuralEngines;
     std::array<std::vector<float>, 2> neuralInput;
-    std::array<std::vector<float>, 5> neuralScratch;
+    std::array<std::vector<float>, 6> neuralScratch;
     std::vector<double> driveAmount, spreadAmount, morphAmount;
     std::array<LecfFilter, 2> lecfFilters;
 

@@ -255,6 +255,124 @@ void WaveNetCPU::processStereo (const float* inLeft, const float* inRight, float
     }
 }
 
+void WaveNetCPU::processTogether (const GroupCall* calls, int count, int numSamples) noexcept
+{
+    bool together = count > 0 && count <= kMaxGroupCalls;
+    for (int i = 0; i < count && together; ++i)
+        together = calls[i].engine->loaded && calls[i].engine->chunkSize > 0
+                   && calls[i].engine->chunkSize == calls[0].engine->chunkSize;
+
+    if (! together)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const auto& call = calls[i];
+            if (call.channels == 2)
+                call.engine->processStereo (call.in[0], call.in[1], call.out[0], call.out[1], numSamples);
+            else
+                call.engine->processMono (call.in[0], call.out[0], numSamples);
+        }
+        return;
+    }
+
+    const int chunk = calls[0].engine->chunkSize;
+    for (int done = 0; done < numSamples;)
+    {
+        const int n = std::min (numSamples - done, chunk);
+        float conditioning[kMaxGroupCalls][2] {};
+        updateConditioningTogether (calls, count, done, n, conditioning);
+
+        for (int i = 0; i < count; ++i)
+            for (int c = 0; c < calls[i].channels; ++c)
+            {
+                auto& engine = *calls[i].engine;
+                engine.forwardPass (engine.channelStates[(std::size_t) c], conditioning[i][c], calls[i].in[c] + done,
+                                    calls[i].out[c] + done, n);
+            }
+        done += n;
+    }
+}
+
+namespace
+{
+/** Steps `Streams` level detectors side by side, each exactly as updateConditioning steps one. */
+template <int Streams>
+void stepDetectors (const float* const* in, const float* fresh, const float* coeff, float* envelope, int n) noexcept
+{
+    float e[Streams];
+    for (int s = 0; s < Streams; ++s)
+        e[s] = envelope[s];
+    for (int t = 0; t < n; ++t)
+        for (int s = 0; s < Streams; ++s)
+            e[s] = fresh[s] * (in[s][t] * in[s][t]) + coeff[s] * e[s];
+    for (int s = 0; s < Streams; ++s)
+        envelope[s] = e[s];
+}
+} // namespace
+
+void WaveNetCPU::updateConditioningTogether (const GroupCall* calls, int count, int offset, int n,
+                                             float (&conditioning)[kMaxGroupCalls][2]) noexcept
+{
+    constexpr int maxStreams = 2 * kMaxGroupCalls;
+    const float* in[maxStreams];
+    float fresh[maxStreams], coeff[maxStreams], envelope[maxStreams];
+    int callOf[maxStreams], channelOf[maxStreams];
+    int streams = 0;
+
+    for (int i = 0; i < count; ++i)
+    {
+        auto& engine = *calls[i].engine;
+        for (int c = 0; c < calls[i].channels; ++c)
+        {
+            auto& state = engine.channelStates[(std::size_t) c];
+            if (! engine.weights.isFilm)
+                continue; // the plain type has no conditioning
+            if (state.envelope < 0.0f)
+            {
+                // First pass after a reset: this chunk's own mean square, measured alone.
+                conditioning[i][c] = engine.updateConditioning (state, calls[i].in[c] + offset, n);
+                continue;
+            }
+            in[streams] = calls[i].in[c] + offset;
+            fresh[streams] = 1.0f - engine.envelopeCoeff;
+            coeff[streams] = engine.envelopeCoeff;
+            envelope[streams] = state.envelope;
+            callOf[streams] = i;
+            channelOf[streams] = c;
+            ++streams;
+        }
+    }
+
+    // Up to eight chains in one loop, in groups the compiler can keep in registers.
+    for (int first = 0; first < streams;)
+    {
+        const int group = std::min (streams - first, 4);
+        switch (group)
+        {
+            case 1:
+                stepDetectors<1> (in + first, fresh + first, coeff + first, envelope + first, n);
+                break;
+            case 2:
+                stepDetectors<2> (in + first, fresh + first, coeff + first, envelope + first, n);
+                break;
+            case 3:
+                stepDetectors<3> (in + first, fresh + first, coeff + first, envelope + first, n);
+                break;
+            default:
+                stepDetectors<4> (in + first, fresh + first, coeff + first, envelope + first, n);
+                break;
+        }
+        first += group;
+    }
+
+    for (int s = 0; s < streams; ++s)
+    {
+        auto& engine = *calls[callOf[s]].engine;
+        conditioning[callOf[s]][channelOf[s]] =
+            engine.finishConditioning (engine.channelStates[(std::size_t) channelOf[s]], envelope[s]);
+    }
+}
+
 //==============================================================================
 float WaveNetCPU::updateConditioning (ChannelState& state, const float* in, int n) const noexcept
 {

@@ -70,6 +70,21 @@ public:
     /** True when the loaded model runs in the channel-stream layout. */
     bool usesChannelStreams() const noexcept { return weights.isFilm && streamsAllowed && streamRun != nullptr; }
 
+    /** One engine's share of processTogether: its processMono (1 channel) or processStereo (2) call. */
+    struct GroupCall
+    {
+        WaveNetCPU* engine = nullptr;
+        int channels = 1;
+        const float* in[2] {};
+        float* out[2] {};
+    };
+    static constexpr int kMaxGroupCalls = 4;
+
+    /** Makes the calls over the same numSamples, with exactly the output each would give alone, but with
+        the level detectors of all of them stepping side by side in each forward pass (each is a chain of
+        dependent steps). No call's output may be another call's input. Audio thread; no allocation. */
+    static void processTogether (const GroupCall* calls, int count, int numSamples) noexcept;
+
 private:
     static constexpr int C = kChannels;
     static constexpr int L = kLayers;
@@ -90,6 +105,8 @@ private:
     float updateConditioning (ChannelState& state, const float* in, int n) const noexcept;
     void updateConditioningPair (const float* inLeft, const float* inRight, int n, float& left, float& right) noexcept;
     float finishConditioning (ChannelState& state, float envelope) const noexcept;
+    static void updateConditioningTogether (const GroupCall* calls, int count, int offset, int n,
+                                            float (&conditioning)[kMaxGroupCalls][2]) noexcept;
     void filmModulation (int layer, float conditioning, float* gamma, float* beta) const noexcept;
 
     // Forward passes (WaveNetPasses.cpp)

@@ -393,3 +393,45 @@ TEST (WaveNetCPU, EnginesDoNothingUntilLoadedAndPrepared)
     unprepared.processMono (x.data(), y.data(), 100);
     EXPECT_EQ (y, std::vector<float> (100, 3.0f));
 }
+
+TEST (WaveNetCPU, EnginesRunTogetherExactlyAsAlone)
+{
+    // Stereo and mono calls of FiLM and plain engines, the first pass of each measuring its own level,
+    // over calls longer than a pass: the same output as one call after another.
+    const WaveNetDocumentBuilder documents[] = { WaveNetDocumentBuilder().fillRandom (91, 0.3),
+                                                 WaveNetDocumentBuilder().fillRandom (92, 0.3),
+                                                 WaveNetDocumentBuilder (Type::plain).fillRandom (93, 0.3),
+                                                 WaveNetDocumentBuilder().fillRandom (94, 0.3) };
+    const int channels[] = { 2, 1, 2, 1 };
+    const auto left = testSignal (1000, 0.6f), right = testSignal (1000, 0.3f, 0.4);
+
+    std::vector<std::unique_ptr<WaveNetCPU>> alone, together;
+    for (const auto& document : documents)
+    {
+        alone.push_back (preparedEngine (document));
+        together.push_back (preparedEngine (document));
+    }
+    together[3]->setSampleRate (96000.0); // detectors with their own time constants
+    alone[3]->setSampleRate (96000.0);
+
+    std::vector<std::vector<float>> expected (8, std::vector<float> (1000)), actual = expected;
+    for (const int n : { 150, 37, 1000 })
+    {
+        WaveNetCPU::GroupCall calls[4];
+        for (std::size_t i = 0; i < 4; ++i)
+        {
+            if (channels[i] == 2)
+                alone[i]->processStereo (left.data(), right.data(), expected[2 * i].data(), expected[2 * i + 1].data(),
+                                         n);
+            else
+                alone[i]->processMono (right.data(), expected[2 * i].data(), n);
+
+            calls[i] = { together[i].get(),
+                         channels[i],
+                         { channels[i] == 2 ? left.data() : right.data(), right.data() },
+                         { actual[2 * i].data(), actual[2 * i + 1].data() } };
+        }
+        WaveNetCPU::processTogether (calls, 4, n);
+        EXPECT_EQ (actual, expected) << "calls of " << n;
+    }
+}
