@@ -82,7 +82,8 @@ public:
 
     /** Makes the calls over the same numSamples, with exactly the output each would give alone, but with
         the level detectors of all of them stepping side by side in each forward pass (each is a chain of
-        dependent steps). No call's output may be another call's input. Audio thread; no allocation. */
+        dependent steps). Each engine appears at most once, and no call's output may be another call's input.
+        Audio thread; no allocation. */
     static void processTogether (const GroupCall* calls, int count, int numSamples) noexcept;
 
 private:
