@@ -26,6 +26,11 @@ const char* const usage = R"(usage: vantrel-host COMMAND ...
       (default 12) and writes the pixels of the plug-in's window as PNG; --ui sets editor settings the
       state keeps (uiScalePercent, uiEqCurveExpanded, uiEqKnobVisible, uiLanguageJa, ...), --width
       resizes the window as a host would
+  editor-exercise BUNDLE [--rounds N] [--ui key=value ...] [--max-heap-growth BYTES]
+      opens the editor (under an X server) with audio playing, automates every parameter through its range
+      while it is shown, resizes it from 825 to 2200 pixels wide and closes it, N rounds (default 4); prints
+      JSON and fails when a parameter does not return to its default, a width is not kept, the audio turns
+      non-finite or the heap grows by more than BYTES (default 2000000) after the first round
 
   --set key=value   typed text, parsed by the plug-in; key:=x sets the normalised value x
                     key is a display name, a VST3 parameter ID, or the plug-in's text ID
@@ -66,6 +71,8 @@ int main (int argc, char* argv[])
         return vantrelhost::runGenerate (command);
     if (name == "snapshot")
         return vantrelhost::runSnapshot (command);
+    if (name == "editor-exercise")
+        return vantrelhost::runEditorExercise (command);
 
     std::cerr << usage;
     return 1;
