@@ -6,6 +6,7 @@
 
 using editortest::Fold;
 using editortest::OpenEditor;
+using editortest::placeTopBarControls;
 using editortest::runMessages;
 using klv2850::MenuItem;
 using klv2850::OptionsMenu;
@@ -75,23 +76,6 @@ juce::StringArray texts (const std::vector<MenuItem>& items)
 const MenuItem& entry (const OptionsMenu& menu, const juce::String& text)
 {
     return menu.getItems()[(size_t) indexOf (menu, text)];
-}
-
-/** Gives the stub top bar's gear and preset box the places the bar's layout gives them. */
-void placeTopBarControls (klv2850::VantrelEditor& editor)
-{
-    auto& bar = *editor.topBar;
-    const auto a = editor.getWidth() / 1100.0f;
-    bar.addAndMakeVisible (bar.settingsButton);
-    bar.addAndMakeVisible (bar.presetBox);
-
-    if (bar.settingsButton.getWidth() == 0)
-        bar.settingsButton.setBounds (juce::roundToInt (1064 * a), juce::roundToInt (6 * a), juce::roundToInt (26 * a),
-                                      juce::roundToInt (28 * a));
-
-    if (bar.presetBox.getWidth() == 0)
-        bar.presetBox.setBounds (juce::roundToInt (170 * a), juce::roundToInt (6 * a), juce::roundToInt (196 * a),
-                                 juce::roundToInt (28 * a));
 }
 
 struct RecordedLaunches

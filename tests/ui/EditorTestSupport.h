@@ -59,6 +59,26 @@ inline void runMessages (int milliseconds = 30)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+/** Makes sure the top bar's gear and preset box are shown where the bar's layout puts them (a bar that lays
+    out its own controls keeps its places). */
+inline void placeTopBarControls (klv2850::VantrelEditor& editor)
+{
+    auto& bar = *editor.topBar;
+    const auto a = editor.getWidth() / 1100.0f;
+
+    for (auto* control : std::initializer_list<juce::Component*> { &bar.settingsButton, &bar.presetBox })
+        if (control->getParentComponent() == nullptr)
+            bar.addAndMakeVisible (*control);
+
+    if (bar.settingsButton.getWidth() == 0)
+        bar.settingsButton.setBounds (juce::roundToInt (1064 * a), juce::roundToInt (6 * a), juce::roundToInt (26 * a),
+                                      juce::roundToInt (28 * a));
+
+    if (bar.presetBox.getWidth() == 0)
+        bar.presetBox.setBounds (juce::roundToInt (170 * a), juce::roundToInt (6 * a), juce::roundToInt (196 * a),
+                                 juce::roundToInt (28 * a));
+}
+
 /** Drives the editor's 30 Hz timer by hand. */
 inline void tick (klv2850::VantrelEditor& editor, int ticks = 1)
 {
@@ -70,7 +90,7 @@ inline void tick (klv2850::VantrelEditor& editor, int ticks = 1)
     panel's registerHelpTexts does, so the overlay can be driven whatever the panels hold. */
 struct HelpProbes
 {
-    /** A control of `size` at `position` in the panel, showing the text of helpId. */
+    /** A control at `area` in the panel, showing the text of helpId. */
     juce::Component& add (klv2850::VantrelEditor& editor, juce::Component& panel, const char* helpId,
                           juce::Rectangle<int> area)
     {
@@ -79,6 +99,19 @@ struct HelpProbes
         panel.addAndMakeVisible (probe);
         klv2850::registerHelpText (editor.helpTextMap, probe, helpId);
         return probe;
+    }
+
+    /** The panels' own control for helpId when one registered it, else a new one at `area` in the panel. */
+    juce::Component& find (klv2850::VantrelEditor& editor, juce::Component& panel, const char* helpId,
+                           juce::Rectangle<int> area)
+    {
+        const auto* text = klv2850::getHelpTexts().find (helpId);
+
+        for (const auto& [control, registered] : editor.helpTextMap)
+            if (text != nullptr && registered == *text && control->isVisible() && ! control->getBounds().isEmpty())
+                return *const_cast<juce::Component*> (control);
+
+        return add (editor, panel, helpId, area);
     }
 
     std::vector<std::unique_ptr<juce::Component>> controls;
