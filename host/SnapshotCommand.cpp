@@ -32,7 +32,7 @@ int runSnapshot (const CommandLine& command)
 {
     if (command.positional.size() < 3)
         return fail ("usage: snapshot BUNDLE OUT.png [--width W] [--state FILE] [--set id=value ...] "
-                     "[--ui key=value ...] [--ticks N]");
+                     "[--ui key=value ...] [--ticks N] [--pointer X,Y]");
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     const auto outFile = cwd.getChildFile (command.positional[2]);
@@ -92,6 +92,19 @@ int runSnapshot (const CommandLine& command)
         editor->setSize (width,
                          juce::roundToInt ((double) editor->getHeight() * width / juce::jmax (1, editor->getWidth())));
         runMessageLoop (300);
+    }
+
+    // A pointer resting over the window, as a user's would (the help overlay shows what lies under it).
+    if (const auto pointer = command.getOption ("--pointer"); pointer.isNotEmpty())
+    {
+        const auto x = pointer.upToFirstOccurrenceOf (",", false, false).trim();
+        const auto y = pointer.fromFirstOccurrenceOf (",", false, false).trim();
+
+        if (! x.containsOnly ("0123456789") || ! y.containsOnly ("0123456789") || x.isEmpty() || y.isEmpty())
+            return fail ("--pointer expects X,Y in the window's pixels, got \"" + pointer + "\"");
+
+        juce::Desktop::setMousePosition (
+            editor->localPointToGlobal (juce::Point<int> (x.getIntValue(), y.getIntValue())));
     }
 
     // Let the editor's 30 Hz timer run with audio flowing.
