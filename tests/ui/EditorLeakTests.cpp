@@ -85,6 +85,9 @@ private:
 /** Opens the editor in a desktop window as a host does, lets its timer run a few ticks, closes it. */
 void openAndClose (klv2850::VantrelProcessor& processor, int fold)
 {
+    // Every editor opens at one size: the host resize below is kept as the next window size, and a window that
+    // grew on every round would fill the size-keyed image caches anew each time.
+    processor.uiSettings.uiScalePercent = 100;
     processor.uiSettings.uiEqCurveExpanded = fold != 2;
     processor.uiSettings.uiEqKnobVisible = fold != 1;
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
