@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ControlTestSupport.h"
 #include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
 #include "ui/CustomLookAndFeel.h"
@@ -12,6 +13,13 @@
 
 namespace eqpaneltest
 {
+/** A click as the framework delivers it (posted), with its message run. */
+inline void click (juce::Button& button)
+{
+    button.triggerClick();
+    controltest::runMessages (5);
+}
+
 /** A real processor, and an equaliser panel on a textured window-sized host drawn with the editor's look and
     feel. Parameters are set through the host interface, as automation would set them. */
 struct PanelFixture
