@@ -87,6 +87,9 @@ void openAndClose (klv2850::VantrelProcessor& processor, int fold)
 {
     processor.uiSettings.uiEqCurveExpanded = fold != 2;
     processor.uiSettings.uiEqKnobVisible = fold != 1;
+    // Every editor opens at the base size: the resize below stores a larger scale, and ever larger windows would
+    // fill the knobs' bounded shadow cache with ever larger entries, growth that is no leak.
+    processor.uiSettings.uiScalePercent = 100;
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
     editor->addToDesktop (juce::ComponentPeer::windowIsResizable);
