@@ -85,6 +85,9 @@ private:
 /** Opens the editor in a desktop window as a host does, lets its timer run a few ticks, closes it. */
 void openAndClose (klv2850::VantrelProcessor& processor, int fold)
 {
+    // Every editor opens at one size: the host resize below is stored as the window scale, and a window growing
+    // from one editor to the next would fill the process-wide knob shadow cache with ever larger images.
+    processor.uiSettings.uiScalePercent = 100;
     processor.uiSettings.uiEqCurveExpanded = fold != 2;
     processor.uiSettings.uiEqKnobVisible = fold != 1;
     // Every editor opens at the base size: the resize below stores a larger scale, and ever larger windows would
