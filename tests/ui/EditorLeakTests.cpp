@@ -85,11 +85,14 @@ private:
 /** Opens the editor in a desktop window as a host does, lets its timer run a few ticks, closes it. */
 void openAndClose (klv2850::VantrelProcessor& processor, int fold)
 {
-    // Every editor opens at one size: the host resize below is kept as the next window size, and a window that
-    // grew on every round would fill the size-keyed image caches anew each time.
+    // Every editor opens at one size: the host resize below is stored as the window scale, and a window growing
+    // from one editor to the next would fill the process-wide knob shadow cache with ever larger images.
     processor.uiSettings.uiScalePercent = 100;
     processor.uiSettings.uiEqCurveExpanded = fold != 2;
     processor.uiSettings.uiEqKnobVisible = fold != 1;
+    // Every editor opens at the base size: the resize below stores a larger scale, and ever larger windows would
+    // fill the knobs' bounded shadow cache with ever larger entries, growth that is no leak.
+    processor.uiSettings.uiScalePercent = 100;
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
     editor->addToDesktop (juce::ComponentPeer::windowIsResizable);
