@@ -85,10 +85,17 @@ void TopBar::setUpButtons()
             editor->setHelpEnabled (helpButton.getToggleState());
     };
 
-    // These faces are drawn by paintOverChildren.
-    for (auto* button : { &bypassButton, &polarityButton, &undoButton, &redoButton, &saveButton, &loadButton,
-                          &helpButton, &settingsButton })
+    // These faces are drawn by paintOverChildren; screen readers get a title in place of the text.
+    const std::pair<juce::TextButton*, const char*> faces[] = {
+        { &bypassButton, "Bypass" }, { &polarityButton, "Polarity" }, { &undoButton, "Undo" },
+        { &redoButton, "Redo" },     { &saveButton, "Save Preset" },  { &loadButton, "Load Preset" },
+        { &helpButton, "Help" },     { &settingsButton, "Settings" },
+    };
+    for (const auto& [button, title] : faces)
+    {
         button->setButtonText ({});
+        button->setTitle (title);
+    }
 
     undoButton.onClick = [this] { processor.undoManager.undo(); };
     redoButton.onClick = [this] { processor.undoManager.redo(); };
