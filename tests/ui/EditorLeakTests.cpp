@@ -114,10 +114,10 @@ TEST (EditorLifetime, OpeningAndClosingFiftyTimesLeaksNothing)
     klv2850::VantrelProcessor processor;
     AudioThread audio (processor);
 
-    // The first editors decode the process-wide images and load the typefaces; that is the level.
-    openAndClose (processor, 0);
-    openAndClose (processor, 1);
-    openAndClose (processor, 2);
+    // The first editors decode the process-wide images, load the typefaces and fill the process-wide caches of
+    // the framework and the heap, which take a few rounds of each fold mode to settle; that is the level.
+    for (int i = 0; i < 12; ++i)
+        openAndClose (processor, i % 3);
     const auto level = heapInUse();
 
     for (int i = 0; i < 50; ++i)
