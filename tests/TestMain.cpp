@@ -2,7 +2,7 @@
 // HOME folder, so nothing a test writes lands in the user's real application-data folder.
 // That folder starts with a fresh update-check record, so no instance created by a test (or by a
 // plug-in hosted from one) asks the maker's server; the update-check tests set up their own. No test
-// opens a web browser: the editor's browser launches go nowhere unless a test records them.
+// opens a web browser: the editor's launches (update notice, product page) go nowhere unless a test records them.
 
 #include "core/UpdateCheckFile.h"
 #include "ui/BrowserLaunch.h"
@@ -26,7 +26,6 @@ int main (int argc, char** argv)
 #endif
     klv2850::UpdateCheckFile::writeLastCheck (klv2850::UpdateCheckFile::getDefaultLocation(),
                                               juce::Time::getCurrentTime());
-
     klv2850::BrowserLaunch::setLauncher ([] (const juce::URL&) { return false; });
 
     ::testing::InitGoogleTest (&argc, argv);
