@@ -12,8 +12,8 @@ namespace benchsupport
 class OffscreenPeer final : public juce::ComponentPeer, private juce::AsyncUpdater
 {
 public:
-    OffscreenPeer (juce::Component& owner, int styleFlags)
-        : juce::ComponentPeer (owner, styleFlags)
+    OffscreenPeer (juce::Component& owner, int windowStyleFlags)
+        : juce::ComponentPeer (owner, windowStyleFlags)
         , bounds (owner.getBounds())
     {
     }

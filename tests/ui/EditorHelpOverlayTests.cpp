@@ -39,6 +39,20 @@ juce::Image snapshot (klv2850::VantrelEditor& editor)
     return editor.createComponentSnapshot (editor.getLocalBounds());
 }
 
+/** Pixels that differ between two pictures of the editor inside an area. */
+int countDifferences (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int count = 0;
+    area = area.getIntersection (a.getBounds()).getIntersection (b.getBounds());
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                ++count;
+
+    return count;
+}
+
 /** Hovers a control and shows its strip at full opacity, as 22 ticks of resting there would. */
 void showHelpFor (klv2850::VantrelEditor& editor, juce::Component& control)
 {
@@ -73,6 +87,7 @@ TEST (EditorHelpOverlay, RestingOnAControlFadesTheStripInAndLeavingTheWindowFade
     tick (*editor, 15);
     EXPECT_EQ (editor->overlayAlpha, 0.0f) << "half a second of waiting first";
     EXPECT_EQ (editor->hoverTicks, 15);
+    const auto withoutStrip = snapshot (*editor);
 
     const float fadeIn[] = { 0.15f, 0.3f, 0.45f, 0.6f, 0.75f, 0.9f, 1.0f };
     for (const auto alpha : fadeIn)
@@ -99,7 +114,7 @@ TEST (EditorHelpOverlay, RestingOnAControlFadesTheStripInAndLeavingTheWindowFade
 
     tick (*editor, 5);
     EXPECT_EQ (editor->overlayAlpha, 0.0f);
-    EXPECT_EQ (countNear (snapshot (*editor), warningColour, editor->getLocalBounds()), 0);
+    EXPECT_EQ (countDifferences (snapshot (*editor), withoutStrip, strip.expanded (0, 1)), 0) << "gone";
 }
 
 TEST (EditorHelpOverlay, StripKeepsClearOfTheControlAndFollowsAFold)
@@ -155,13 +170,16 @@ TEST (EditorHelpOverlay, ValueBoxesAndLabelsInsideAControlShowTheControlsText)
     EXPECT_EQ (editor->hoveredControl.getComponent(), nullptr);
     EXPECT_FALSE (editor.processor.uiSettings.uiHelpMode.load());
 
+    tick (*editor, 12); // every display has shown its first figures
+    const auto withoutStrip = snapshot (*editor);
     showHelpFor (*editor, knob);
     tick (*editor);
+    EXPECT_GT (countDifferences (snapshot (*editor), withoutStrip, { 0, 1092, 1100, 60 }), 1000);
     editor.processor.uiSettings.uiHelpMode = false;
     tick (*editor);
     EXPECT_FALSE (editor->helpEnabled);
     EXPECT_FALSE (editor->topBar->helpButton.getToggleState());
-    EXPECT_EQ (countNear (snapshot (*editor), juce::Colours::white, { 0, 1092, 1100, 60 }, 20), 0);
+    EXPECT_EQ (countDifferences (snapshot (*editor), withoutStrip, { 0, 1092, 1100, 60 }), 0);
 }
 
 TEST (EditorHelpOverlay, MovingStraightToAnotherControlShowsItsTextAtOnce)
@@ -198,6 +216,9 @@ TEST (EditorHelpOverlay, LecfOverlayInBothLanguagesAtTheSmallestAndLargestWindow
             showHelpFor (*editor, lecf);
 
             const auto image = snapshot (*editor);
+            editor->overlayAlpha = 0.0f;
+            const auto withoutStrip = snapshot (*editor);
+            editor->overlayAlpha = 1.0f;
             const auto& cache = editor->overlayCache;
             const auto strip = cache.strip.bounds;
             const auto text = *klv2850::findHelpText (editor->helpTextMap, &lecf);
@@ -213,9 +234,11 @@ TEST (EditorHelpOverlay, LecfOverlayInBothLanguagesAtTheSmallestAndLargestWindow
             EXPECT_FALSE (cache.layout.text.containsChar ('{'));
 
             if (! japanese)
+            {
                 EXPECT_EQ (cache.segments[1].text.upToFirstOccurrenceOf (".", false, false),
                            "Especially at high Drive settings, the analog modeling produces strong low-frequency "
                            "distortion just like the real hardware");
+            }
 
             // Lines wrap inside the strip, the Japanese ones between characters.
             EXPECT_TRUE (cache.strip.atTop);
@@ -225,7 +248,8 @@ TEST (EditorHelpOverlay, LecfOverlayInBothLanguagesAtTheSmallestAndLargestWindow
 
             const auto warningInk = countNear (image, warningColour, strip);
             EXPECT_GT (warningInk, 3 * countNear (image, juce::Colours::white, strip, 40));
-            EXPECT_EQ (countNear (image, warningColour, image.getBounds().withTrimmedTop (strip.getBottom() + 1)), 0)
+            EXPECT_EQ (countDifferences (image, withoutStrip, image.getBounds().withTrimmedTop (strip.getBottom() + 1)),
+                       0)
                 << "nothing drawn outside the strip";
         }
     }

@@ -1,5 +1,7 @@
 #include "EditorTestSupport.h"
 #include "OptionsMenuTestSupport.h"
+#include "core/ParameterIds.h"
+#include "core/PresetFiles.h"
 #include "ui/BrowserLaunch.h"
 
 #include <gtest/gtest.h>
@@ -253,7 +255,9 @@ TEST (EditorSettingsMenu, UpdateEntryOpensOnlyACheckedHttpsAddress)
         EXPECT_EQ (launches.addresses.size(), c.opened ? 1 : 0);
 
         if (c.opened)
+        {
             EXPECT_EQ (launches.addresses[0], c.address);
+        }
     }
 
     // The address is checked again when the entry is chosen, not only when the answer arrived.
@@ -363,4 +367,119 @@ TEST (EditorAboutBox, ShowsVersionAndMakerAndClosesWithOkEscapeOrTheEditor)
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     runMessages (50);
     EXPECT_TRUE (lookAndFeel.expired());
+}
+
+namespace
+{
+/** Answers the save dialog's alerts in the user's place, writing down what they said. */
+struct AlertsSeen
+{
+    juce::StringArray warnings;
+
+    klv2850::PresetSavePrompts prompts()
+    {
+        klv2850::PresetSavePrompts result;
+        result.showWarning = [this] (const juce::String& text) { warnings.add (text); };
+        result.askToReplace = [] (const klv2850::PresetReplaceQuestion&, std::function<void (bool)> answer)
+        { answer (true); };
+        return result;
+    }
+};
+
+/** The preset state the save dialog holds while it is open, as the save button's handler takes it. */
+std::shared_ptr<const juce::XmlElement> presetStateOf (klv2850::VantrelProcessor& p)
+{
+    auto state = p.parameters.copyState();
+    state.setProperty ("impMorphVariable", p.impMorphVariable.load(), nullptr);
+    return state.createXml();
+}
+
+/** A folder nobody may write to (permissions do not hold back the superuser, who cannot write to /proc). */
+juce::File unwritableFolder()
+{
+    auto folder = klv2850::getPresetsFolder().getChildFile ("Locked");
+    folder.createDirectory();
+    folder.setReadOnly (true);
+    return folder.getChildFile ("probe").create().wasOk() ? juce::File ("/proc") : folder;
+}
+
+float parameterValue (klv2850::VantrelProcessor& p, const char* id)
+{
+    return p.parameters.getParameter (id)->getValue();
+}
+
+void setParameterValue (klv2850::VantrelProcessor& p, const char* id, float value)
+{
+    p.parameters.getParameter (id)->setValueNotifyingHost (value);
+}
+} // namespace
+
+// A preset saved from the editor (as the save dialog's completion writes it) shows up in the preset menu once the
+// menu is closed, loads back from it, and a save that cannot be written warns in the language chosen in the
+// settings menu.
+TEST (EditorPresets, SaveLoadAndAFailedSaveThroughTheMenus)
+{
+    OpenEditor editor;
+    placeTopBarControls (*editor);
+    auto& p = editor.processor;
+    auto& presetMenu = editor->presetMenu;
+    const auto folder = klv2850::getPresetsFolder();
+    folder.getChildFile ("Vocal.mqpd").deleteFile();
+    editor->topBar->rebuildPresetList();
+
+    setParameterValue (p, klv2850::ParameterIds::lfGain, 0.8f);
+    AlertsSeen alerts;
+    p.savePresetToChosenFile (presetStateOf (p), folder.getChildFile ("Vocal . ."), false, alerts.prompts());
+    ASSERT_TRUE (folder.getChildFile ("Vocal.mqpd").existsAsFile());
+    EXPECT_TRUE (alerts.warnings.isEmpty());
+    EXPECT_TRUE (p.presetListDirty);
+
+    // The list is rebuilt on the first tick after the open preset menu closes.
+    editor->showPresetMenu();
+    EXPECT_EQ (indexOf (presetMenu, "Vocal"), -1);
+    editortest::tick (*editor);
+    EXPECT_TRUE (p.presetListDirty);
+    presetMenu.dismiss();
+    editortest::tick (*editor);
+    EXPECT_FALSE (p.presetListDirty);
+
+    editor->showPresetMenu();
+    ASSERT_GE (indexOf (presetMenu, "Vocal"), 0);
+
+    // Loading it from the menu brings its sound back and ticks it the next time the menu opens.
+    setParameterValue (p, klv2850::ParameterIds::lfGain, 0.2f);
+    choose (presetMenu, { "Vocal" });
+    EXPECT_FALSE (presetMenu.isVisible());
+    EXPECT_NEAR (parameterValue (p, klv2850::ParameterIds::lfGain), 0.8f, 1.0e-4f);
+    editor->showPresetMenu();
+    EXPECT_TRUE (entry (presetMenu, "Vocal").ticked);
+    EXPECT_FALSE (entry (presetMenu, "User Default").ticked);
+    presetMenu.dismiss();
+
+    // A save into a folder that cannot be written warns with the file's path, in the language of the settings menu.
+    const auto locked = unwritableFolder();
+    auto& settings = editor->settingsMenu;
+
+    for (const bool japanese : { true, false })
+    {
+        SCOPED_TRACE (japanese ? "Japanese" : "English");
+        editor->buildSettingsMenu();
+        choose (settings, { "Language", japanese ? japaneseLabel : juce::String ("English") });
+        settings.dismiss();
+
+        p.presetListDirty = false;
+        AlertsSeen failed;
+        p.savePresetToChosenFile (presetStateOf (p), locked.getChildFile ("Drums"), p.uiSettings.uiLanguageJa.load(),
+                                  failed.prompts());
+
+        ASSERT_EQ (failed.warnings.size(), 1);
+        const auto& warning = failed.warnings[0];
+        EXPECT_TRUE (warning.contains (locked.getChildFile ("Drums.mqpd").getFullPathName())) << warning;
+        EXPECT_EQ (warning.startsWith (juce::String::fromUTF8 ("プリセットを保存できませんでした。")), japanese)
+            << warning;
+        EXPECT_EQ (warning.startsWith ("Could not save the preset."), ! japanese) << warning;
+        EXPECT_FALSE (p.presetListDirty) << "nothing new to list";
+    }
+
+    folder.getChildFile ("Locked").setReadOnly (false);
 }
