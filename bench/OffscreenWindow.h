@@ -1,15 +1,15 @@
 #pragma once
 
 // A desktop window without a window system: the component gets a peer of its own that collects the areas its
-// children ask to repaint and renders exactly those with the software renderer on the message thread, soon after
-// they were asked for, as the platform's peer does before it copies the pixels to the screen. Lets a benchmark
+// children ask to repaint and renders exactly those with the software renderer on the message thread, 10 ms after
+// they were asked for, as the platform's peer does (on Linux) before it copies the pixels to the screen. Lets a benchmark
 // measure what repaints cost on the message thread without a display.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace benchsupport
 {
-class OffscreenPeer final : public juce::ComponentPeer, private juce::AsyncUpdater
+class OffscreenPeer final : public juce::ComponentPeer, private juce::Timer
 {
 public:
     OffscreenPeer (juce::Component& owner, int windowStyleFlags)
@@ -49,6 +49,9 @@ public:
     void repaint (const juce::Rectangle<int>& area) override
     {
         pending.add (area.getIntersection (bounds.withZeroOrigin()));
+
+        if (! isTimerRunning())
+            startTimer (10);
     }
 
     void performAnyPendingRepaintsNow() override
@@ -81,7 +84,11 @@ public:
     }
 
 private:
-    void handleAsyncUpdate() override { performAnyPendingRepaintsNow(); }
+    void timerCallback() override
+    {
+        stopTimer();
+        performAnyPendingRepaintsNow();
+    }
 
     juce::Rectangle<int> bounds;
     juce::RectangleList<int> pending;
