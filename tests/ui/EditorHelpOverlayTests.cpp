@@ -294,3 +294,20 @@ TEST (EditorHelpOverlay, LanguageSwitchChangesEveryHelpText)
     snapshot (*editor);
     EXPECT_FALSE (editor->overlayCache.key->japanese);
 }
+
+TEST (EditorHelpOverlay, TheHelpButtonSwitchesHelpModeAndStoresIt)
+{
+    OpenEditor editor;
+    klv2850::getLastUiSettings().valid = false;
+    auto& button = editor->topBar->helpButton;
+
+    button.triggerClick();
+    ASSERT_TRUE (editortest::runMessagesUntil ([&] { return editor->helpEnabled; }));
+    EXPECT_TRUE (editor.processor.uiSettings.uiHelpMode.load());
+    EXPECT_TRUE (klv2850::getLastUiSettings().uiHelpMode.load()) << "published";
+
+    button.triggerClick();
+    ASSERT_TRUE (editortest::runMessagesUntil ([&] { return ! editor->helpEnabled; }));
+    EXPECT_FALSE (editor.processor.uiSettings.uiHelpMode.load());
+    EXPECT_FALSE (button.getToggleState());
+}
