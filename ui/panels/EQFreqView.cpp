@@ -67,6 +67,7 @@ EQFreqView::EQFreqView (VantrelProcessor& processorToUse)
     curvePath.preallocateSpace (3 * numCurvePoints + 8);
     spectrumFillPath.preallocateSpace (3 * SpectrumAnalyser::numBins + 16);
     spectrumOutlinePath.preallocateSpace (3 * SpectrumAnalyser::numBins + 16);
+    spectrumBars.ensureStorageAllocated (SpectrumAnalyser::numBins);
 
     recomputeCurves();
 }

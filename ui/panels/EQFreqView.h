@@ -217,6 +217,7 @@ private:
 
     /** Paths reused by every paint, so drawing grows no buffers once they have their size. */
     juce::Path curvePath, spectrumFillPath, spectrumOutlinePath;
+    juce::RectangleList<float> spectrumBars;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EQFreqView)
 };

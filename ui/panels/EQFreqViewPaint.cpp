@@ -142,6 +142,7 @@ void EQFreqView::paintSpectrum (juce::Graphics& g, const EqPlotArea& plot, const
 {
     spectrumFillPath.clear();
     spectrumOutlinePath.clear();
+    spectrumBars.clear(); // keeps its storage
 
     SpectrumTraceSettings trace;
     trace.order = fftOrder;
@@ -149,37 +150,62 @@ void EQFreqView::paintSpectrum (juce::Graphics& g, const EqPlotArea& plot, const
     trace.octaveCorrection = octaveCorrection;
     trace.filterCurve = addFilterCurve ? filterCurve.data() : nullptr;
 
-    bool started = false;
-    float lastX = 0.0f;
+    // The fill runs from the plot's bottom up to the trace and back down; the outline follows the trace, with the
+    // dense columns as bars.
+    struct Sink
+    {
+        void point (float x, float y)
+        {
+            if (! started)
+            {
+                fillPath.startNewSubPath (x, bottom);
+                fillPath.lineTo (x, y);
+                outlinePath.startNewSubPath (x, y);
+                started = true;
+            }
+            else
+            {
+                fillPath.lineTo (x, y);
+                outlinePath.lineTo (x, y);
+            }
 
-    forEachSpectrumPoint (spectrum, trace, plot,
-                          [&] (int, float x, float y)
-                          {
-                              if (! started)
-                              {
-                                  spectrumFillPath.startNewSubPath (x, plot.getBottom());
-                                  spectrumFillPath.lineTo (x, y);
-                                  spectrumOutlinePath.startNewSubPath (x, y);
-                                  started = true;
-                              }
-                              else
-                              {
-                                  spectrumFillPath.lineTo (x, y);
-                                  spectrumOutlinePath.lineTo (x, y);
-                              }
+            lastX = x;
+        }
 
-                              lastX = x;
-                          });
+        void column (juce::Point<float> first, juce::Point<float> top, juce::Point<float> lowest,
+                     juce::Point<float> last)
+        {
+            point (first.x, first.y);
+            fillPath.lineTo (top);
+            point (last.x, last.y);
+            bars.addWithoutMerging ({ std::floor (first.x), top.y, 1.0f, juce::jmax (1.0f, lowest.y - top.y) });
+        }
 
-    if (! started)
+        juce::Path& fillPath;
+        juce::Path& outlinePath;
+        juce::RectangleList<float>& bars;
+        float bottom;
+        bool started = false;
+        float lastX = 0.0f;
+    };
+
+    Sink sink { spectrumFillPath, spectrumOutlinePath, spectrumBars, plot.getBottom() };
+
+    {
+        SpectrumColumnSplitter<Sink> splitter (sink);
+        forEachSpectrumPoint (spectrum, trace, plot, [&] (int, float x, float y) { splitter.add (x, y); });
+    }
+
+    if (! sink.started)
         return;
 
-    spectrumFillPath.lineTo (lastX, plot.getBottom());
+    spectrumFillPath.lineTo (sink.lastX, plot.getBottom());
     spectrumFillPath.closeSubPath();
     g.setColour (fill);
     g.fillPath (spectrumFillPath);
     g.setColour (outline);
     g.strokePath (spectrumOutlinePath, spectrumStroke);
+    g.fillRectList (spectrumBars);
 }
 
 //==============================================================================

@@ -116,4 +116,70 @@ void forEachSpectrumPoint (const std::vector<float>& spectrum, const SpectrumTra
         visit (k, x, y);
     }
 }
+
+/** Splits a left-to-right line of spectrum points by pixel column (the integer part of x). Columns holding one or
+    two points pass them on unchanged (sink.point (x, y)); a denser column (several bins per pixel, at high
+    frequencies and large FFTs) is passed on as its first, highest (smallest y), lowest and last point
+    (sink.column (first, top, bottom, last)), for the renderer to draw as a one-pixel bar from top to bottom joined
+    to its neighbours through first and last: at pixel resolution that is what the zigzag of its points covers,
+    for a fraction of the edges a path through every point costs. */
+template <typename Sink>
+class SpectrumColumnSplitter
+{
+public:
+    explicit SpectrumColumnSplitter (Sink& sinkToUse)
+        : sink (sinkToUse)
+    {
+    }
+
+    ~SpectrumColumnSplitter() { flush(); }
+
+    void add (float x, float y)
+    {
+        const auto c = (int) std::floor (x);
+
+        if (count > 0 && c != column)
+            flush();
+
+        const juce::Point<float> p (x, y);
+
+        if (count == 0)
+        {
+            column = c;
+            first = top = bottom = p;
+        }
+        else
+        {
+            if (y < top.y)
+                top = p;
+            if (y > bottom.y)
+                bottom = p;
+        }
+
+        if (count == 1)
+            second = p;
+
+        last = p;
+        ++count;
+    }
+
+    /** Passes on the column in progress. */
+    void flush()
+    {
+        if (count >= 3)
+            sink.column (first, top, bottom, last);
+        else if (count >= 1)
+            sink.point (first.x, first.y);
+
+        if (count == 2)
+            sink.point (second.x, second.y);
+
+        count = 0;
+    }
+
+private:
+    Sink& sink;
+    int column = 0, count = 0;
+    juce::Point<float> first, second, top, bottom, last;
+};
 } // namespace klv2850

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <vector>
 
 using namespace klv2850;
@@ -231,4 +232,31 @@ TEST (SpectrumAnalyser, TraceLevelsTiltThroughOneKilohertzAndAddTheFilterCurve)
                  1e-3f);
     EXPECT_FLOAT_EQ (interpolateFilterCurve (filter.data(), 10.0f), 0.0f);
     EXPECT_FLOAT_EQ (interpolateFilterCurve (filter.data(), 40000.0f), 511.0f);
+}
+
+TEST (SpectrumAnalyser, DenseColumnsBecomeBarsAndSparseOnesKeepEveryPoint)
+{
+    struct Recorder
+    {
+        void point (float x, float y) { out << "p" << x << "," << y << " "; }
+        void column (juce::Point<float> first, juce::Point<float> top, juce::Point<float> lowest,
+                     juce::Point<float> last)
+        {
+            out << "c" << first.x << "," << first.y << "/" << top.y << "/" << lowest.y << "/" << last.x << "," << last.y
+                << " ";
+        }
+        std::ostringstream out;
+    } recorder;
+
+    {
+        SpectrumColumnSplitter<Recorder> splitter (recorder);
+        splitter.add (10.2f, 5.0f); // one point in column 10
+        splitter.add (11.1f, 6.0f); // two in column 11
+        splitter.add (11.6f, 7.0f);
+        for (const auto& [x, y] : { std::pair { 12.0f, 8.0f }, { 12.2f, 2.0f }, { 12.5f, 9.5f }, { 12.9f, 4.0f } })
+            splitter.add (x, y); // four in column 12: first, highest 2, lowest 9.5, last
+        splitter.add (13.4f, 3.0f);
+    } // the last column is passed on when the splitter ends
+
+    EXPECT_EQ (recorder.out.str(), "p10.2,5 p11.1,6 p11.6,7 c12,8/2/9.5/12.9,4 p13.4,3 ");
 }
