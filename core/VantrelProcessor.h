@@ -10,6 +10,7 @@
 #include "dsp/chain/LatencyDelay.h"
 #include "dsp/chain/LecfFilter.h"
 #include "dsp/chain/StageContext.h"
+#include "dsp/chain/StereoOversampler.h"
 #include "dsp/eq/EQEngine.h"
 #include "dsp/meters/AnalyserRing.h"
 #include "dsp/meters/AutoTrim.h"
@@ -123,6 +124,8 @@ public:
     int reportedLatency = 0;
 
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler2x, oversampler4x;
+    /** Run stereo blocks in place of oversampler2x and oversampler4x while they compute the same. */
+    StereoOversampler stereoOversampler2x, stereoOversampler4x;
     int oversamplingChoice = 0;
 
     RationalResampler resamplerUp, resamplerDown;
@@ -131,7 +134,7 @@ public:
     /** [model 0 mic low impedance, 1 mic high impedance, 2 line][left, right]; empty = no engine. */
     std::array<std::array<std::unique_ptr<WaveNetEngine>, 2>, 3> neuralEngines;
     std::array<std::vector<float>, 2> neuralInput;
-    std::array<std::vector<float>, 5> neuralScratch;
+    std::array<std::vector<float>, 6> neuralScratch;
     std::vector<double> driveAmount, spreadAmount, morphAmount;
     std::array<LecfFilter, 2> lecfFilters;
 

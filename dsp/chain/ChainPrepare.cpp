@@ -64,6 +64,8 @@ void VantrelProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
         oversampler->initProcessing ((size_t) stageBlock);
         oversampler->reset();
     }
+    stereoOversampler2x.prepare (1, stageBlock);
+    stereoOversampler4x.prepare (2, stageBlock);
 
     if (resamplingActive)
     {
@@ -183,6 +185,8 @@ void VantrelProcessor::applyStructuralParameters() noexcept
     for (auto* oversampler : { oversampler2x.get(), oversampler4x.get() })
         if (oversampler != nullptr)
             oversampler->reset();
+    stereoOversampler2x.reset();
+    stereoOversampler4x.reset();
 
     if (resamplingActive)
     {

@@ -319,7 +319,8 @@ void EQFreqView::closeValueEditor (bool commit)
         if (frequencyField)
         {
             const auto& range = parameter->getNormalisableRange();
-            writeNodeFrequency (*parameter, node, parseFrequencyText (text, range.start, range.end));
+            const auto hz = parseFrequencyText (text, range.start, juce::jmax (range.start, range.end));
+            writeNodeFrequency (*parameter, node, (float) hz);
         }
         else
         {

@@ -1,25 +1,18 @@
 #include "ui/panels/FrequencyText.h"
 
-#include <cmath>
-
 namespace klv2850
 {
-float parseFrequencyText (const juce::String& text, float minimum, float maximum)
+double parseFrequencyText (const juce::String& text, double minimumHz, double maximumHz)
 {
     const auto trimmed = text.trim();
-    auto v = trimmed.getFloatValue();
+    const auto v = trimmed.getDoubleValue();
 
-    if (std::isnan (v))
-        v = 0.0f;
+    if (trimmed.containsIgnoreCase ("k"))
+        return v * 1000.0;
 
-    if (trimmed.containsAnyOf ("kK"))
-        return v * 1000.0f;
-
-    const auto top = juce::jmax (minimum, maximum);
-    const auto asKilohertz = v * 1000.0f;
-
-    if (v < minimum && asKilohertz >= minimum && asKilohertz <= top)
-        return asKilohertz;
+    // A bare "2.5" on a knob that starts in the kilohertz means 2.5 kHz.
+    if (v < minimumHz && v * 1000.0 >= minimumHz && v * 1000.0 <= maximumHz)
+        return v * 1000.0;
 
     return v;
 }

@@ -4,8 +4,9 @@
 
 namespace klv2850
 {
-/** A frequency typed by the user, in Hz: the trimmed text read as a number v (0 when it reads as none); with a "k"
-    anywhere in it (either case) v x 1000; otherwise, when v lies below minimum and v x 1000 lies within
-    minimum..max (minimum, maximum), v x 1000 (so "1.2" in a 50..2500 Hz control means 1200 Hz); else v. Any thread. */
-float parseFrequencyText (const juce::String& text, float minimum, float maximum);
+/** A frequency typed into a knob's value editor, in Hz. The trimmed text is read as a number (text after it is
+    ignored); a "k" anywhere (either case) multiplies it by 1000, and so does a number below minimumHz whose
+    thousandfold lies within minimumHz..maximumHz (so "2.5" on a knob starting at 1500 Hz means 2.5 kHz). The
+    result is not clamped: the knob's range does that. Any thread. */
+double parseFrequencyText (const juce::String& text, double minimumHz, double maximumHz);
 } // namespace klv2850
