@@ -48,6 +48,7 @@ public:
     void registerHelpTexts (HelpTextMap& map);
 
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
 
     /** The impedance binding last applied (true = morph). */

@@ -120,11 +120,6 @@ void MicLinePanel::layOutFilterKnobs (float s, int clipModeWidth)
 void MicLinePanel::paint (juce::Graphics& g)
 {
     const auto s = EditorLayout::scaleForWidth (getWidth());
-
-    for (auto* knob : { &driveKnob, &impedanceKnob, &analogExpansionKnob, &clipGainKnob, &hpfKnob, &lpfKnob })
-        if (knob->isVisible())
-            paintKnobScale (g, *knob, s);
-
     const auto r = screwRadius * s;
     const auto inset = screwInset * s;
     const auto w = (float) getWidth(), h = (float) getHeight();
@@ -132,6 +127,16 @@ void MicLinePanel::paint (juce::Graphics& g)
     drawScrew (g, 1, w - inset, inset, r);
     drawScrew (g, 2, inset, h - inset, r);
     drawScrew (g, 3, w - inset, h - inset, r);
+}
+
+// Over the knobs, so their drop shadows do not dim the scales and value texts.
+void MicLinePanel::paintOverChildren (juce::Graphics& g)
+{
+    const auto s = EditorLayout::scaleForWidth (getWidth());
+
+    for (auto* knob : { &driveKnob, &impedanceKnob, &analogExpansionKnob, &clipGainKnob, &hpfKnob, &lpfKnob })
+        if (knob->isVisible())
+            paintKnobScale (g, *knob, s);
 }
 
 void MicLinePanel::drawScrew (juce::Graphics& g, int corner, float x, float y, float r) const

@@ -44,7 +44,7 @@ public:
     /** Follows the calibration offset: refreshes the Unity button once it moved by 0.05 dB or more. 30 Hz. */
     void timerCallback() override;
 
-    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
 
     /** Whether the meters and readouts show peaks; set through setPeakMode. */

@@ -34,7 +34,8 @@ juce::Rectangle<int> TrimMeterRow::getScaleArea (const juce::Component& knob) co
              juce::jmax (bounds.getHeight() + 2 * vertically, 0) };
 }
 
-void TrimMeterRow::paint (juce::Graphics& g)
+// Over the knobs, so their drop shadows do not dim the scales and value texts.
+void TrimMeterRow::paintOverChildren (juce::Graphics& g)
 {
     const float s = EditorLayout::scaleForWidth (getWidth());
     paintKnobScale (g, inputTrimKnob, s);
