@@ -309,23 +309,27 @@ void EQFreqView::closeValueEditor (bool commit)
     editedParameterId = {};
     editingFrequency = false;
 
-    // Blank text changes nothing, as in the other value editors.
     auto* parameter = id.isNotEmpty() ? getParameter (id) : nullptr;
 
-    if (commit && juce::isPositiveAndBelow (field, 3) && parameter != nullptr && text.trim().isNotEmpty())
+    // Blank text, and a frequency that reads as no finite number ("1e999"), change nothing, as in the other value
+    // editors; the Q and gain parameters keep their value for such text themselves.
+    if (! commit || ! juce::isPositiveAndBelow (field, 3) || parameter == nullptr || text.trim().isEmpty())
+    {
+        repaint();
+        return;
+    }
+
+    const auto& range = parameter->getNormalisableRange();
+    const auto hz = frequencyField ? parseFrequencyText (text, range.start, juce::jmax (range.start, range.end)) : 0.0;
+
+    if (std::isfinite (hz))
     {
         parameter->beginChangeGesture();
 
         if (frequencyField)
-        {
-            const auto& range = parameter->getNormalisableRange();
-            const auto hz = parseFrequencyText (text, range.start, juce::jmax (range.start, range.end));
             writeNodeFrequency (*parameter, node, (float) hz);
-        }
         else
-        {
             parameter->setValueNotifyingHost (parameter->getValueForText (text));
-        }
 
         parameter->endChangeGesture();
         processor.resendParameter (id);

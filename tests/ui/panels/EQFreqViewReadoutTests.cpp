@@ -69,7 +69,8 @@ TEST_F (CurveViewReadout, TypedFrequenciesAreReadAsHertzOrKilohertz)
         { EqNodeType::hmf, "2.5k", "hmfFreq", 2500.0f }, { EqNodeType::hmf, "3", "hmfFreq", 3000.0f },
         { EqNodeType::lmf, "1.2", "lmfFreq", 1200.0f },  { EqNodeType::lf, "100", "lfStep", 100.0f },
         { EqNodeType::lmf, "9", "lmfFreq", 200.0f },     { EqNodeType::hpf, "20", "hpfStep", 20.0f },
-        { EqNodeType::hpf, "abc", "hpfStep", 5.0f },
+        { EqNodeType::hpf, "abc", "hpfStep", 5.0f },   // no number reads 0, raised to the filter's lowest corner
+        { EqNodeType::hpf, "1e999", "hpfStep", 5.0f }, // no finite number: unchanged
     };
 
     for (const auto& c : cases)
@@ -79,7 +80,7 @@ TEST_F (CurveViewReadout, TypedFrequenciesAreReadAsHertzOrKilohertz)
         pressKey (juce::KeyPress::returnKey);
         EXPECT_EQ (view.getValueEditor(), nullptr);
         EXPECT_NEAR (value (c.id), c.expected, 0.01f) << c.text;
-        EXPECT_EQ (recorder.begins, 1) << c.text;
+        EXPECT_EQ (recorder.begins, juce::String (c.text) == "1e999" ? 0 : 1) << c.text;
         EXPECT_TRUE (recorder.allChangesInsideGestures()) << c.text;
     }
 }
