@@ -108,7 +108,7 @@ void runMessageLoop (int milliseconds)
         juce::dispatchNextMessageOnSystemQueue (false);
 }
 
-void openEditorSecond (benchmark::State& state, int scalePercent)
+void openEditorSecond (benchmark::State& state, int scalePercent, bool analyserOn)
 {
     klv2850::VantrelProcessor processor;
     processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
@@ -120,7 +120,7 @@ void openEditorSecond (benchmark::State& state, int scalePercent)
     ui.uiScalePercent = scalePercent;
     ui.uiEqCurveExpanded = true;
     ui.uiEqKnobVisible = true;
-    ui.uiFftEnabled = true;
+    ui.uiFftEnabled = analyserOn;
 
     std::unique_ptr<klv2850::VantrelEditor> editor (
         dynamic_cast<klv2850::VantrelEditor*> (processor.createEditorIfNeeded()));
@@ -165,12 +165,15 @@ void openEditorSecond (benchmark::State& state, int scalePercent)
 
 const bool registered = []
 {
-    for (const auto percent : { 100, 150 })
-        benchmark::RegisterBenchmark (("OpenEditor/" + std::to_string (percent) + "%").c_str(), openEditorSecond,
-                                      percent)
-            ->UseManualTime()
-            ->Unit (benchmark::kMillisecond)
-            ->Iterations (5);
+    // The analyser switched off shows what the spectrum's own repaints cost.
+    for (const auto analyserOn : { true, false })
+        for (const auto percent : { 100, 150 })
+            benchmark::RegisterBenchmark (
+                ("OpenEditor/" + std::to_string (percent) + "%" + (analyserOn ? "" : "/analyser_off")).c_str(),
+                openEditorSecond, percent, analyserOn)
+                ->UseManualTime()
+                ->Unit (benchmark::kMillisecond)
+                ->Iterations (5);
     return true;
 }();
 } // namespace

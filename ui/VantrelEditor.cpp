@@ -121,6 +121,9 @@ void VantrelEditor::createPanels()
     addAndMakeVisible (*trimMeterRow);
     addAndMakeVisible (*eqPanel);
     addChildComponent (*eqFreqView);
+    // The curve view fills its whole area and repaints it with every analyser update: marked opaque, the editor's
+    // background beneath it is not drawn again each time.
+    eqFreqView->setOpaque (true);
     addAndMakeVisible (*micLinePanel);
     addAndMakeVisible (*bottomBar);
 }
