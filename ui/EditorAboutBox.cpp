@@ -1,4 +1,4 @@
-// The About box: a modal alert of its own on the desktop, drawn with the editor's look and feel.
+// The About box: one of the editor's alert boxes, a modal window of its own on the desktop.
 #include "core/UpdateCheck.h"
 #include "ui/VantrelEditor.h"
 
@@ -41,8 +41,7 @@ void VantrelEditor::showAboutBox()
         return;
     }
 
-    auto* box = new juce::AlertWindow ("KLV-2850 Vantrel", getAboutText(), juce::MessageBoxIconType::NoIcon, nullptr);
-    box->setLookAndFeel (sharedLookAndFeel.get());
+    auto box = alertBoxes->create ("KLV-2850 Vantrel", getAboutText(), juce::MessageBoxIconType::NoIcon);
     box->setColour (juce::AlertWindow::backgroundColourId, aboutBackground);
     box->setColour (juce::AlertWindow::textColourId, aboutText);
     box->setColour (juce::AlertWindow::outlineColourId, aboutOutline);
@@ -57,42 +56,6 @@ void VantrelEditor::showAboutBox()
         }
     }
 
-    box->centreAroundComponent (this, box->getWidth(), box->getHeight());
-    aboutBox = box;
-
-    // The box's own window draws with the software renderer, like the editor's.
-    juce::MessageManager::callAsync (
-        [safe = juce::Component::SafePointer<juce::AlertWindow> (box)]
-        {
-            if (safe != nullptr)
-                if (auto* peer = safe->getPeer())
-                    peer->setCurrentRenderingEngine (0);
-        });
-
-    // Dismissed with OK or Escape: the box goes, and with the callback the last hold on the look and feel (which
-    // may outlive the editor by then).
-    box->enterModalState (
-        true,
-        juce::ModalCallbackFunction::create (
-            [safe = juce::Component::SafePointer<juce::AlertWindow> (box), lookAndFeel = sharedLookAndFeel] (int)
-            {
-                if (auto* dismissed = safe.getComponent())
-                {
-                    dismissed->setLookAndFeel (nullptr);
-                    delete dismissed;
-                }
-            }),
-        false);
-}
-
-void VantrelEditor::closeAboutBox()
-{
-    if (auto* box = aboutBox.getComponent())
-    {
-        aboutBox = nullptr;
-        box->exitModalState (0);
-        box->setLookAndFeel (nullptr);
-        delete box;
-    }
+    aboutBox = alertBoxes->show (std::move (box), this);
 }
 } // namespace klv2850

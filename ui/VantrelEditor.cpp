@@ -40,8 +40,10 @@ VantrelEditor::VantrelEditor (VantrelProcessor& processorToEdit)
     : juce::AudioProcessorEditor (processorToEdit)
     , processor (processorToEdit)
     , sharedLookAndFeel (std::make_shared<CustomLookAndFeel>())
+    , alertBoxes (std::make_shared<AlertBoxes> (sharedLookAndFeel))
 {
     setLookAndFeel (sharedLookAndFeel.get());
+    processor.editorSavePrompts = makePresetSavePrompts (alertBoxes);
 
     createPanels();
     wirePanels();
@@ -98,9 +100,10 @@ VantrelEditor::VantrelEditor (VantrelProcessor& processorToEdit)
 VantrelEditor::~VantrelEditor()
 {
     processor.onDeferredChangesApplied = nullptr;
+    processor.editorSavePrompts = {};
     stopTimer();
     // A box left open would otherwise outlive its editor (and the plug-in, once the host unloads it).
-    closeAboutBox();
+    alertBoxes->closeAll();
     setLookAndFeel (nullptr);
     setConstrainer (nullptr);
     // Members go in reverse order: the help map, the corner, the constrainer, the menus, the fold buttons and

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/AlertBoxes.h"
 #include "ui/CustomLookAndFeel.h"
 #include "ui/EditorLayout.h"
 #include "ui/HelpOverlay.h"
@@ -98,6 +99,8 @@ public:
     juce::Image backgroundCache;
     juce::String backgroundCacheKey;
     std::shared_ptr<CustomLookAndFeel> sharedLookAndFeel;
+    /** The About box and the preset save dialog's alerts; all close with the editor. */
+    std::shared_ptr<AlertBoxes> alertBoxes;
 
     std::unique_ptr<TopBar> topBar;
     std::unique_ptr<TrimMeterRow> trimMeterRow;
@@ -167,7 +170,6 @@ private:
     std::vector<MenuItem> makeSettingsMenuItems();
     void toggleEditWhileBypassed();
     void toggleImpedanceMorph();
-    void closeAboutBox();
 
     void createPanels();
     void wirePanels();

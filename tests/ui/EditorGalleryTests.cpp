@@ -4,6 +4,7 @@
 // checks that each picture shows what it is meant to show.
 #include "EditorTestSupport.h"
 #include "OptionsMenuTestSupport.h"
+#include "core/PresetFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -155,5 +156,37 @@ TEST (EditorGallery, MenusAndAboutBox)
         const auto about = editor->aboutBox->createComponentSnapshot (editor->aboutBox->getLocalBounds());
         writePicture (about, "about_box_" + width);
         EXPECT_GT (about.getWidth(), 200);
+    }
+}
+
+// The preset save dialog's warnings, shown by the editor in its own look: the Japanese text draws in the embedded
+// faces (the framework's plain alert has no font for it and shows empty boxes).
+TEST (EditorGallery, PresetAlertInBothLanguages)
+{
+    OpenEditor editor;
+
+    for (const bool japanese : { false, true })
+    {
+        const auto text = klv2850::presetWriteFailureMessage (juce::File ("/tmp/Presets/Drums.mqpd"), japanese);
+        editor->processor.currentSavePrompts().showWarning (text);
+        ASSERT_TRUE (editortest::runMessagesUntil (
+            [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }));
+
+        auto* alert = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+        ASSERT_NE (alert, nullptr);
+        const auto image = alert->createComponentSnapshot (alert->getLocalBounds());
+        writePicture (image, juce::String ("preset_alert_") + (japanese ? "ja" : "en"));
+
+        // Text is drawn: light pixels on the dark box, well beyond the title and the button alone.
+        int ink = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getPerceivedBrightness() > 0.6f)
+                    ++ink;
+        EXPECT_GT (ink, 800);
+
+        alert->exitModalState (0);
+        editortest::runMessagesUntil (
+            [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; });
     }
 }

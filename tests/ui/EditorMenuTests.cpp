@@ -483,3 +483,53 @@ TEST (EditorPresets, SaveLoadAndAFailedSaveThroughTheMenus)
 
     folder.getChildFile ("Locked").setReadOnly (false);
 }
+
+// While the editor is open the save dialog's warnings and questions are its own boxes, in its look and fonts; they
+// close with it, and without an editor the framework's alerts speak again.
+TEST (EditorPresets, SaveDialogAlertsAreTheEditorsBoxes)
+{
+    OpenEditor editor;
+    auto& p = editor.processor;
+    auto& boxes = *editor->alertBoxes;
+    const auto folder = klv2850::getPresetsFolder();
+    folder.createDirectory();
+    const auto existing = folder.getChildFile ("Keys.mqpd");
+    existing.replaceWithText ("old");
+
+    // A question: the editor's box asks, its replace button answers yes and the file is written.
+    p.presetListDirty = false;
+    p.savePresetToChosenFile (presetStateOf (p), existing, true, p.currentSavePrompts());
+    ASSERT_EQ (boxes.getNumOpen(), 1);
+    EXPECT_EQ (existing.loadFileAsString(), "old") << "nothing written while the question is open";
+
+    auto* question =
+        dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (&question->getLookAndFeel(), editor->sharedLookAndFeel.get());
+    ASSERT_EQ (question->getNumButtons(), 2);
+    const auto replace = klv2850::presetReplaceQuestion (existing, true).replaceButton;
+    juce::Button* replaceButton = nullptr;
+    for (auto* child : question->getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child);
+            button != nullptr && button->getButtonText() == replace)
+            replaceButton = button;
+    ASSERT_NE (replaceButton, nullptr) << replace;
+    replaceButton->triggerClick();
+    ASSERT_TRUE (editortest::runMessagesUntil ([&] { return boxes.getNumOpen() == 0; }));
+    EXPECT_TRUE (editortest::runMessagesUntil ([&] { return existing.loadFileAsString() != "old"; }));
+    editortest::tick (*editor); // the list follows the new file (unless the running timer did already)
+    EXPECT_FALSE (p.presetListDirty);
+    EXPECT_TRUE (std::any_of (editor->topBar->presetMenuItems.begin(), editor->topBar->presetMenuItems.end(),
+                              [] (const MenuItem& item) { return item.text == "Keys"; }));
+
+    // A warning left open goes with the editor, which hands the alerts back to the framework.
+    p.currentSavePrompts().showWarning (klv2850::emptyPresetNameMessage (true));
+    ASSERT_EQ (boxes.getNumOpen(), 1);
+    std::weak_ptr<klv2850::AlertBoxes> weakBoxes = editor->alertBoxes;
+    editor.close();
+    EXPECT_TRUE (weakBoxes.expired());
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    EXPECT_TRUE (p.editorSavePrompts.showWarning == nullptr);
+    EXPECT_TRUE (p.currentSavePrompts().showWarning != nullptr);
+    runMessages (50);
+}
