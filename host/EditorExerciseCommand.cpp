@@ -37,6 +37,26 @@ long long heapInUse()
 #endif
 }
 
+/** The heap once the work a closed editor leaves behind has run (deferred deletions, released caches): measured
+    until two readings 200 ms apart agree within 64 kB, for at most three seconds. */
+long long settledHeapInUse()
+{
+    auto previous = heapInUse();
+
+    for (int i = 0; i < 15; ++i)
+    {
+        runMessageLoop (200);
+        const auto now = heapInUse();
+
+        if (std::abs (now - previous) < 65536)
+            return now;
+
+        previous = now;
+    }
+
+    return previous;
+}
+
 /** How far a value read back may lie from the one set: half a step of a stepped parameter, else a rounding. */
 float readBackTolerance (const juce::AudioProcessorParameter& parameter)
 {
@@ -51,8 +71,10 @@ struct Automation
 };
 
 /** Moves every parameter through its range inside change gestures, as host automation does, letting the message
-    loop run between steps; each parameter ends at its default, which the plug-in must then report back. */
-Automation automateEveryParameter (juce::AudioPluginInstance& instance)
+    loop run between steps; each parameter ends at its default, which the plug-in must then report back. With
+    `dwellOnChoices`, every position of a switch or choice stays long enough to be drawn (the first round, so the
+    images the plug-in keeps for the rest of the process are all loaded before the heap is compared). */
+Automation automateEveryParameter (juce::AudioPluginInstance& instance, bool dwellOnChoices)
 {
     Automation result;
 
@@ -60,13 +82,16 @@ Automation automateEveryParameter (juce::AudioPluginInstance& instance)
     {
         const auto defaultValue = parameter->getDefaultValue();
 
+        const auto steps = parameter->getNumSteps();
+        const auto dwell = dwellOnChoices && steps > 1 && steps <= 16 ? 80 : 3;
+
         for (const auto value : automationValues)
         {
             parameter->beginChangeGesture();
             parameter->setValueNotifyingHost (value);
             parameter->endChangeGesture();
             ++result.valuesSent;
-            runMessageLoop (3);
+            runMessageLoop (dwell);
         }
 
         parameter->beginChangeGesture();
@@ -148,7 +173,7 @@ int runEditorExercise (const CommandLine& command)
         editor->setVisible (true);
         runMessageLoop (200);
 
-        const auto automation = automateEveryParameter (instance);
+        const auto automation = automateEveryParameter (instance, round == 1);
         const auto sizes = resizeThroughWidths (*editor, widthsKept);
         mismatchCount += (int) automation.mismatches.size();
 
@@ -157,7 +182,7 @@ int runEditorExercise (const CommandLine& command)
         runMessageLoop (100);
 
         // The first round loads what the process keeps (typefaces, decoded images); the second is the level.
-        const auto heap = heapInUse();
+        const auto heap = settledHeapInUse();
 
         if (round == 2)
             heapAfterWarmUp = heap;
