@@ -135,6 +135,7 @@ void VantrelProcessor::parameterChanged (const juce::String& id, float v)
     {
         if (deferToMessageThread (0x7F))
             return;
+        const EQEngine::ChangeScope oneChange (eqEngine);
         updateAllEqBands();
         const bool eqOn = rawValue (ids::eqOn) > 0.5f;
         eqEngine.setChannelEnabled (eqOn, 0);
@@ -160,6 +161,7 @@ void VantrelProcessor::parameterChanged (const juce::String& id, float v)
     {
         if (deferToMessageThread (0xBD))
             return;
+        const EQEngine::ChangeScope oneChange (eqEngine);
         eqEngine.setDigitalF (on);
         for (auto* resent : { ids::hpfStep, ids::lfStep, ids::lmfFreq, ids::hmfFreq, ids::hfStep })
             resendParameter (resent);
@@ -169,6 +171,7 @@ void VantrelProcessor::parameterChanged (const juce::String& id, float v)
         const bool isQ = id == ids::digitalQ;
         if (deferToMessageThread (isQ ? 0x13C : 0x23C))
             return;
+        const EQEngine::ChangeScope oneChange (eqEngine);
         if (isQ)
             eqEngine.setDigitalQ (on);
         else

@@ -113,11 +113,13 @@ void VantrelProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
     outputGainTarget = output;
     unityGainTarget = unity;
 
+    eqEngine.setHoldStructuralChanges (true);
     inPrepare = true;
     for (auto* id : replayedParameters)
         if (auto* value = parameters.getRawParameterValue (id))
             parameterChanged (id, value->load());
     inPrepare = false;
+    eqEngine.takeOverAtSilence(); // nothing plays during prepare: the replayed settings start at once
 
     resetRampTo (clipperDriveGain, steps, clipperDriveGainTarget.load());
     resetRampTo (driveMuteGain, steps, muteFlags.driveMuted.load() ? 0.0f : 1.0f);

@@ -15,10 +15,11 @@ void VantrelProcessor::processChunk (juce::AudioBuffer<float>& chunk) noexcept
     float* ch0 = chunk.getWritePointer (0);
     float* ch1 = chunk.getWritePointer (std::min (1, numChannels - 1));
 
-    // Reconfiguration at the silent point of the crossfade.
-    if (resetRequested.exchange (false))
+    // Reconfiguration at the silent point of the crossfade. A structural equaliser change (in or out, a new
+    // voicing) waits there too; while a setter is still writing it, the output stays silent a chunk longer.
+    if (resetRequested.exchange (false) || eqEngine.isHoldingStructuralChange())
         fadeState = 1;
-    if (fadeState == 1 && fadeGain <= 0.0)
+    if (fadeState == 1 && fadeGain <= 0.0 && eqEngine.takeOverAtSilence())
     {
         applyStructuralParameters();
         fadeState = 2;
