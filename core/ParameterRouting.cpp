@@ -21,6 +21,7 @@ constexpr int analogExpansion = 0x400;
 constexpr int eqVersion = 0x800;
 constexpr int unityToClip = 0x1000;
 constexpr int presetAB = 0x2000;
+constexpr int latency = 0x4000;
 constexpr int allBands = 0x3F;
 } // namespace Pending
 
@@ -200,6 +201,8 @@ void VantrelProcessor::parameterChanged (const juce::String& id, float v)
                       { ids::clipper, ids::mode, ids::input, ids::micImpedance, ids::oversample, ids::msStereoMode }))
     {
         resetRequested.store (true);
+        if (id == ids::oversample && ! deferToMessageThread (Pending::latency))
+            reportLatency();
     }
     else if (id == ids::analogExpansion)
     {
@@ -271,23 +274,30 @@ void VantrelProcessor::handleAsyncUpdate()
     if ((bits & Pending::unityToClip) != 0 && rawValue (ids::unityToClip) > 0.5f)
         followUnityToClip();
 
-    if ((bits & Pending::eqVersion) != 0)
-        eqEngine.setEqVersion (nearestChoice (rawValue (ids::eqVersion), 0, 3));
-    if ((bits & Pending::digitalF) != 0)
-        eqEngine.setDigitalF (rawValue (ids::digitalF) > 0.5f);
-    if ((bits & Pending::digitalQ) != 0)
-        eqEngine.setDigitalQ (rawValue (ids::digitalQ) > 0.5f);
-    if ((bits & Pending::digitalG) != 0)
-        eqEngine.setDigitalG (rawValue (ids::digitalG) > 0.5f);
-    if ((bits & Pending::analogExpansion) != 0)
-        applyAnalogExpansion();
+    if ((bits & Pending::latency) != 0)
+        reportLatency();
 
-    for (int band = 0; band < 6; ++band)
-        if ((bits & (1 << band)) != 0)
-            updateEqBand (band);
+    {
+        const EQEngine::ChangeScope oneChange (eqEngine); // the audio thread takes the whole update over together
 
-    if ((bits & Pending::channelEnables) != 0)
-        applyChannelEnables();
+        if ((bits & Pending::eqVersion) != 0)
+            eqEngine.setEqVersion (nearestChoice (rawValue (ids::eqVersion), 0, 3));
+        if ((bits & Pending::digitalF) != 0)
+            eqEngine.setDigitalF (rawValue (ids::digitalF) > 0.5f);
+        if ((bits & Pending::digitalQ) != 0)
+            eqEngine.setDigitalQ (rawValue (ids::digitalQ) > 0.5f);
+        if ((bits & Pending::digitalG) != 0)
+            eqEngine.setDigitalG (rawValue (ids::digitalG) > 0.5f);
+        if ((bits & Pending::analogExpansion) != 0)
+            applyAnalogExpansion();
+
+        for (int band = 0; band < 6; ++band)
+            if ((bits & (1 << band)) != 0)
+                updateEqBand (band);
+
+        if ((bits & Pending::channelEnables) != 0)
+            applyChannelEnables();
+    }
 
     if (onDeferredChangesApplied)
         onDeferredChangesApplied();
