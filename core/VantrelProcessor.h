@@ -8,6 +8,7 @@
 #include "dsp/chain/ChainLatency.h"
 #include "dsp/chain/DcBlocker.h"
 #include "dsp/chain/DryToChainCrossfade.h"
+#include "dsp/chain/FractionalDelay.h"
 #include "dsp/chain/LatencyDelay.h"
 #include "dsp/chain/LecfFilter.h"
 #include "dsp/chain/StageContext.h"
@@ -173,6 +174,8 @@ public:
     /** The processed path's latency per oversampling choice at the prepared rate, and the chain's present one. */
     ChainLatencyTable chainLatencies;
     int activeLatency = 0;
+    /** Rounds the oversampler's delay up to whole samples where no resampler does. */
+    FractionalDelay oversamplerDelayTrim;
     /** The chain's output taking over from the delayed dry signal after blocks that passed through. */
     DryToChainCrossfade dryToChain;
     juce::AudioBuffer<float> dryScratch;

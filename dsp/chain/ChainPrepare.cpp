@@ -10,17 +10,11 @@ namespace klv2850
 {
 namespace
 {
-/** A half-band polyphase IIR oversampler whose delay is made whole, so the chain can report it exactly. */
 std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int factorExponent)
 {
     using Oversampling = juce::dsp::Oversampling<float>;
     return std::make_unique<Oversampling> (2, (size_t) factorExponent, Oversampling::filterHalfBandPolyphaseIIR, false,
-                                           true);
-}
-
-int wholeLatencyOf (const juce::dsp::Oversampling<float>& oversampler)
-{
-    return (int) std::lround (oversampler.getLatencyInSamples());
+                                           false);
 }
 
 /** The parameters prepare replays through the routing, in order. */
@@ -72,8 +66,9 @@ void VantrelProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
         oversampler->reset();
     }
 
-    chainLatencies =
-        computeChainLatencies (resamplingActive, wholeLatencyOf (*oversampler2x), wholeLatencyOf (*oversampler4x));
+    // The oversamplers' delays are fractional; the chain makes its total whole (see computeChainLatencies).
+    chainLatencies = computeChainLatencies (resamplingActive, oversampler2x->getLatencyInSamples(),
+                                            oversampler4x->getLatencyInSamples());
 
     if (resamplingActive)
     {
@@ -202,6 +197,8 @@ void VantrelProcessor::applyStructuralParameters() noexcept
     for (auto* oversampler : { oversampler2x.get(), oversampler4x.get() })
         if (oversampler != nullptr)
             oversampler->reset();
+
+    oversamplerDelayTrim.setDelay (chainLatencies.fractionalDelay[(size_t) oversamplingChoice]);
 
     if (resamplingActive)
     {

@@ -55,8 +55,28 @@ void LatencyDelay::run (const Input* const* input, int numChannels, int numSampl
 template <typename Sample>
 void LatencyDelay::remember (const Sample* const* channels, int numChannels, int numSamples) noexcept
 {
-    if (numChannels > 0)
-        run (channels, numChannels, numSamples, [] (int, int, double) {});
+    if (numChannels <= 0 || numSamples <= 0)
+        return;
+
+    // Only the newest ringLength samples can ever be read back, so a long block costs no more than a short one.
+    const int used = std::min (numChannels, maxChannels);
+    const int kept = std::min (numSamples, ringLength);
+    const int first = numSamples - kept;
+
+    for (int ch = 0; ch < maxChannels; ++ch)
+    {
+        const Sample* source = channels[std::min (ch, used - 1)] + first;
+        double* ring = rings[ch].data();
+        const int beforeWrap = std::min (kept, ringLength - writeIndex);
+
+        for (int i = 0; i < beforeWrap; ++i)
+            ring[writeIndex + i] = (double) source[i];
+
+        for (int i = beforeWrap; i < kept; ++i)
+            ring[i - beforeWrap] = (double) source[i];
+    }
+
+    writeIndex = (writeIndex + kept) % ringLength;
 }
 
 template <typename Sample>

@@ -137,6 +137,7 @@ void VantrelProcessor::processChunk (juce::AudioBuffer<float>& chunk) noexcept
 
     eqEngine.processFilters (chunk);
     applyDcBlocker (chunk);
+    oversamplerDelayTrim.process (ch0, numChannels > 1 ? ch1 : nullptr, n); // whole-sample latency
 
     unityCompGain.setTargetValue (unityGainTarget.load());
     unityCompGain.applyGain (chunk, n);

@@ -42,8 +42,8 @@ juce::AudioBuffer<float> renderTone (VantrelProcessor& p, const juce::AudioBuffe
 }
 } // namespace
 
-// The reported latency includes the oversampler's (whole-sample) delay: a tone through the processed path
-// arrives exactly that late, and bypass delays by the same amount.
+// The reported latency includes the oversampler's delay, rounded up to whole samples: a tone through the processed
+// path arrives that late (well within the half sample a host could tolerate), and bypass delays by the same amount.
 TEST (ChainLatency, ReportedLatencyIsTheDelayOfTheProcessedPathAndOfBypass)
 {
     struct Case
@@ -51,7 +51,7 @@ TEST (ChainLatency, ReportedLatencyIsTheDelayOfTheProcessedPathAndOfBypass)
         double rate;
         int latency[3]; ///< x1, x2, x4
     };
-    const Case cases[] = { { 44100.0, { 32, 35, 37 } }, { 48000.0, { 0, 3, 5 } }, { 96000.0, { 0, 3, 5 } } };
+    const Case cases[] = { { 44100.0, { 32, 34, 35 } }, { 48000.0, { 0, 3, 4 } }, { 96000.0, { 0, 3, 4 } } };
 
     for (const auto& c : cases)
         for (int oversample = 0; oversample < 3; ++oversample)
@@ -65,7 +65,7 @@ TEST (ChainLatency, ReportedLatencyIsTheDelayOfTheProcessedPathAndOfBypass)
             p.prepareToPlay (c.rate, 512);
             const int latency = p.getLatencySamples();
             EXPECT_EQ (latency, c.latency[oversample]);
-            EXPECT_NEAR (toneDelay (input, renderTone (p, input), c.rate, latency), latency, 0.5);
+            EXPECT_NEAR (toneDelay (input, renderTone (p, input), c.rate, latency), latency, 0.1);
 
             VantrelProcessor bypassed;
             setRaw (bypassed, "bypass", 1.0f);
@@ -88,8 +88,8 @@ TEST (ChainLatency, FollowsAnOversamplingChangeDuringPlayback)
     ASSERT_EQ (p.getLatencySamples(), 32);
 
     setRaw (p, "oversample", 2.0f);
-    EXPECT_EQ (p.getLatencySamples(), 37);
+    EXPECT_EQ (p.getLatencySamples(), 35);
 
     const auto input = testsupport::makeSine (2, 22050, 1000.0, 44100.0, 0.5f);
-    EXPECT_NEAR (toneDelay (input, renderTone (p, input), 44100.0, 37), 37, 0.5);
+    EXPECT_NEAR (toneDelay (input, renderTone (p, input), 44100.0, 35), 35, 0.1);
 }
