@@ -3,6 +3,9 @@
 //
 // x_realtime is seconds of host audio (48 kHz, block 512) processed per CPU second. FLOPS is the
 // arithmetic actually done per second; FLOPS_needed is what real time at that engine rate requires.
+// The wide builds run FiLM models in the channel-stream layout; their "_rows" variants run the same
+// build in the row layout of filmLayerStep (identical output), so both show in one run.
+#include "dsp/neural/FilmStreams.h"
 #include "dsp/neural/NeuralKernels.h"
 #include "dsp/neural/WaveNetCPU.h"
 #include "tests/support/WaveNetDocuments.h"
@@ -40,14 +43,23 @@ std::vector<float> noise (std::size_t count, float amplitude, unsigned seed)
     return v;
 }
 
-void wavenetStereo (benchmark::State& state, KernelBuild build, int oversampling)
+/** Selects the build and layout; false (and the benchmark skipped) when this processor cannot run it. */
+bool chooseBuild (benchmark::State& state, WaveNetCPU& engine, KernelBuild build, bool rowLayout)
 {
-    WaveNetCPU engine;
     if (! engine.setKernelBuild (build))
     {
         state.SkipWithError ("kernel build not supported by this processor");
-        return;
+        return false;
     }
+    engine.setChannelStreams (! rowLayout);
+    return true;
+}
+
+void wavenetStereo (benchmark::State& state, KernelBuild build, int oversampling, bool rowLayout)
+{
+    WaveNetCPU engine;
+    if (! chooseBuild (state, engine, build, rowLayout))
+        return;
     const auto document = testsupport::WaveNetDocumentBuilder().fillRandom (2024, 0.25);
     if (! engine.loadModel (document.text()))
     {
@@ -80,6 +92,39 @@ void wavenetStereo (benchmark::State& state, KernelBuild build, int oversampling
     state.counters["samples_per_s"] = Counter (engineBlock, Counter::kIsIterationInvariantRate);
     state.counters["FLOPS"] = Counter (kFlopsPerSample * 2 * engineBlock, Counter::kIsIterationInvariantRate);
     state.counters["FLOPS_needed"] = Counter (kFlopsPerSample * 2 * engineRate);
+}
+
+// One stream as the chain runs it at a 192 kHz host rate without oversampling: dilation scale 4,
+// 512-sample calls.
+void wavenetMono192k (benchmark::State& state, KernelBuild build, bool rowLayout)
+{
+    constexpr double rate = 192000.0;
+    WaveNetCPU engine;
+    if (! chooseBuild (state, engine, build, rowLayout))
+        return;
+    const auto document = testsupport::WaveNetDocumentBuilder().fillRandom (2024, 0.25);
+    if (! engine.loadModel (document.text()))
+    {
+        state.SkipWithError ("model did not load");
+        return;
+    }
+
+    engine.prepare (rate, 4 * kHostBlock);
+    engine.setDilationScale (4);
+    engine.reset();
+
+    const auto input = noise (static_cast<std::size_t> (kHostBlock), 0.3f, 1);
+    std::vector<float> output (input.size());
+
+    for (auto _ : state)
+    {
+        engine.processMono (input.data(), output.data(), kHostBlock);
+        benchmark::DoNotOptimize (output.data());
+    }
+
+    using Counter = benchmark::Counter;
+    state.counters["x_realtime"] = Counter (kHostBlock / rate, Counter::kIsIterationInvariantRate);
+    state.counters["FLOPS"] = Counter (kFlopsPerSample * kHostBlock, Counter::kIsIterationInvariantRate);
 }
 
 void filmLayerStepRun (benchmark::State& state, KernelBuild build)
@@ -130,10 +175,18 @@ const bool registered = []
 {
     for (const auto build : allBuilds)
     {
-        const std::string name = kernelBuildName (build);
-        for (const int oversampling : { 1, 2, 4 })
-            benchmark::RegisterBenchmark (("WaveNetStereo/" + name + "/48k_x" + std::to_string (oversampling)).c_str(),
-                                          wavenetStereo, build, oversampling);
+        const bool hasStreams = getFilmStreamRun (build) != nullptr;
+        for (const bool rowLayout : { false, true })
+        {
+            if (rowLayout && ! hasStreams)
+                continue;
+            const std::string name = std::string (kernelBuildName (build)) + (rowLayout ? "_rows" : "");
+            for (const int oversampling : { 1, 2, 4 })
+                benchmark::RegisterBenchmark (
+                    ("WaveNetStereo/" + name + "/48k_x" + std::to_string (oversampling)).c_str(), wavenetStereo, build,
+                    oversampling, rowLayout);
+            benchmark::RegisterBenchmark (("WaveNetMono/" + name + "/192k").c_str(), wavenetMono192k, build, rowLayout);
+        }
     }
     for (const auto build : allBuilds)
     {

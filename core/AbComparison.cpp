@@ -6,9 +6,7 @@ namespace klv2850
 {
 void VantrelProcessor::replaceStateKeeping (const juce::ValueTree& snapshot)
 {
-    const auto kept = recordParameters (presetKeptParameterIds());
-    parameters.replaceState (snapshot.createCopy());
-    restoreParameters (kept);
+    applyParameterTree (snapshot, recordParameters (presetKeptParameterIds()));
 }
 
 void VantrelProcessor::switchAbSlot (bool toB)

@@ -1,6 +1,6 @@
 #include "core/ModelDocumentSource.h"
 
-#include "ui/ResourceCatalogue.h"
+#include "resources/NamedResource.h"
 
 namespace klv2850
 {

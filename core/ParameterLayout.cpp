@@ -10,22 +10,25 @@ namespace ids = ParameterIds;
 
 VantrelFloatParameter::VantrelFloatParameter (const juce::String& id, const juce::String& displayName,
                                               juce::NormalisableRange<float> valueRange, float defaultValue,
-                                              const juce::String& unitLabel, ValueTextForm textForm, bool isMeta)
+                                              const juce::String& unitLabel, ValueTextForm textForm, bool isMeta,
+                                              float offText)
     : juce::AudioParameterFloat (
         juce::ParameterID { id, 1 }, displayName, std::move (valueRange), defaultValue,
         juce::AudioParameterFloatAttributes()
             .withMeta (isMeta)
             .withStringFromValueFunction ([unitLabel, textForm] (float shown, int)
                                           { return formatParameterValue (shown, unitLabel, textForm); })
-            .withValueFromStringFunction ([] (const juce::String& text) { return parseParameterText (text); }))
+            .withValueFromStringFunction ([offText] (const juce::String& text)
+                                          { return parseParameterText (text, offText); }))
     , unit (unitLabel)
     , form (textForm)
+    , offTextValue (offText)
 {
 }
 
 float VantrelFloatParameter::getValueForText (const juce::String& text) const
 {
-    const auto typed = parseParameterText (text);
+    const auto typed = parseParameterText (text, offTextValue);
 
     if (! std::isfinite (typed))
         return convertTo0to1 (get());
@@ -119,10 +122,15 @@ void addEqParameter (Layout& layout, const EqParameterSpec& spec, bool secondSet
             break;
 
         case Kind::frequency:
+        {
+            // "off" typed into a filter turns it off: the low-pass filter's off position is the top of its
+            // range, where 0 would be its heaviest cut.
+            const auto offText = spec.off == FrequencyOff::top ? (float) spec.offValue : 0.0f;
             layout.add (std::make_unique<VantrelFloatParameter> (
                 id, name, makeFrequencyRange (spec.start, spec.end, spec.corners, spec.offValue, spec.off),
-                spec.defaultValue, spec.unit, ValueTextForm::plain));
+                spec.defaultValue, spec.unit, ValueTextForm::plain, false, offText));
             break;
+        }
 
         case Kind::linear:
         {

@@ -8,17 +8,20 @@
 namespace klv2850
 {
 /** A float parameter with the plug-in's value text and text parsing. Text that parses to a
-    non-finite number is treated as unparsable: the parameter keeps its current value. */
+    non-finite number is treated as unparsable: the parameter keeps its current value. Typing "off"
+    gives offTextValue. */
 class VantrelFloatParameter final : public juce::AudioParameterFloat
 {
 public:
     VantrelFloatParameter (const juce::String& id, const juce::String& name, juce::NormalisableRange<float> range,
-                           float defaultValue, const juce::String& unit, ValueTextForm form, bool isMeta = false);
+                           float defaultValue, const juce::String& unit, ValueTextForm form, bool isMeta = false,
+                           float offTextValue = 0.0f);
 
     float getValueForText (const juce::String& text) const override;
 
     const juce::String unit;
     const ValueTextForm form;
+    const float offTextValue;
 };
 
 /** One of the fourteen equaliser parameter records, added once per equaliser set. */

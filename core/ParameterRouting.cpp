@@ -2,6 +2,7 @@
 // follow-up parameter changes and A/B switches on the message thread; reconfiguration requests
 // for the structural parameters.
 #include "core/ParameterIds.h"
+#include "core/PendingUpdateBits.h"
 #include "core/VantrelProcessor.h"
 #include "dsp/chain/ChainMath.h"
 
@@ -11,20 +12,6 @@ namespace ids = ParameterIds;
 
 namespace
 {
-namespace Pending
-{
-constexpr int channelEnables = 0x40;
-constexpr int digitalF = 0x80;
-constexpr int digitalQ = 0x100;
-constexpr int digitalG = 0x200;
-constexpr int analogExpansion = 0x400;
-constexpr int eqVersion = 0x800;
-constexpr int unityToClip = 0x1000;
-constexpr int presetAB = 0x2000;
-constexpr int latency = 0x4000;
-constexpr int allBands = 0x3F;
-} // namespace Pending
-
 bool isOneOf (const juce::String& id, std::initializer_list<const char*> candidates)
 {
     for (auto* candidate : candidates)
@@ -220,7 +207,8 @@ void VantrelProcessor::parameterChanged (const juce::String& id, float v)
         updateInputGain();
         if (RawParameters::isOn (raw.unityGain) && ! RawParameters::isOn (raw.unityToClip))
             unityGainTarget.store (decibelsToGain (-v));
-        if (RawParameters::isOn (raw.unityToClip) && ! deferToMessageThread (Pending::unityToClip))
+        if (RawParameters::isOn (raw.unityToClip) && ! applyingState.load()
+            && ! deferToMessageThread (Pending::unityToClip))
             followUnityToClip();
     }
     else if (id == ids::outputTrim)
@@ -237,7 +225,7 @@ void VantrelProcessor::parameterChanged (const juce::String& id, float v)
         if (on)
         {
             unityGainTarget.store (1.0f);
-            if (! deferToMessageThread (Pending::unityToClip))
+            if (! applyingState.load() && ! deferToMessageThread (Pending::unityToClip))
                 followUnityToClip();
         }
         else if (RawParameters::isOn (raw.unityGain))
@@ -251,7 +239,8 @@ void VantrelProcessor::parameterChanged (const juce::String& id, float v)
     }
     else if (id == ids::presetAB)
     {
-        if (deferToMessageThread (Pending::presetAB))
+        // An arriving state brings its own slot; it never switches to another one.
+        if (applyingState.load() || deferToMessageThread (Pending::presetAB))
             return;
         if (on != activeAbSlot)
             switchAbSlot (on);
@@ -264,14 +253,15 @@ void VantrelProcessor::handleAsyncUpdate()
     if (bits == 0)
         return;
 
-    if ((bits & Pending::presetAB) != 0)
+    // A state being applied on another thread decides the slot and the clipper drive itself.
+    if ((bits & Pending::presetAB) != 0 && ! applyingState.load())
     {
         const bool toB = rawValue (ids::presetAB) > 0.5f;
         if (toB != activeAbSlot)
             switchAbSlot (toB);
     }
 
-    if ((bits & Pending::unityToClip) != 0 && rawValue (ids::unityToClip) > 0.5f)
+    if ((bits & Pending::unityToClip) != 0 && rawValue (ids::unityToClip) > 0.5f && ! applyingState.load())
         followUnityToClip();
 
     if ((bits & Pending::latency) != 0)

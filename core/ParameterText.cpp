@@ -52,12 +52,12 @@ juce::String formatParameterValue (float value, const juce::String& unit, ValueT
     return unit.isEmpty() ? number : number + " " + unit;
 }
 
-float parseParameterText (const juce::String& text)
+float parseParameterText (const juce::String& text, float offValue)
 {
     const auto trimmed = text.trim();
 
     if (trimmed.equalsIgnoreCase ("off"))
-        return 0.0f;
+        return offValue;
 
     return trimmed.getFloatValue();
 }

@@ -15,8 +15,9 @@ enum class ValueTextForm
 /** The text a float parameter shows for a value. */
 juce::String formatParameterValue (float value, const juce::String& unit, ValueTextForm form);
 
-/** The value typed as text: "off" (any case, surrounding white space ignored) is 0, otherwise the
+/** The value typed as text: "off" (any case, surrounding white space ignored) is offValue (0 for every
+    parameter but the low-pass filters, whose off position is the top of their range), otherwise the
     number at the start of the text (0 when there is none). May be non-finite ("nan", "inf", "1e999");
     callers treat such a result as unparsable. */
-float parseParameterText (const juce::String& text);
+float parseParameterText (const juce::String& text, float offValue = 0.0f);
 } // namespace klv2850

@@ -6,48 +6,80 @@ namespace klv2850
 {
 namespace
 {
-void showPresetAlert (const juce::String& text)
-{
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "KLV-2850 Vantrel", text);
-}
-
-bool writePresetXml (const juce::XmlElement& xml, const juce::File& file, bool japanese, bool showAlert)
+bool writePresetXml (const juce::XmlElement& xml, const juce::File& file, bool japanese,
+                     const std::function<void (const juce::String&)>& showWarning)
 {
     if (xml.writeTo (file))
         return true;
 
-    if (showAlert)
-        showPresetAlert (presetWriteFailureMessage (file, japanese));
+    if (showWarning != nullptr)
+        showWarning (presetWriteFailureMessage (file, japanese));
     return false;
 }
 
-/** Writes a preset under the name the user chose; alerts on an empty name or a failed write. */
-bool savePresetAs (const juce::XmlElement& xml, const juce::File& chosen, bool japanese)
+/** Writes a preset under the name the user chose, asking first when that replaces a file; warns on an
+    empty name or a failed write. Touches no processor: onWritten decides what a success changes. */
+void savePresetAs (std::shared_ptr<const juce::XmlElement> xml, const juce::File& chosen, bool japanese,
+                   const PresetSavePrompts& prompts, std::function<void()> onWritten)
 {
     const auto target = presetFileForChosenFile (chosen);
     if (target == juce::File())
     {
-        showPresetAlert (emptyPresetNameMessage (japanese));
-        return false;
+        prompts.showWarning (emptyPresetNameMessage (japanese));
+        return;
     }
 
-    return writePresetXml (xml, target, japanese, true);
+    auto write = [xml, target, japanese, showWarning = prompts.showWarning, onWritten = std::move (onWritten)]
+    {
+        if (writePresetXml (*xml, target, japanese, showWarning) && onWritten != nullptr)
+            onWritten();
+    };
+
+    // Sanitising can turn a new name into an existing one ("Vocal . ." is "Vocal.mqpd").
+    if (target.existsAsFile())
+        prompts.askToReplace (presetReplaceQuestion (target, japanese),
+                              [write = std::move (write)] (bool replace)
+                              {
+                                  if (replace)
+                                      write();
+                              });
+    else
+        write();
 }
 } // namespace
+
+PresetSavePrompts PresetSavePrompts::alerts()
+{
+    PresetSavePrompts prompts;
+    prompts.showWarning = [] (const juce::String& text)
+    { juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "KLV-2850 Vantrel", text); };
+
+    prompts.askToReplace = [] (const PresetReplaceQuestion& question, std::function<void (bool)> answer)
+    {
+        juce::AlertWindow::showOkCancelBox (
+            juce::MessageBoxIconType::WarningIcon, "KLV-2850 Vantrel", question.text, question.replaceButton,
+            question.cancelButton, nullptr,
+            juce::ModalCallbackFunction::create ([answer = std::move (answer)] (int result) { answer (result == 1); }));
+    };
+    return prompts;
+}
 
 bool VantrelProcessor::writePresetFile (const juce::XmlElement& xml, const juce::File& file, bool japanese,
                                         bool showAlert)
 {
-    return writePresetXml (xml, file, japanese, showAlert);
+    return writePresetXml (xml, file, japanese, showAlert ? PresetSavePrompts::alerts().showWarning : nullptr);
 }
 
-bool VantrelProcessor::savePresetToChosenFile (const juce::XmlElement& xml, const juce::File& chosen, bool japanese)
+void VantrelProcessor::savePresetToChosenFile (std::shared_ptr<const juce::XmlElement> xml, const juce::File& chosen,
+                                               bool japanese, const PresetSavePrompts& prompts)
 {
-    if (! savePresetAs (xml, chosen, japanese))
-        return false;
-
-    presetListDirty = true;
-    return true;
+    // The question may outlive this processor; the file is then still written, touching nothing of it.
+    savePresetAs (std::move (xml), chosen, japanese, prompts,
+                  [this, alive = aliveFlag]
+                  {
+                      if (alive->load())
+                          presetListDirty = true;
+                  });
 }
 
 void VantrelProcessor::chooseAndLoadPreset()
@@ -71,7 +103,7 @@ void VantrelProcessor::chooseAndSavePreset()
 {
     auto state = parameters.copyState();
     state.setProperty ("impMorphVariable", impMorphVariable.load(), nullptr);
-    std::shared_ptr<juce::XmlElement> xml = state.createXml();
+    std::shared_ptr<const juce::XmlElement> xml = state.createXml();
     if (xml == nullptr)
         return;
 
@@ -89,9 +121,9 @@ void VantrelProcessor::chooseAndSavePreset()
 
                               // Once the instance is gone the preset is still saved, touching nothing of it.
                               if (! alive->load())
-                                  savePresetAs (*xml, file, japaneseWhenOpened);
+                                  savePresetAs (xml, file, japaneseWhenOpened, PresetSavePrompts::alerts(), nullptr);
                               else
-                                  savePresetToChosenFile (*xml, file, uiSettings.uiLanguageJa.load());
+                                  savePresetToChosenFile (xml, file, uiSettings.uiLanguageJa.load());
                           });
 }
 } // namespace klv2850

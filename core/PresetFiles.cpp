@@ -1,5 +1,7 @@
 #include "core/PresetFiles.h"
 
+#include "core/StoredXml.h"
+
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -21,10 +23,8 @@ std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file)
     if (! file.existsAsFile())
         return nullptr;
 
-    auto xml = juce::parseXML (file);
-    if (xml == nullptr || ! xml->hasTagName ("Parameters"))
-        return nullptr;
-    return xml;
+    // The text is checked before it is parsed; a file in the presets folder is read by every new instance.
+    return parameterXmlFromText (file.loadFileAsString());
 }
 
 juce::String sanitisePresetName (const juce::String& name)
@@ -131,5 +131,17 @@ juce::String presetWriteFailureMessage (const juce::File& file, bool japanese)
     return "Could not save the preset.\n\n" + file.getFullPathName()
            + "\n\nMake sure the folder is writable and that no other application (antivirus, cloud sync) is locking "
              "the file.";
+}
+
+PresetReplaceQuestion presetReplaceQuestion (const juce::File& existing, bool japanese)
+{
+    const auto name = existing.getFileNameWithoutExtension();
+
+    if (japanese)
+        return { juce::String::fromUTF8 ("「") + name
+                     + juce::String::fromUTF8 ("」という名前のプリセットはすでにあります。\n\n置き換えますか？"),
+                 juce::String::fromUTF8 ("置き換える"), juce::String::fromUTF8 ("キャンセル") };
+
+    return { "A preset named \"" + name + "\" already exists.\n\nDo you want to replace it?", "Replace", "Cancel" };
 }
 } // namespace klv2850

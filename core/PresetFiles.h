@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PresetSavePrompts.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -16,7 +18,7 @@ juce::File getPresetsFolder();
 /** "User Default.mqpd" in the presets folder. */
 juce::File getUserDefaultPresetFile();
 
-/** A preset file's XML when it parses and its root is "Parameters", else null. */
+/** A preset file's XML when it is a stored parameter tree (see parameterXmlFromText), else null. */
 std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file);
 
 /** Trailing spaces and periods removed, one at a time from the end. */
@@ -41,4 +43,7 @@ PresetFolderListing scanPresetFolder (const juce::File& folder);
 /** The alert texts for a failed save, English or Japanese. */
 juce::String emptyPresetNameMessage (bool japanese);
 juce::String presetWriteFailureMessage (const juce::File& file, bool japanese);
+
+/** The question asked before a save replaces an existing preset file, English or Japanese. */
+PresetReplaceQuestion presetReplaceQuestion (const juce::File& existing, bool japanese);
 } // namespace klv2850

@@ -36,22 +36,6 @@ const std::vector<juce::String>& factoryResetKeptParameterIds()
     return list;
 }
 
-std::vector<std::pair<juce::RangedAudioParameter*, float>>
-    VantrelProcessor::recordParameters (const std::vector<juce::String>& idsToKeep) const
-{
-    std::vector<std::pair<juce::RangedAudioParameter*, float>> recorded;
-    for (const auto& id : idsToKeep)
-        if (auto* parameter = parameters.getParameter (id))
-            recorded.emplace_back (parameter, parameter->getValue());
-    return recorded;
-}
-
-void VantrelProcessor::restoreParameters (const std::vector<std::pair<juce::RangedAudioParameter*, float>>& recorded)
-{
-    for (const auto& [parameter, value] : recorded)
-        parameter->setValueNotifyingHost (value);
-}
-
 void VantrelProcessor::loadUserDefaultPreset()
 {
     currentPresetId = 1000;
@@ -86,7 +70,7 @@ bool VantrelProcessor::applyPresetXml (const juce::File& file, bool isUserDefaul
         return false;
 
     const auto kept = recordParameters (isUserDefault ? userDefaultKeptParameterIds() : presetKeptParameterIds());
-    auto tree = juce::ValueTree::fromXml (*xml);
+    auto tree = sanitisedParameterTree (juce::ValueTree::fromXml (*xml));
     if (! tree.isValid())
         return false;
 
@@ -101,25 +85,8 @@ bool VantrelProcessor::applyPresetXml (const juce::File& file, bool isUserDefaul
         tree.removeProperty (key, nullptr);
     tree.removeProperty ("impMorphVariable", nullptr);
 
-    dropNonFiniteParameterValues (tree);
-
-    // The kept values go into the tree before it is applied, so the load itself never moves them
-    // (a preset saved on slot B must not start an A/B switch half-way through the load).
-    for (const auto& [parameter, value] : kept)
-    {
-        auto child = tree.getChildWithProperty ("id", parameter->paramID);
-        if (! child.isValid())
-        {
-            child = juce::ValueTree ("PARAM");
-            child.setProperty ("id", parameter->paramID, nullptr);
-            tree.appendChild (child, nullptr);
-        }
-        child.setProperty ("value", parameter->convertFrom0to1 (value), nullptr);
-    }
-
     ++stateGeneration;
-    parameters.replaceState (tree);
-    restoreParameters (kept);
+    applyParameterTree (tree, kept);
 
     updateAllEqBands();
     resetRequested.store (true);

@@ -3,6 +3,7 @@
 #include "core/MuteFlagBits.h"
 #include "core/ParameterIds.h"
 #include "core/StateSanitising.h"
+#include "core/StoredXml.h"
 #include "core/UiSettingsKeys.h"
 #include "core/VantrelProcessor.h"
 
@@ -53,8 +54,9 @@ void VantrelProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VantrelProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (parametersTag.toString()))
+    // A cut, foreign, hostile or empty chunk changes nothing.
+    auto xml = parameterXmlFromChunk (data, sizeInBytes);
+    if (xml == nullptr)
         return;
 
     auto tree = juce::ValueTree::fromXml (*xml);
@@ -83,6 +85,8 @@ void VantrelProcessor::setStateInformation (const void* data, int sizeInBytes)
     for (auto* key : { "uiScalePercent", "uiEqCurveExpanded", "uiEqKnobVisible", "uiLanguageJa" })
         tree.removeProperty (key, nullptr);
 
+    // The first holder of each name is the slot; every holder and any other child is left behind
+    // below, where only the parameters go on into the live state.
     for (int slot = 0; slot < 2; ++slot)
     {
         auto holder = tree.getChildWithName (abSlotKeys[slot]);
@@ -91,7 +95,6 @@ void VantrelProcessor::setStateInformation (const void* data, int sizeInBytes)
 
         // A slot that holds anything but a parameter tree counts as empty.
         abSlots[(size_t) slot].snapshot = sanitisedParameterTree (holder.getChild (0));
-        tree.removeChild (holder, nullptr);
     }
 
     for (int slot = 0; slot < 2; ++slot)
@@ -103,17 +106,18 @@ void VantrelProcessor::setStateInformation (const void* data, int sizeInBytes)
         }
     }
 
-    dropNonFiniteParameterValues (tree);
+    const auto incoming = sanitisedParameterTree (tree);
 
-    activeAbSlot = false;
-    for (const auto& child : tree)
+    bool restoredB = false;
+    for (const auto& child : incoming)
         if (child.getProperty ("id").toString() == ParameterIds::presetAB)
-            activeAbSlot = (double) child.getProperty ("value") > 0.5;
+            restoredB = (double) child.getProperty ("value") > 0.5;
 
-    currentPresetId = abSlots[activeAbSlot ? 1 : 0].presetId;
+    activeAbSlot = restoredB;
+    currentPresetId = abSlots[restoredB ? 1 : 0].presetId;
     ++stateGeneration;
 
-    parameters.replaceState (tree);
+    applyParameterTree (incoming, {});
 
     // Restored mute flags must take effect even where their control kept its value, in which case
     // the tree reported no change for it; and the bands are designed in the restored voicing at once,

@@ -6,11 +6,11 @@ namespace klv2850
 {
 void dropNonFiniteParameterValues (juce::ValueTree& tree)
 {
-    static const juce::Identifier paramTag { "PARAM" }, valueKey { "value" };
+    static const juce::Identifier valueKey { "value" };
 
     for (auto child : tree)
     {
-        if (! child.hasType (paramTag) || ! child.hasProperty (valueKey))
+        if (! child.hasType (parameterTag) || ! child.hasProperty (valueKey))
             continue;
 
         const auto& value = child.getProperty (valueKey);
@@ -24,7 +24,16 @@ juce::ValueTree sanitisedParameterTree (const juce::ValueTree& stored)
     if (! stored.hasType (parametersTag))
         return {};
 
-    auto tree = stored.createCopy();
+    juce::ValueTree tree (parametersTag);
+    tree.copyPropertiesFrom (stored, nullptr);
+
+    for (const auto& child : stored)
+        if (child.hasType (parameterTag))
+            tree.appendChild (child.createCopy(), nullptr);
+
+    if (tree.getNumChildren() == 0)
+        return {};
+
     dropNonFiniteParameterValues (tree);
     return tree;
 }

@@ -7,11 +7,15 @@ namespace klv2850
 /** The tag of the parameter tree's state and of every stored copy of it. */
 inline const juce::Identifier parametersTag { "Parameters" };
 
+/** The tag of one parameter's element in a parameter tree. */
+inline const juce::Identifier parameterTag { "PARAM" };
+
 /** Removes every "PARAM" value that is not a finite number, so that parameter keeps its default
     when the tree is applied; ranges clamp everything else. */
 void dropNonFiniteParameterValues (juce::ValueTree& tree);
 
-/** A stored parameter tree ready to apply: a "Parameters" tree with non-finite values dropped, or an
-    invalid tree when it is of any other type. */
+/** A stored parameter tree ready to apply: a copy of a "Parameters" tree with its root attributes and
+    only its "PARAM" children (anything else a file or chunk carries never reaches the live state), with
+    non-finite values dropped. Invalid when the tree is of any other type or holds no "PARAM" child. */
 juce::ValueTree sanitisedParameterTree (const juce::ValueTree& stored);
 } // namespace klv2850

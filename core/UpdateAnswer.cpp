@@ -58,12 +58,13 @@ std::optional<UpdateAnswer> parseUpdateAnswer (const std::string& body)
         return std::nullopt;
 
     const auto latestText = toText (*latest);
+    const auto version = latestText.has_value() ? cleanVersionText (*latestText) : std::nullopt;
 
-    if (! latestText.has_value() || ! VersionNumber::parse (*latestText).has_value())
+    if (! version.has_value())
         return std::nullopt;
 
     UpdateAnswer answer;
-    answer.latest = *latestText;
+    answer.latest = *version;
 
     if (const auto url = document.find ("url"); url != document.end())
     {

@@ -10,7 +10,7 @@ namespace klv2850
 /** What the version document on the maker's server tells us. */
 struct UpdateAnswer
 {
-    juce::String latest; ///< a well-formed version number
+    juce::String latest; ///< the version text, trimmed: 1 to kMaxVersionLength printable ASCII characters
     juce::String url;    ///< a safe "https://" address, or empty when the answer carried none we accept
 };
 
@@ -18,9 +18,9 @@ struct UpdateAnswer
 constexpr int kMaxDownloadUrlLength = 2048;
 
 /** Reads the server's JSON answer without throwing. Gives nothing when the body is not a JSON object,
-    when "latest" is missing, not a string or not a version number, or when "url" is present but not a
-    string. A "url" string that fails isSafeDownloadUrl is dropped and the answer carries no url.
-    Any thread. */
+    when "latest" is missing, not a string or no usable version text (cleanVersionText), or when "url"
+    is present but not a string. A "url" string that fails isSafeDownloadUrl is dropped and the answer
+    carries no url. Any thread. */
 std::optional<UpdateAnswer> parseUpdateAnswer (const std::string& body);
 
 /** True for an "https://" address with a host, at most kMaxDownloadUrlLength characters, made only of

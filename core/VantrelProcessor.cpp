@@ -76,8 +76,6 @@ juce::AudioProcessorParameter* VantrelProcessor::getBypassParameter() const
     return parameters.getParameter (ids::bypass);
 }
 
-juce::AudioProcessorEditor* VantrelProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
-
 } // namespace klv2850
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new klv2850::VantrelProcessor(); }

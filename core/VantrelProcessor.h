@@ -2,6 +2,7 @@
 
 #include "core/AbSlot.h"
 #include "core/MuteFlags.h"
+#include "core/PresetSavePrompts.h"
 #include "core/RawParameters.h"
 #include "core/UiSettings.h"
 #include "core/UpdateCheck.h"
@@ -12,6 +13,7 @@
 #include "dsp/chain/LatencyDelay.h"
 #include "dsp/chain/LecfFilter.h"
 #include "dsp/chain/StageContext.h"
+#include "dsp/chain/StereoOversampler.h"
 #include "dsp/eq/EQEngine.h"
 #include "dsp/meters/AnalyserRing.h"
 #include "dsp/meters/AutoTrim.h"
@@ -65,7 +67,8 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    /** The one program's name: hosts list it, and a program without a name fails VST3 validation. */
+    const juce::String getProgramName (int) override { return "Default"; }
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
@@ -92,10 +95,10 @@ public:
 
     std::atomic<int> pendingUpdates { 0 };
     std::atomic<bool> resetRequested { false };
-    bool inPrepare = false;
+    std::atomic<bool> inPrepare { false };
 
     std::array<AbSlot, 2> abSlots;
-    bool activeAbSlot = false; ///< false = A, true = B
+    std::atomic<bool> activeAbSlot { false }; ///< false = A, true = B
     bool abSwitchInProgress = false;
     int currentPresetId = 1;
     bool presetListDirty = false;
@@ -124,6 +127,8 @@ public:
     int reportedLatency = 0;
 
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler2x, oversampler4x;
+    /** Run stereo blocks in place of oversampler2x and oversampler4x while they compute the same. */
+    StereoOversampler stereoOversampler2x, stereoOversampler4x;
     int oversamplingChoice = 0;
 
     RationalResampler resamplerUp, resamplerDown;
@@ -132,7 +137,7 @@ public:
     /** [model 0 mic low impedance, 1 mic high impedance, 2 line][left, right]; empty = no engine. */
     std::array<std::array<std::unique_ptr<WaveNetEngine>, 2>, 3> neuralEngines;
     std::array<std::vector<float>, 2> neuralInput;
-    std::array<std::vector<float>, 5> neuralScratch;
+    std::array<std::vector<float>, 6> neuralScratch;
     std::vector<double> driveAmount, spreadAmount, morphAmount;
     std::array<LecfFilter, 2> lecfFilters;
 
@@ -223,8 +228,10 @@ public:
     void chooseAndLoadPreset();
     void chooseAndSavePreset();
     bool writePresetFile (const juce::XmlElement& xml, const juce::File& file, bool japanese, bool showAlert);
-    /** The save dialog's completion: writes under the sanitised chosen name and marks the list. */
-    bool savePresetToChosenFile (const juce::XmlElement& xml, const juce::File& chosen, bool japanese);
+    /** The save dialog's completion: writes under the sanitised chosen name, asking first when that
+        replaces a file, and marks the list once written. Message thread. */
+    void savePresetToChosenFile (std::shared_ptr<const juce::XmlElement> xml, const juce::File& chosen, bool japanese,
+                                 const PresetSavePrompts& prompts = PresetSavePrompts::alerts());
     void replaceStateKeeping (const juce::ValueTree& snapshot);
     void switchAbSlot (bool toB);
     void copyAbSlotAToB();
@@ -281,9 +288,11 @@ private:
     void applyEqOptions();
     void followUnityToClip();
     void copyAbSlot (bool fromB);
-    std::vector<std::pair<juce::RangedAudioParameter*, float>>
-        recordParameters (const std::vector<juce::String>& idsToKeep) const;
-    void restoreParameters (const std::vector<std::pair<juce::RangedAudioParameter*, float>>& recorded);
+    using KeptValues = std::vector<std::pair<juce::RangedAudioParameter*, float>>;
+    KeptValues recordParameters (const std::vector<juce::String>& idsToKeep) const;
+    /** Replaces the parameter tree with the PARAM children of a stored tree, the kept parameters keeping
+        their values, without running the routing's follow-ups in between. False when it holds none. */
+    bool applyParameterTree (const juce::ValueTree& stored, const KeptValues& kept);
     void createNeuralEnginesIfMissing();
     bool isNeutralDoubleBlock() const noexcept;
     void processChunks (juce::AudioBuffer<float>& buffer) noexcept;
@@ -294,6 +303,8 @@ private:
     void applyDcBlocker (juce::AudioBuffer<float>& chunk) noexcept;
 
     const RawParameters raw { parameters };
+    /** Set while a whole state is being applied: the unity-to-clip and A/B follow-ups stay out of it. */
+    std::atomic<bool> applyingState { false };
     bool insideDoubleEntry = false;
     bool hasBeenPrepared = false;
     std::vector<UpdateCheckThread> updateCheckThreads;

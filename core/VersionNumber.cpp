@@ -2,66 +2,33 @@
 
 namespace klv2850
 {
+std::optional<juce::String> cleanVersionText (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+
+    if (trimmed.isEmpty() || trimmed.length() > kMaxVersionLength)
+        return std::nullopt;
+
+    for (auto p = trimmed.getCharPointer(); ! p.isEmpty(); ++p)
+        if (*p < 0x20 || *p > 0x7e)
+            return std::nullopt;
+
+    return trimmed;
+}
+
 namespace
 {
-constexpr int kMaxParts = 4;
-constexpr int kMaxDigitsPerPart = 9;
+// "v1.1" is the same version as "1.1": a leading v before a digit is a prefix, not part of the number.
+juce::String withoutVersionPrefix (const juce::String& version)
+{
+    const auto trimmed = version.trim();
+    const bool prefixed = (trimmed[0] == 'v' || trimmed[0] == 'V') && juce::CharacterFunctions::isDigit (trimmed[1]);
+    return prefixed ? trimmed.substring (1) : trimmed;
+}
 } // namespace
-
-std::optional<VersionNumber> VersionNumber::parse (const juce::String& text)
-{
-    std::vector<juce::uint32> parts;
-    juce::uint32 value = 0;
-    int digits = 0;
-
-    for (auto p = text.getCharPointer();; ++p)
-    {
-        const auto c = *p;
-
-        if (c >= '0' && c <= '9')
-        {
-            if (++digits > kMaxDigitsPerPart)
-                return std::nullopt;
-
-            value = value * 10 + (juce::uint32) (c - '0');
-            continue;
-        }
-
-        if (c != '.' && c != 0)
-            return std::nullopt;
-
-        if (digits == 0 || (int) parts.size() == kMaxParts)
-            return std::nullopt;
-
-        parts.push_back (value);
-        value = 0;
-        digits = 0;
-
-        if (c == 0)
-            return VersionNumber (std::move (parts));
-    }
-}
-
-int VersionNumber::compare (const VersionNumber& other) const noexcept
-{
-    const auto count = std::max (parts.size(), other.parts.size());
-
-    for (size_t i = 0; i < count; ++i)
-    {
-        const auto a = i < parts.size() ? parts[i] : 0u;
-        const auto b = i < other.parts.size() ? other.parts[i] : 0u;
-
-        if (a != b)
-            return a < b ? -1 : 1;
-    }
-
-    return 0;
-}
 
 bool isNewerVersion (const juce::String& candidate, const juce::String& current)
 {
-    const auto a = VersionNumber::parse (candidate);
-    const auto b = VersionNumber::parse (current);
-    return a.has_value() && b.has_value() && *a > *b;
+    return withoutVersionPrefix (candidate).compareNatural (withoutVersionPrefix (current), false) > 0;
 }
 } // namespace klv2850

@@ -3,33 +3,20 @@
 #include <juce_core/juce_core.h>
 
 #include <optional>
-#include <vector>
 
 namespace klv2850
 {
-/** A dotted release number such as "1.0.2": one to four runs of decimal digits. Any thread. */
-class VersionNumber
-{
-public:
-    /** Reads text of the form "1", "1.2", "1.2.3" or "1.2.3.4" (at most nine digits per part, leading
-        zeros allowed); anything else, including surrounding spaces, letters or a trailing dot, gives nothing. */
-    static std::optional<VersionNumber> parse (const juce::String& text);
+/** The longest version text taken from the server's answer. */
+constexpr int kMaxVersionLength = 32;
 
-    /** Part by part as numbers, missing trailing parts counting as 0: negative, zero or positive. */
-    int compare (const VersionNumber& other) const noexcept;
+/** A version text from outside made fit to compare and show: surrounding white space removed; nothing
+    when what is left is empty, longer than kMaxVersionLength characters, or holds anything but
+    printable ASCII. Any thread. */
+std::optional<juce::String> cleanVersionText (const juce::String& text);
 
-    bool operator> (const VersionNumber& other) const noexcept { return compare (other) > 0; }
-    bool operator== (const VersionNumber& other) const noexcept { return compare (other) == 0; }
-
-private:
-    explicit VersionNumber (std::vector<juce::uint32> partsIn)
-        : parts (std::move (partsIn))
-    {
-    }
-
-    std::vector<juce::uint32> parts;
-};
-
-/** True when `candidate` is a well-formed version greater than the well-formed `current`. Any thread. */
+/** True when candidate sorts after current in the framework's natural order: runs of digits compare as
+    numbers (a run with a leading zero compares digit by digit, so "1.0.02" and "1.0.010" come before
+    "1.0.2"), letters compare without regard to case, and a version that goes on after another has
+    ended is the greater ("1.0.2.0", "1.0.3-beta" and "1.1" are all newer than "1.0.2"). A leading "v" or "V" before a digit is ignored on either side. Any thread. */
 bool isNewerVersion (const juce::String& candidate, const juce::String& current);
 } // namespace klv2850

@@ -1,6 +1,8 @@
 #include "Commands.h"
 #include "FactoryInfo.h"
 #include "HostedPlugin.h"
+#include "ProgramLists.h"
+#include "StateFile.h"
 
 #include <iostream>
 
@@ -87,11 +89,8 @@ bool applyStateAndSettings (HostedPlugin& plugin, const CommandLine& command, ju
     {
         juce::MemoryBlock state;
 
-        if (! juce::File (stateFile).loadFileAsData (state))
-        {
-            error = "cannot read state file " + stateFile;
+        if (! readStateFile (juce::File::getCurrentWorkingDirectory().getChildFile (stateFile), state, error))
             return false;
-        }
 
         plugin.getInstance().setStateInformation (state.getData(), (int) state.getSize());
     }
@@ -126,6 +125,7 @@ int runInfo (const CommandLine& command)
         plugin->flushParameterChanges();
 
     report["instance"] = describeInstance (*plugin);
+    report["programLists"] = describeProgramLists (plugin->getInstance());
     report["layouts"] = { { "mono>mono", plugin->setLayout (1, 1) },
                           { "mono>stereo", plugin->setLayout (1, 2) },
                           { "stereo>mono", plugin->setLayout (2, 1) },

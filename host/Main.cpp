@@ -9,16 +9,23 @@ namespace
 const char* const usage = R"(usage: vantrel-host COMMAND ...
 
   info BUNDLE [--state-in FILE] [--set id=value ...]
-      classes, vendor, version, categories, buses, latency and every parameter, as JSON
+      classes, vendor, version, categories, buses, latency, program lists and every parameter,
+      as JSON
   render BUNDLE IN.wav OUT.wav [--set id=value ...] [--rate R] [--block N] [--double]
          [--state-in FILE] [--state-out FILE] [--json]
       processes a mono or stereo WAV file and writes 32-bit float WAV
   state-save BUNDLE FILE [--state-in FILE] [--set id=value ...]
       writes the instance's state after the settings
   state-load BUNDLE FILE
-      restores a state into a new instance and prints its parameters as JSON
+      restores a state into a new instance and prints its parameters as JSON; a state file
+      (here or after --state-in) whose length fields are absurd is refused
   generate OUT.wav [--rate R] [--seconds S]
       writes a stereo test signal (sweep with a little noise)
+  snapshot BUNDLE OUT.png [--width W] [--state FILE] [--set id=value ...] [--ui key=value ...] [--ticks N]
+      opens the editor (under an X server, e.g. xvfb-run) with audio playing, lets its timer run N ticks
+      (default 12) and writes the pixels of the plug-in's window as PNG; --ui sets editor settings the
+      state keeps (uiScalePercent, uiEqCurveExpanded, uiEqKnobVisible, uiLanguageJa, ...), --width
+      resizes the window as a host would
 
   --set key=value   typed text, parsed by the plug-in; key:=x sets the normalised value x
                     key is a display name, a VST3 parameter ID, or the plug-in's text ID
@@ -57,6 +64,8 @@ int main (int argc, char* argv[])
         return vantrelhost::runStateLoad (command);
     if (name == "generate")
         return vantrelhost::runGenerate (command);
+    if (name == "snapshot")
+        return vantrelhost::runSnapshot (command);
 
     std::cerr << usage;
     return 1;

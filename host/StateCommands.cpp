@@ -1,5 +1,6 @@
 #include "Commands.h"
 #include "HostedPlugin.h"
+#include "StateFile.h"
 
 #include <iostream>
 
@@ -42,11 +43,11 @@ int runStateLoad (const CommandLine& command)
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     juce::MemoryBlock state;
-
-    if (! cwd.getChildFile (command.positional[2]).loadFileAsData (state))
-        return fail ("cannot read " + command.positional[2]);
-
     juce::String error;
+
+    if (! readStateFile (cwd.getChildFile (command.positional[2]), state, error))
+        return fail (error);
+
     auto plugin = HostedPlugin::load (cwd.getChildFile (command.positional[1]), 48000.0, 512, error);
 
     if (plugin == nullptr)

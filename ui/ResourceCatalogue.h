@@ -1,14 +1,11 @@
 #pragma once
 
+#include "resources/NamedResource.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace klv2850
 {
-
-/** The embedded data of the module (model documents, images, typefaces), looked up by resource name.
-    Returns the block's address and sets size to its length in bytes; a null, empty or unknown name gives
-    nullptr and size 0. The blocks live for the whole process. Any thread. */
-const void* getNamedResource (const char* name, int& size);
 
 /** Decodes the embedded image of that name as a software image, or returns an invalid image when it is
     missing or undecodable. Message thread (image decoding). */

@@ -65,6 +65,8 @@ void VantrelProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
         oversampler->initProcessing ((size_t) stageBlock);
         oversampler->reset();
     }
+    stereoOversampler2x.prepare (1, stageBlock);
+    stereoOversampler4x.prepare (2, stageBlock);
 
     // The oversamplers' delays are fractional; the chain makes its total whole (see computeChainLatencies).
     chainLatencies = computeChainLatencies (resamplingActive, oversampler2x->getLatencyInSamples(),
@@ -197,6 +199,8 @@ void VantrelProcessor::applyStructuralParameters() noexcept
     for (auto* oversampler : { oversampler2x.get(), oversampler4x.get() })
         if (oversampler != nullptr)
             oversampler->reset();
+    stereoOversampler2x.reset();
+    stereoOversampler4x.reset();
 
     oversamplerDelayTrim.setDelay (chainLatencies.fractionalDelay[(size_t) oversamplingChoice]);
 

@@ -110,14 +110,27 @@ void VantrelProcessor::processChunk (juce::AudioBuffer<float>& chunk) noexcept
                          .getSubBlock (0, (size_t) resampledLength);
     }
 
-    auto upsampled = oversampler != nullptr ? oversampler->processSamplesUp (stageBlock) : stageBlock;
+    // A stereo block runs through the oversampler's two-channel twin when that computes the same.
+    StereoOversampler* stereoOversampler = nullptr;
+    if (oversampler != nullptr && stageBlock.getNumChannels() == 2)
+    {
+        auto* twin = oversampler == oversampler2x.get() ? &stereoOversampler2x : &stereoOversampler4x;
+        if (twin->mirrors (*oversampler))
+            stereoOversampler = twin;
+    }
+
+    auto upsampled = stereoOversampler != nullptr ? stereoOversampler->processSamplesUp (stageBlock)
+                     : oversampler != nullptr     ? oversampler->processSamplesUp (stageBlock)
+                                                  : stageBlock;
     const int stageLength = (int) upsampled.getNumSamples();
 
     processStaticShaperStage (upsampled, stageLength, context, activePreampMode);
     processNeuralStage (upsampled, stageLength, context, activePreampMode);
     processClipperStage (upsampled, stageLength, context);
 
-    if (oversampler != nullptr)
+    if (stereoOversampler != nullptr)
+        stereoOversampler->processSamplesDown (stageBlock);
+    else if (oversampler != nullptr)
         oversampler->processSamplesDown (stageBlock);
 
     if (resamplingActive)

@@ -1,10 +1,44 @@
-// AVX2 builds with fused multiply-add. Compiled with -mavx2 -mfma; only called when the processor
-// and the operating system support both.
+// AVX2 builds with fused multiply-add. Compiled with -mavx2 -mfma (and no contraction: only the
+// explicit fused operations are fused); only called when the processor and the operating system
+// support both.
 
 #include "dsp/neural/FilmLayerStepFma.inl"
+#include "dsp/neural/FilmStreams.h"
+
+#include <algorithm>
 
 namespace
 {
+/** 8 steps per vector; one vector per group, so the eight accumulators, an input vector and a weight
+    fit the sixteen registers. */
+struct Simd
+{
+    using Vec = __m256;
+    static constexpr int width = 8;
+    static constexpr int vectorsPerGroup = 1;
+
+    static Vec load (const float* p) { return _mm256_loadu_ps (p); }
+    static void store (float* p, Vec v) { _mm256_storeu_ps (p, v); }
+    static Vec set1 (float x) { return _mm256_set1_ps (x); }
+    static Vec add (Vec a, Vec b) { return _mm256_add_ps (a, b); }
+    static Vec sub (Vec a, Vec b) { return _mm256_sub_ps (a, b); }
+    static Vec mul (Vec a, Vec b) { return _mm256_mul_ps (a, b); }
+    static Vec div (Vec a, Vec b) { return _mm256_div_ps (a, b); }
+    static Vec fmadd (Vec a, Vec b, Vec c) { return _mm256_fmadd_ps (a, b, c); }
+    /** value where v > limit (ordered), else r. */
+    static Vec whereGreater (Vec v, float limit, float value, Vec r)
+    {
+        return _mm256_blendv_ps (r, set1 (value), _mm256_cmp_ps (v, set1 (limit), _CMP_GT_OQ));
+    }
+    /** value where v < limit (ordered), else r. */
+    static Vec whereLess (Vec v, float limit, float value, Vec r)
+    {
+        return _mm256_blendv_ps (r, set1 (value), _mm256_cmp_ps (v, set1 (limit), _CMP_LT_OQ));
+    }
+};
+
+#include "dsp/neural/FilmStreamKernels.inl"
+
 // Four rows of C at a time, so that eight independent accumulators hide the multiply-add latency even
 // for the narrow products of the network; every element still sums its k terms in order.
 constexpr int kSgemmRows = 4;
@@ -75,6 +109,15 @@ void filmLayerStepAvx2 (int n, const float* rows, const float* weights, const fl
 {
     fmaFilmLayerStep (n, rows, weights, bias, gamma, beta, hIn, hOut);
 }
+
+void filmStreamStepAvx2 (int n, const float* input, std::ptrdiff_t inputStride, int delay, const float* weights,
+                         const float* bias, const float* gamma, const float* beta, float* output,
+                         std::ptrdiff_t outputStride)
+{
+    streamStep (n, input, inputStride, delay, weights, bias, gamma, beta, output, outputStride);
+}
+
+void filmStreamRunAvx2 (const FilmStreamRun& run) { streamRun (run); }
 
 void sgemmAvx2 (int M, int N, int K, float alpha, const float* A, int lda, const float* B, int ldb, float beta,
                 float* C, int ldc)

@@ -1,11 +1,45 @@
-// AVX-512 builds. Compiled with the AVX-512 F/DQ/BW/VL flags; only called when the processor reports
-// them and the operating system saves the ZMM state. The FiLM step is the fused 8-wide step of the
-// AVX2 build (a step has only 8 outputs), here with the wider instruction set's encodings.
+// AVX-512 builds. Compiled with the AVX-512 F/DQ/BW/VL flags (and no contraction); only called when the
+// processor reports them and the operating system saves the ZMM state. The FiLM step is the fused 8-wide
+// step of the AVX2 build (a step has only 8 outputs), here with the wider instruction set's encodings;
+// the stream layout fills the 16-wide vectors along time instead.
 
 #include "dsp/neural/FilmLayerStepFma.inl"
+#include "dsp/neural/FilmStreams.h"
+
+#include <algorithm>
 
 namespace
 {
+/** 16 steps per vector, two vectors per group: sixteen accumulators, two input vectors and a weight
+    leave registers to spare, and each weight broadcast serves 32 steps. */
+struct Simd
+{
+    using Vec = __m512;
+    static constexpr int width = 16;
+    static constexpr int vectorsPerGroup = 2;
+
+    static Vec load (const float* p) { return _mm512_loadu_ps (p); }
+    static void store (float* p, Vec v) { _mm512_storeu_ps (p, v); }
+    static Vec set1 (float x) { return _mm512_set1_ps (x); }
+    static Vec add (Vec a, Vec b) { return _mm512_add_ps (a, b); }
+    static Vec sub (Vec a, Vec b) { return _mm512_sub_ps (a, b); }
+    static Vec mul (Vec a, Vec b) { return _mm512_mul_ps (a, b); }
+    static Vec div (Vec a, Vec b) { return _mm512_div_ps (a, b); }
+    static Vec fmadd (Vec a, Vec b, Vec c) { return _mm512_fmadd_ps (a, b, c); }
+    /** value where v > limit (ordered), else r. */
+    static Vec whereGreater (Vec v, float limit, float value, Vec r)
+    {
+        return _mm512_mask_blend_ps (_mm512_cmp_ps_mask (v, set1 (limit), _CMP_GT_OQ), r, set1 (value));
+    }
+    /** value where v < limit (ordered), else r. */
+    static Vec whereLess (Vec v, float limit, float value, Vec r)
+    {
+        return _mm512_mask_blend_ps (_mm512_cmp_ps_mask (v, set1 (limit), _CMP_LT_OQ), r, set1 (value));
+    }
+};
+
+#include "dsp/neural/FilmStreamKernels.inl"
+
 // Four rows of C at a time, so that independent accumulators hide the multiply-add latency even for
 // the narrow products of the network; every element still sums its k terms in order. The last group
 // of columns is masked, which computes exactly what a scalar fused tail would.
@@ -82,6 +116,15 @@ void filmLayerStepAvx512 (int n, const float* rows, const float* weights, const 
 {
     fmaFilmLayerStep (n, rows, weights, bias, gamma, beta, hIn, hOut);
 }
+
+void filmStreamStepAvx512 (int n, const float* input, std::ptrdiff_t inputStride, int delay, const float* weights,
+                           const float* bias, const float* gamma, const float* beta, float* output,
+                           std::ptrdiff_t outputStride)
+{
+    streamStep (n, input, inputStride, delay, weights, bias, gamma, beta, output, outputStride);
+}
+
+void filmStreamRunAvx512 (const FilmStreamRun& run) { streamRun (run); }
 
 void sgemmAvx512 (int M, int N, int K, float alpha, const float* A, int lda, const float* B, int ldb, float beta,
                   float* C, int ldc)

@@ -1,6 +1,6 @@
+// The engine's lifecycle, its level detector and its settled silent state. The forward passes are in
+// WaveNetPasses.cpp.
 #include "dsp/neural/WaveNetCPU.h"
-
-#include "dsp/neural/RationalTanh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,14 +48,26 @@ void WaveNetCPU::setDilations (int scale) noexcept
     }
 }
 
-bool WaveNetCPU::setKernelBuild (KernelBuild build) noexcept
+bool WaveNetCPU::setKernelBuild (KernelBuild build)
 {
     if (! canRunKernelBuild (build, detectCpuFeatures()))
         return false;
     kernelBuild = build;
     filmStep = getFilmLayerStep (build);
     sgemm = getSgemmKernel (build);
+    streamRun = getFilmStreamRun (build);
+    sizeWorkBuffers();
+    // The builds round differently, so each settles on its own values; start from this build's.
+    computeSettledState();
+    reset();
     return true;
+}
+
+void WaveNetCPU::setChannelStreams (bool allowed)
+{
+    streamsAllowed = allowed;
+    sizeWorkBuffers();
+    reset();
 }
 
 int WaveNetCPU::historyCapacity (int layer) noexcept { return (2 << layer) * kMaxDilationScale; }
@@ -70,47 +82,129 @@ bool WaveNetCPU::loadModel (const std::string& documentText)
     weights = *candidate;
     invNorm = weights.normFactor > kNormFactorFloor ? 1.0f / weights.normFactor : 1.0f;
     loaded = true;
+    sizeWorkBuffers(); // the model type decides the layout
+    computeSettledState();
+    reset();
     return true;
 }
 
 void WaveNetCPU::prepare (double sampleRate, int maximumBlock)
 {
     chunkSize = std::max (kMinChunkSize, maximumBlock);
+    sizeWorkBuffers();
+    reset();
+    setSampleRate (sampleRate);
+}
+
+void WaveNetCPU::sizeWorkBuffers()
+{
+    // Until prepare there is nothing to size; afterwards only the layout in use holds memory.
+    if (chunkSize == 0)
+        return;
+
     const auto steps = static_cast<std::size_t> (chunkSize);
+    const bool streams = usesChannelStreams();
+
+    if (streams)
+    {
+        std::array<int, L> largestDilations {};
+        for (std::size_t l = 0; l < largestDilations.size(); ++l)
+            largestDilations[l] = historyCapacity (static_cast<int> (l));
+        for (auto& state : channelStates)
+        {
+            state.streams.prepare (largestDilations);
+            for (auto& ring : state.histories)
+                ring = {};
+        }
+        finalActivations.assign (static_cast<std::size_t> (C * (kStreamRun + kFilmStreamOverrun + 16)), 0.0f);
+        rows = {};
+        layerA = {};
+        layerB = {};
+        gateInput = {};
+        gateOutput = {};
+        return;
+    }
+
+    for (auto& state : channelStates)
+    {
+        state.streams.release();
+        for (int l = 0; l < L; ++l)
+            state.histories[static_cast<std::size_t> (l)].assign (static_cast<std::size_t> (historyCapacity (l) * C),
+                                                                  0.0f);
+    }
+    finalActivations = {};
     rows.assign (steps * 2 * C, 0.0f);
     layerA.assign (steps * C, 0.0f);
     layerB.assign (steps * C, 0.0f);
     gateInput.assign (steps * 2 * C, 0.0f);
     gateOutput.assign (steps * C, 0.0f);
-
-    for (auto& state : channelStates)
-    {
-        for (int l = 0; l < L; ++l)
-            state.histories[static_cast<std::size_t> (l)].assign (static_cast<std::size_t> (historyCapacity (l) * C),
-                                                                  0.0f);
-        state.position = 0;
-        state.envelope = -1.0f;
-    }
-
-    setSampleRate (sampleRate);
 }
 
 void WaveNetCPU::reset()
 {
     for (auto& state : channelStates)
     {
-        // Writing restarts at slot 0, so only the `dilation` slots just below the end of the ring in use
-        // can be read before they are written again; clear those.
-        for (std::size_t l = 0; l < static_cast<std::size_t> (L); ++l)
-        {
-            auto& ring = state.histories[l];
-            if (ring.empty())
-                continue;
-            const auto end = ring.begin() + static_cast<std::ptrdiff_t> ((ringMasks[l] + 1) * C);
-            std::fill (end - static_cast<std::ptrdiff_t> (historyLengths[l] * C), end, 0.0f);
-        }
+        fillHistoriesWithSettledState (state);
         state.position = 0;
         state.envelope = -1.0f;
+    }
+}
+
+void WaveNetCPU::fillHistoriesWithSettledState (ChannelState& state) noexcept
+{
+    if (state.streams.isPrepared())
+    {
+        std::array<int, L> layerDelays {};
+        std::copy (historyLengths.begin(), historyLengths.end(), layerDelays.begin());
+        state.streams.reset (layerDelays, settledLayerInputs);
+    }
+
+    // Writing restarts at slot 0, so only the `dilation` slots just below the end of the ring in use can
+    // be read before they are written again; those take the settled values.
+    for (std::size_t l = 0; l < static_cast<std::size_t> (L); ++l)
+    {
+        auto& ring = state.histories[l];
+        if (ring.empty())
+            continue;
+        float* end = ring.data() + (ringMasks[l] + 1) * C;
+        for (float* step = end - historyLengths[l] * C; step < end; step += C)
+            copyStep (step, settledLayerInputs[l].data());
+    }
+}
+
+void WaveNetCPU::computeSettledState() noexcept
+{
+    // On silence the input projection is constant, so once a layer's history has filled, its delayed and
+    // present inputs are the same vector and so is its output: one step per layer, with a silent
+    // conditioning value, through this build's own kernels gives exactly what a long silence leaves,
+    // down to the network's constant output, which every output then has taken off.
+    float h[C], next[C], row[2 * C], gate[2 * C], activation[C];
+    const float silence = 0.0f * invNorm;
+    for (int c = 0; c < C; ++c)
+        h[c] = weights.inputWeight[static_cast<std::size_t> (c)] * silence
+               + weights.inputBias[static_cast<std::size_t> (c)];
+
+    for (int l = 0; l < L; ++l)
+    {
+        copyStep (settledLayerInputs[static_cast<std::size_t> (l)].data(), h);
+        copyStep (row, h);
+        copyStep (row + C, h);
+        if (weights.isFilm)
+            runFilmLayer (l, 0.0f, row, h, next, 1);
+        else
+            runPlainLayer (l, row, h, next, 1, gate, activation);
+        copyStep (h, next);
+    }
+
+    if (weights.isFilm)
+    {
+        silentNetworkOutput = filmNetworkOutput (h);
+    }
+    else
+    {
+        float rectified[C], hidden[C];
+        runPlainHead (h, 1, rectified, hidden);
+        silentNetworkOutput = plainNetworkOutput (hidden);
     }
 }
 
@@ -137,7 +231,8 @@ void WaveNetCPU::processMono (const float* in, float* out, int numSamples)
     for (int done = 0; done < numSamples;)
     {
         const int n = std::min (numSamples - done, chunkSize);
-        forwardPass (channelStates[0], in + done, out + done, n);
+        const float conditioning = weights.isFilm ? updateConditioning (channelStates[0], in + done, n) : 0.0f;
+        forwardPass (channelStates[0], conditioning, in + done, out + done, n);
         done += n;
     }
 }
@@ -151,46 +246,134 @@ void WaveNetCPU::processStereo (const float* inLeft, const float* inRight, float
     for (int done = 0; done < numSamples;)
     {
         const int n = std::min (numSamples - done, chunkSize);
-        forwardPass (channelStates[0], inLeft + done, outLeft + done, n);
-        forwardPass (channelStates[1], inRight + done, outRight + done, n);
+        float left = 0.0f, right = 0.0f;
+        if (weights.isFilm)
+            updateConditioningPair (inLeft + done, inRight + done, n, left, right);
+        forwardPass (channelStates[0], left, inLeft + done, outLeft + done, n);
+        forwardPass (channelStates[1], right, inRight + done, outRight + done, n);
         done += n;
     }
 }
 
-//==============================================================================
-void WaveNetCPU::forwardPass (ChannelState& state, const float* in, float* out, int n) noexcept
+void WaveNetCPU::processTogether (const GroupCall* calls, int count, int numSamples) noexcept
 {
-    float* h = layerA.data();
-    float* next = layerB.data();
+    bool together = count > 0 && count <= kMaxGroupCalls;
+    for (int i = 0; i < count && together; ++i)
+        together = calls[i].engine->loaded && calls[i].engine->chunkSize > 0
+                   && calls[i].engine->chunkSize == calls[0].engine->chunkSize;
 
-    for (int t = 0; t < n; ++t)
+    if (! together)
     {
-        const float u = in[t] * invNorm;
-        for (int c = 0; c < C; ++c)
-            h[t * C + c] =
-                weights.inputWeight[static_cast<std::size_t> (c)] * u + weights.inputBias[static_cast<std::size_t> (c)];
+        for (int i = 0; i < count; ++i)
+        {
+            const auto& call = calls[i];
+            if (call.channels == 2)
+                call.engine->processStereo (call.in[0], call.in[1], call.out[0], call.out[1], numSamples);
+            else
+                call.engine->processMono (call.in[0], call.out[0], numSamples);
+        }
+        return;
     }
 
-    const float conditioning = weights.isFilm ? updateConditioning (state, in, n) : 0.0f;
-
-    for (int l = 0; l < L; ++l)
+    const int chunk = calls[0].engine->chunkSize;
+    for (int done = 0; done < numSamples;)
     {
-        buildRows (state, l, h, n);
-        if (weights.isFilm)
-            runFilmLayer (l, conditioning, h, next, n);
-        else
-            runPlainLayer (l, h, next, n);
-        pushHistory (state, l, h, n);
-        std::swap (h, next);
-    }
-    state.position += static_cast<std::uint32_t> (n);
+        const int n = std::min (numSamples - done, chunk);
+        float conditioning[kMaxGroupCalls][2] {};
+        updateConditioningTogether (calls, count, done, n, conditioning);
 
-    if (weights.isFilm)
-        writeFilmOutput (h, in, out, n);
-    else
-        writePlainOutput (h, in, out, n);
+        for (int i = 0; i < count; ++i)
+            for (int c = 0; c < calls[i].channels; ++c)
+            {
+                auto& engine = *calls[i].engine;
+                engine.forwardPass (engine.channelStates[(std::size_t) c], conditioning[i][c], calls[i].in[c] + done,
+                                    calls[i].out[c] + done, n);
+            }
+        done += n;
+    }
 }
 
+namespace
+{
+/** Steps `Streams` level detectors side by side, each exactly as updateConditioning steps one. */
+template <int Streams>
+void stepDetectors (const float* const* in, const float* fresh, const float* coeff, float* envelope, int n) noexcept
+{
+    float e[Streams];
+    for (int s = 0; s < Streams; ++s)
+        e[s] = envelope[s];
+    for (int t = 0; t < n; ++t)
+        for (int s = 0; s < Streams; ++s)
+            e[s] = fresh[s] * (in[s][t] * in[s][t]) + coeff[s] * e[s];
+    for (int s = 0; s < Streams; ++s)
+        envelope[s] = e[s];
+}
+} // namespace
+
+void WaveNetCPU::updateConditioningTogether (const GroupCall* calls, int count, int offset, int n,
+                                             float (&conditioning)[kMaxGroupCalls][2]) noexcept
+{
+    constexpr int maxStreams = 2 * kMaxGroupCalls;
+    const float* in[maxStreams];
+    float fresh[maxStreams], coeff[maxStreams], envelope[maxStreams];
+    int callOf[maxStreams], channelOf[maxStreams];
+    int streams = 0;
+
+    for (int i = 0; i < count; ++i)
+    {
+        auto& engine = *calls[i].engine;
+        for (int c = 0; c < calls[i].channels; ++c)
+        {
+            auto& state = engine.channelStates[(std::size_t) c];
+            if (! engine.weights.isFilm)
+                continue; // the plain type has no conditioning
+            if (state.envelope < 0.0f)
+            {
+                // First pass after a reset: this chunk's own mean square, measured alone.
+                conditioning[i][c] = engine.updateConditioning (state, calls[i].in[c] + offset, n);
+                continue;
+            }
+            in[streams] = calls[i].in[c] + offset;
+            fresh[streams] = 1.0f - engine.envelopeCoeff;
+            coeff[streams] = engine.envelopeCoeff;
+            envelope[streams] = state.envelope;
+            callOf[streams] = i;
+            channelOf[streams] = c;
+            ++streams;
+        }
+    }
+
+    // Up to eight chains in one loop, in groups the compiler can keep in registers.
+    for (int first = 0; first < streams;)
+    {
+        const int group = std::min (streams - first, 4);
+        switch (group)
+        {
+            case 1:
+                stepDetectors<1> (in + first, fresh + first, coeff + first, envelope + first, n);
+                break;
+            case 2:
+                stepDetectors<2> (in + first, fresh + first, coeff + first, envelope + first, n);
+                break;
+            case 3:
+                stepDetectors<3> (in + first, fresh + first, coeff + first, envelope + first, n);
+                break;
+            default:
+                stepDetectors<4> (in + first, fresh + first, coeff + first, envelope + first, n);
+                break;
+        }
+        first += group;
+    }
+
+    for (int s = 0; s < streams; ++s)
+    {
+        auto& engine = *calls[callOf[s]].engine;
+        conditioning[callOf[s]][channelOf[s]] =
+            engine.finishConditioning (engine.channelStates[(std::size_t) channelOf[s]], envelope[s]);
+    }
+}
+
+//==============================================================================
 float WaveNetCPU::updateConditioning (ChannelState& state, const float* in, int n) const noexcept
 {
     float envelope = state.envelope;
@@ -208,6 +391,37 @@ float WaveNetCPU::updateConditioning (ChannelState& state, const float* in, int 
             envelope = fresh * (in[t] * in[t]) + envelopeCoeff * envelope;
     }
 
+    return finishConditioning (state, envelope);
+}
+
+void WaveNetCPU::updateConditioningPair (const float* inLeft, const float* inRight, int n, float& left,
+                                         float& right) noexcept
+{
+    auto& l = channelStates[0];
+    auto& r = channelStates[1];
+    if (l.envelope < 0.0f || r.envelope < 0.0f)
+    {
+        left = updateConditioning (l, inLeft, n);
+        right = updateConditioning (r, inRight, n);
+        return;
+    }
+
+    // The detector is a chain of dependent steps; two channels side by side keep twice as many in flight.
+    // Each channel's arithmetic is exactly that of updateConditioning.
+    const float fresh = 1.0f - envelopeCoeff;
+    float envelopeLeft = l.envelope, envelopeRight = r.envelope;
+    for (int t = 0; t < n; ++t)
+    {
+        envelopeLeft = fresh * (inLeft[t] * inLeft[t]) + envelopeCoeff * envelopeLeft;
+        envelopeRight = fresh * (inRight[t] * inRight[t]) + envelopeCoeff * envelopeRight;
+    }
+
+    left = finishConditioning (l, envelopeLeft);
+    right = finishConditioning (r, envelopeRight);
+}
+
+float WaveNetCPU::finishConditioning (ChannelState& state, float envelope) const noexcept
+{
     // A non-finite input sample would otherwise hold the detector (and every later output) at NaN;
     // measure afresh from the next pass instead.
     if (! std::isfinite (envelope))
@@ -222,107 +436,14 @@ float WaveNetCPU::updateConditioning (ChannelState& state, const float* in, int 
     return std::sqrt (envelope) * invNorm;
 }
 
-void WaveNetCPU::buildRows (const ChannelState& state, int layer, const float* layerInput, int n) noexcept
+void WaveNetCPU::filmModulation (int layer, float conditioning, float* gamma, float* beta) const noexcept
 {
-    const auto lu = static_cast<std::size_t> (layer);
-    const int d = dilations[lu];
-    const float* ring = state.histories[lu].data();
-    const auto mask = ringMasks[lu];
-    const int fromHistory = std::min (d, n);
-    float* row = rows.data();
-
-    for (int t = 0; t < fromHistory; ++t, row += 2 * C)
-    {
-        const auto slot = (state.position + static_cast<std::uint32_t> (t - d)) & mask;
-        copyStep (row, ring + slot * C);
-        copyStep (row + C, layerInput + t * C);
-    }
-    for (int t = fromHistory; t < n; ++t, row += 2 * C)
-    {
-        copyStep (row, layerInput + (t - d) * C);
-        copyStep (row + C, layerInput + t * C);
-    }
-}
-
-void WaveNetCPU::pushHistory (ChannelState& state, int layer, const float* layerInput, int n) const noexcept
-{
-    const auto mask = ringMasks[static_cast<std::size_t> (layer)];
-    const auto capacity = static_cast<int> (mask + 1);
-    float* ring = state.histories[static_cast<std::size_t> (layer)].data();
-    for (int t = std::max (0, n - capacity); t < n; ++t)
-        copyStep (ring + ((state.position + static_cast<std::uint32_t> (t)) & mask) * C, layerInput + t * C);
-}
-
-void WaveNetCPU::runFilmLayer (int layer, float conditioning, const float* layerInput, float* layerOutput,
-                               int n) noexcept
-{
-    float gamma[C], beta[C];
     for (int c = 0; c < C; ++c)
     {
         const auto g = static_cast<std::size_t> (layer * C + c);
         const auto b = static_cast<std::size_t> ((L + layer) * C + c);
         gamma[c] = weights.filmWeight[g] * conditioning + weights.filmBias[g];
         beta[c] = weights.filmWeight[b] * conditioning + weights.filmBias[b];
-    }
-
-    const auto lu = static_cast<std::size_t> (layer);
-    filmStep (n, rows.data(), weights.filmConvWeight[lu].data(), weights.filmConvBias[lu].data(), gamma, beta,
-              layerInput, layerOutput);
-}
-
-void WaveNetCPU::runPlainLayer (int layer, const float* layerInput, float* layerOutput, int n) noexcept
-{
-    const auto lu = static_cast<std::size_t> (layer);
-    float* z = gateInput.data();
-    float* a = gateOutput.data();
-
-    for (int t = 0; t < n; ++t)
-        std::memcpy (z + t * 2 * C, weights.convBias[lu].data(), sizeof (float) * 2 * C);
-    sgemm (n, 2 * C, 2 * C, 1.0f, rows.data(), 2 * C, weights.convWeight[lu].data(), 2 * C, 1.0f, z, 2 * C);
-
-    for (int t = 0; t < n; ++t)
-        for (int c = 0; c < C; ++c)
-        {
-            const float filter = z[t * 2 * C + c];
-            const float gate = z[t * 2 * C + C + c];
-            a[t * C + c] = rationalTanh (filter) * (0.5f * rationalTanh (0.5f * gate) + 0.5f);
-        }
-
-    for (int t = 0; t < n; ++t)
-        for (int c = 0; c < C; ++c)
-            layerOutput[t * C + c] = layerInput[t * C + c] + weights.resBias[lu][static_cast<std::size_t> (c)];
-    sgemm (n, C, C, 1.0f, a, C, weights.resWeight[lu].data(), C, 1.0f, layerOutput, C);
-}
-
-void WaveNetCPU::writeFilmOutput (const float* h, const float* in, float* out, int n) const noexcept
-{
-    for (int t = 0; t < n; ++t)
-    {
-        float y = weights.outputBias;
-        for (int c = 0; c < C; ++c)
-            y += h[t * C + c] * weights.outputWeight[static_cast<std::size_t> (c)];
-        out[t] = (y * weights.normFactor + in[t]) * weights.outputGain;
-    }
-}
-
-void WaveNetCPU::writePlainOutput (const float* h, const float* in, float* out, int n) noexcept
-{
-    float* r1 = gateOutput.data();
-    float* r2 = gateInput.data();
-    for (int t = 0; t < n; ++t)
-        for (int c = 0; c < C; ++c)
-        {
-            r1[t * C + c] = std::max (h[t * C + c], 0.0f);
-            r2[t * C + c] = weights.head1Bias[static_cast<std::size_t> (c)];
-        }
-    sgemm (n, C, C, 1.0f, r1, C, weights.head1Weight.data(), C, 1.0f, r2, C);
-
-    for (int t = 0; t < n; ++t)
-    {
-        float y = weights.head2Bias;
-        for (int c = 0; c < C; ++c)
-            y += std::max (r2[t * C + c], 0.0f) * weights.head2Weight[static_cast<std::size_t> (c)];
-        out[t] = (y * weights.normFactor + in[t]) * weights.outputGain;
     }
 }
 } // namespace klv2850

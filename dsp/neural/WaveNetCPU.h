@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/neural/FilmStreams.h"
+#include "dsp/neural/LayerStreams.h"
 #include "dsp/neural/NeuralKernels.h"
 #include "dsp/neural/WaveNetEngine.h"
 #include "dsp/neural/WaveNetWeights.h"
@@ -15,9 +17,19 @@ namespace klv2850
     "WaveNetFiLM" modulates every layer by the input's smoothed level once per forward pass; plain
     "WaveNet" uses gated activations, a residual projection and a two-layer output head.
 
-    Each layer keeps a ring of its past inputs sized for the largest dilation scale, so changing the
-    scale never allocates; only the part the current dilation needs is cycled through, which keeps the
-    working set small at low scales. */
+    Two layouts compute the same thing. The row layout builds, per layer, the 16-value rows of
+    filmLayerStep (or sgemmKernel) from a ring of the layer's past inputs; each ring is sized for the
+    largest dilation scale, so changing the scale never allocates, and only the part the current
+    dilation needs is cycled through. The channel-stream layout (LayerStreams, FilmStreams.h) keeps each
+    layer input channel by channel over time and runs the whole network along time in runs of up to
+    kStreamRun steps; the wide builds use it for FiLM models, with results identical to theirs in the
+    row layout. The baseline and reference builds and the plain type use the row layout.
+
+    A reset (and prepare) puts every layer history into the settled silent state: the values each layer
+    input holds once the engine has heard nothing but silence for longer than its receptive field. An
+    engine that starts from there is as quiet on silence as one that has run all along, where cleared
+    histories would ring for a receptive field. The network's constant output in that state is taken
+    off every output, so silence in is exactly silence out. */
 class WaveNetCPU final : public WaveNetEngine
 {
 public:
@@ -25,6 +37,8 @@ public:
     static constexpr int kLayers = WaveNetWeights::layers;
     static constexpr int kMaxDilationScale = 8;
     static constexpr int kMinChunkSize = 64;
+    /** Steps the channel-stream layout takes through all layers at a time (its cache-sized tile). */
+    static constexpr int kStreamRun = 256;
 
     WaveNetCPU();
 
@@ -44,9 +58,33 @@ public:
     const std::array<int, kLayers>& getDilations() const noexcept { return dilations; }
 
     /** Runs the kernels of one particular build instead of the processor's best, for comparisons and
-        measurements. Refused (false) when this processor cannot execute that build. Not while processing. */
-    bool setKernelBuild (KernelBuild build) noexcept;
+        measurements, and resets. Refused (false) when this processor cannot execute that build. Message
+        thread, not while processing (may allocate). */
+    bool setKernelBuild (KernelBuild build);
     KernelBuild getKernelBuild() const noexcept { return kernelBuild; }
+
+    /** Lets FiLM models run in the channel-stream layout where the build has it (the default) or keeps
+        them in the row layout; the output is the same. Resets. For comparisons and measurements: message
+        thread, not while processing (may allocate). */
+    void setChannelStreams (bool allowed);
+    /** True when the loaded model runs in the channel-stream layout. */
+    bool usesChannelStreams() const noexcept { return weights.isFilm && streamsAllowed && streamRun != nullptr; }
+
+    /** One engine's share of processTogether: its processMono (1 channel) or processStereo (2) call. */
+    struct GroupCall
+    {
+        WaveNetCPU* engine = nullptr;
+        int channels = 1;
+        const float* in[2] {};
+        float* out[2] {};
+    };
+    static constexpr int kMaxGroupCalls = 4;
+
+    /** Makes the calls over the same numSamples, with exactly the output each would give alone, but with
+        the level detectors of all of them stepping side by side in each forward pass (each is a chain of
+        dependent steps). Each engine appears at most once, and no call's output may be another call's input.
+        Audio thread; no allocation. */
+    static void processTogether (const GroupCall* calls, int count, int numSamples) noexcept;
 
 private:
     static constexpr int C = kChannels;
@@ -54,22 +92,41 @@ private:
 
     struct ChannelState
     {
-        std::array<std::vector<float>, L> histories; // ring of base dilation x 8 steps, C values per step
-        std::uint32_t position = 0;                  // steps written since the last reset
+        std::array<std::vector<float>, L> histories; // row layout: ring of base dilation x 8 steps, C values each
+        std::uint32_t position = 0;                  // row layout: steps written since the last reset
+        LayerStreams streams;                        // channel-stream layout
         float envelope = -1.0f; // mean-square input level; negative: not measured since the last reset
     };
 
-    void forwardPass (ChannelState& state, const float* in, float* out, int n) noexcept;
+    // Lifecycle and conditioning (WaveNetCPU.cpp)
+    void setDilations (int scale) noexcept;
+    void sizeWorkBuffers();
+    void computeSettledState() noexcept;
+    void fillHistoriesWithSettledState (ChannelState& state) noexcept;
     float updateConditioning (ChannelState& state, const float* in, int n) const noexcept;
+    void updateConditioningPair (const float* inLeft, const float* inRight, int n, float& left, float& right) noexcept;
+    float finishConditioning (ChannelState& state, float envelope) const noexcept;
+    static void updateConditioningTogether (const GroupCall* calls, int count, int offset, int n,
+                                            float (&conditioning)[kMaxGroupCalls][2]) noexcept;
+    void filmModulation (int layer, float conditioning, float* gamma, float* beta) const noexcept;
+
+    // Forward passes (WaveNetPasses.cpp)
+    void forwardPass (ChannelState& state, float conditioning, const float* in, float* out, int n) noexcept;
+    void forwardPassRows (ChannelState& state, float conditioning, const float* in, float* out, int n) noexcept;
+    void forwardPassStreams (ChannelState& state, float conditioning, const float* in, float* out, int n) noexcept;
     void buildRows (const ChannelState& state, int layer, const float* layerInput, int n) noexcept;
     void pushHistory (ChannelState& state, int layer, const float* layerInput, int n) const noexcept;
-    void runFilmLayer (int layer, float conditioning, const float* layerInput, float* layerOutput, int n) noexcept;
-    void runPlainLayer (int layer, const float* layerInput, float* layerOutput, int n) noexcept;
+    void runFilmLayer (int layer, float conditioning, const float* layerRows, const float* layerInput,
+                       float* layerOutput, int n) const noexcept;
+    void runPlainLayer (int layer, const float* layerRows, const float* layerInput, float* layerOutput, int n,
+                        float* gateScratch, float* activationScratch) const noexcept;
+    float filmNetworkOutput (const float* hStep) const noexcept;
     void writeFilmOutput (const float* h, const float* in, float* out, int n) const noexcept;
+    void runPlainHead (const float* h, int n, float* rectified, float* hidden) const noexcept;
+    float plainNetworkOutput (const float* hiddenStep) const noexcept;
     void writePlainOutput (const float* h, const float* in, float* out, int n) noexcept;
 
     static int historyCapacity (int layer) noexcept;
-    void setDilations (int scale) noexcept;
 
     int receptiveField = 0;
     int chunkSize = 0;
@@ -84,14 +141,23 @@ private:
     float invNorm = 1.0f;
 
     std::array<ChannelState, 2> channelStates;
+    std::array<std::array<float, C>, L> settledLayerInputs {}; // each layer's input on long silence
+    float silentNetworkOutput = 0.0f;                          // the network's output there
+
+    // Row layout work buffers
     std::vector<float> rows;           // chunk x 16: delayed then present layer input
     std::vector<float> layerA, layerB; // chunk x 8 activations, ping-pong between layers
     std::vector<float> gateInput;      // chunk x 16 (plain type: dilated convolution output; head scratch)
     std::vector<float> gateOutput;     // chunk x 8 (plain type: gated activation; head scratch)
 
+    // Channel-stream layout: the last layer's output for one run, 8 rows
+    std::vector<float> finalActivations;
+
     bool loaded = false;
+    bool streamsAllowed = true;
     KernelBuild kernelBuild = KernelBuild::reference;
     FilmLayerStepFunction filmStep = kernels::filmLayerStepReference;
     SgemmFunction sgemm = kernels::sgemmReference;
+    FilmStreamRunFunction streamRun = nullptr;
 };
 } // namespace klv2850

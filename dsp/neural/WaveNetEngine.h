@@ -18,10 +18,11 @@ public:
     virtual bool loadModel (const std::string& documentText) = 0;
 
     /** Sizes every buffer for blocks of up to maximumBlock samples (at least 64) on two channels and
-        clears the state; then setSampleRate. Message thread; allocates. */
+        resets; then setSampleRate. Message thread; allocates. */
     virtual void prepare (double sampleRate, int maximumBlock) = 0;
 
-    /** Clears the layer histories and the level detectors of both channels. Audio thread; no allocation. */
+    /** Returns both channels to the state long silence leaves (a silent input stays silent from the first
+        sample) with their level detectors unmeasured. Audio thread; no allocation. */
     virtual void reset() = 0;
 
     /** Sets the level detector's time constant (128/1500 s) for this rate in Hz. Any thread the engine runs on. */

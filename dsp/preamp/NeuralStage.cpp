@@ -1,6 +1,7 @@
 // The Hybrid mode's preamplifier: the neural models' residual added to the dry signal, with the
 // impedance morph between the two mic models and the right channel's spread toward the right-side model.
 #include "core/VantrelProcessor.h"
+#include "dsp/neural/WaveNetCPU.h"
 #include "dsp/preamp/PreampStageGate.h"
 
 #include <algorithm>
@@ -15,7 +16,8 @@ enum NeuralScratch
     modelARight = 1,
     rightEngineOut = 2,
     modelBLeft = 3,
-    modelBRight = 4
+    modelBRight = 4,
+    modelBRightEngineOut = 5
 };
 
 void resetEngine (WaveNetEngine* engine) noexcept
@@ -23,6 +25,58 @@ void resetEngine (WaveNetEngine* engine) noexcept
     if (engine != nullptr)
         engine->reset();
 }
+
+/** The engine calls of one block; when every engine is the CPU engine they run together (their level
+    detectors side by side), otherwise one after another. Either way each output is the same. */
+class EngineCalls
+{
+public:
+    void add (WaveNetEngine* engine, const float* in, float* out) noexcept
+    {
+        add (engine, 1, in, nullptr, out, nullptr);
+    }
+
+    void add (WaveNetEngine* engine, const float* inLeft, const float* inRight, float* outLeft,
+              float* outRight) noexcept
+    {
+        add (engine, 2, inLeft, inRight, outLeft, outRight);
+    }
+
+    void run (int n) noexcept
+    {
+        if (together)
+        {
+            WaveNetCPU::processTogether (calls.data(), count, n);
+            return;
+        }
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto& call = calls[(size_t) i];
+            auto* engine = engines[(size_t) i];
+            if (call.channels == 2)
+                engine->processStereo (call.in[0], call.in[1], call.out[0], call.out[1], n);
+            else
+                engine->processMono (call.in[0], call.out[0], n);
+        }
+    }
+
+private:
+    void add (WaveNetEngine* engine, int channels, const float* in0, const float* in1, float* out0,
+              float* out1) noexcept
+    {
+        jassert (count < WaveNetCPU::kMaxGroupCalls);
+        auto* cpu = dynamic_cast<WaveNetCPU*> (engine);
+        together = together && cpu != nullptr;
+        engines[(size_t) count] = engine;
+        calls[(size_t) count++] = { cpu, channels, { in0, in1 }, { out0, out1 } };
+    }
+
+    std::array<WaveNetCPU::GroupCall, WaveNetCPU::kMaxGroupCalls> calls {};
+    std::array<WaveNetEngine*, WaveNetCPU::kMaxGroupCalls> engines {};
+    int count = 0;
+    bool together = true;
+};
 } // namespace
 
 void VantrelProcessor::processNeuralStage (juce::dsp::AudioBlock<float>& block, int numSamples,
@@ -142,14 +196,16 @@ void VantrelProcessor::processNeuralStage (juce::dsp::AudioBlock<float>& block, 
 
         if (k == 2)
         {
+            EngineCalls calls;
             for (const int m : { micLowImpedanceModel, micHighImpedanceModel })
             {
-                float* outL = scratch (m == micLowImpedanceModel ? modelALeft : modelBLeft);
-                float* outR = scratch (m == micLowImpedanceModel ? modelARight : modelBRight);
+                const bool modelA = m == micLowImpedanceModel;
+                float* outL = scratch (modelA ? modelALeft : modelBLeft);
+                float* outR = scratch (modelA ? modelARight : modelBRight);
 
                 if (auto* engine = engineAt (m, 0))
                 {
-                    engine->processStereo (inL, inR, outL, outR, n);
+                    calls.add (engine, inL, inR, outL, outR);
                 }
                 else
                 {
@@ -158,13 +214,20 @@ void VantrelProcessor::processNeuralStage (juce::dsp::AudioBlock<float>& block, 
                 }
 
                 if (auto* rightEngine = engineAt (m, 1); rightEngine != nullptr && spreadOn)
-                {
-                    float* spreadOut = scratch (rightEngineOut);
-                    rightEngine->processMono (inR, spreadOut, n);
+                    calls.add (rightEngine, inR, scratch (modelA ? rightEngineOut : modelBRightEngineOut));
+            }
+            calls.run (n);
 
-                    for (int t = 0; t < n; ++t)
-                        outR[t] = (float) (outR[t] + ((double) spreadOut[t] - outR[t]) * spreadAmount[(size_t) t]);
-                }
+            for (const int m : { micLowImpedanceModel, micHighImpedanceModel })
+            {
+                if (engineAt (m, 1) == nullptr || ! spreadOn)
+                    continue;
+
+                const bool modelA = m == micLowImpedanceModel;
+                float* outR = scratch (modelA ? modelARight : modelBRight);
+                const float* spreadOut = scratch (modelA ? rightEngineOut : modelBRightEngineOut);
+                for (int t = 0; t < n; ++t)
+                    outR[t] = (float) (outR[t] + ((double) spreadOut[t] - outR[t]) * spreadAmount[(size_t) t]);
             }
 
             const float* aL = scratch (modelALeft);
@@ -186,15 +249,17 @@ void VantrelProcessor::processNeuralStage (juce::dsp::AudioBlock<float>& block, 
             float* a = scratch (modelALeft);
             float* b = scratch (modelBLeft);
 
+            EngineCalls calls;
             for (const int m : { micLowImpedanceModel, micHighImpedanceModel })
             {
                 float* out = m == micLowImpedanceModel ? a : b;
 
                 if (auto* engine = engineAt (m, 0))
-                    engine->processMono (inL, out, n);
+                    calls.add (engine, inL, out);
                 else
                     std::copy (inL, inL + n, out);
             }
+            calls.run (n);
 
             for (int t = 0; t < n; ++t)
             {
@@ -221,12 +286,14 @@ void VantrelProcessor::processNeuralStage (juce::dsp::AudioBlock<float>& block, 
         const float* inR = in[1];
         float* eL = scratch (modelALeft);
         float* eR = scratch (modelARight);
-        leftEngine->processStereo (inL, inR, eL, eR, n);
 
         if (auto* rightEngine = engineAt (model, 1); rightEngine != nullptr && spreadOn)
         {
             float* eS = scratch (rightEngineOut);
-            rightEngine->processMono (inR, eS, n);
+            EngineCalls calls;
+            calls.add (leftEngine, inL, inR, eL, eR);
+            calls.add (rightEngine, inR, eS);
+            calls.run (n);
 
             for (int t = 0; t < n; ++t)
             {
@@ -245,6 +312,8 @@ void VantrelProcessor::processNeuralStage (juce::dsp::AudioBlock<float>& block, 
         }
         else
         {
+            leftEngine->processStereo (inL, inR, eL, eR, n);
+
             for (int t = 0; t < n; ++t)
                 driveAmount[(size_t) t] = driveMuteGain.getNextValue() * context.drive;
 

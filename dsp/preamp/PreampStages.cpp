@@ -111,15 +111,8 @@ void VantrelProcessor::processClipperStage (juce::dsp::AudioBlock<float>& block,
 
     for (int c = 0; c < channels; ++c)
     {
-        float* samples = block.getChannelPointer ((size_t) c);
         float& group = largest[c == 0 ? 0 : 1];
-
-        for (int t = 0; t < n; ++t)
-        {
-            float reduction;
-            samples[t] = curve.process (samples[t], reduction);
-            group = std::max (group, reduction);
-        }
+        group = std::max (group, curve.processBlock (block.getChannelPointer ((size_t) c), n));
     }
 
     for (size_t g = 0; g < 2; ++g)

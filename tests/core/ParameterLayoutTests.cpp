@@ -148,15 +148,23 @@ TEST_F (ParameterLayout, TypedTextIsParsedMappedAndSnapped)
         float expected;
     };
     const Case cases[] = {
-        { "lpfStep", "23000", 22000.0f }, { "lpfStep", "24000", 24000.0f },  { "lpfStep", "OFF", 3000.0f },
-        { "hpfStep", " off ", 0.0f },     { "hpfStep", "72.46 Hz", 72.5f },  { "hpfStep", "3", 5.0f },
-        { "lfGain", "12 dB", 12.0f },     { "lfGain", "Off", 0.0f },         { "lmfFreq", "1234.4", 1234.0f },
+        { "lpfStep", "23000", 22000.0f }, { "lpfStep", "24000", 24000.0f },  { "lpfStep", "3000", 3000.0f },
+        { "lpfStep", "OFF", 24000.0f },   { "lpfStepB", " off ", 24000.0f }, { "lpfStepB", "Off\t", 24000.0f },
+        { "lpfStep", "offset", 3000.0f }, { "hpfStep", " off ", 0.0f },      { "hpfStepB", "OFF", 0.0f },
+        { "hpfStep", "72.46 Hz", 72.5f }, { "hpfStep", "3", 5.0f },          { "lfGain", "12 dB", 12.0f },
+        { "lfGain", "Off", 0.0f },        { "lfStep", "off", 30.0f },        { "lmfFreq", "1234.4", 1234.0f },
         { "driveMic", "off", 0.0f },      { "clipperDrive", "-40", -36.0f }, { "hfStep", "9999.6", 10000.0f },
     };
 
     for (const auto& c : cases)
     {
-        typeText (processor, "lfGain", "5"); // a non-zero starting point for the "off" cases
+        // A starting point away from each case's result, so every case shows a change.
+        typeText (processor, "lfGain", "5");
+        typeText (processor, "lfStep", "300");
+        typeText (processor, "lpfStep", "8200");
+        typeText (processor, "lpfStepB", "8200");
+        typeText (processor, "hpfStep", "50");
+        typeText (processor, "hpfStepB", "50");
         typeText (processor, c.id, c.text);
         EXPECT_NEAR (rawValue (processor, c.id), c.expected, 1e-3) << c.id << " <- '" << c.text << "'";
     }
@@ -199,6 +207,7 @@ TEST_F (ParameterLayout, BusLayoutsAndHostAnswers)
     EXPECT_EQ (processor.getBypassParameter(), &param (processor, "bypass"));
     EXPECT_TRUE (processor.supportsDoublePrecisionProcessing());
     EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getProgramName (0), "Default");
     EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
     EXPECT_FALSE (processor.acceptsMidi());
 }

@@ -145,13 +145,120 @@ TEST_F (Presets, ChosenSaveNamesAreSanitised)
         const auto target = klv2850::presetFileForChosenFile (folder.getChildFile (chosen));
         EXPECT_EQ (target == juce::File() ? juce::String() : target.getFileName(), expected) << chosen;
     }
+}
+
+namespace
+{
+/** Stands in for the user at the save dialog's alerts. */
+struct ScriptedUser
+{
+    bool replace = false;
+    juce::StringArray warnings, questions;
+
+    klv2850::PresetSavePrompts prompts()
+    {
+        klv2850::PresetSavePrompts result;
+        result.showWarning = [this] (const juce::String& text) { warnings.add (text); };
+        result.askToReplace = [this] (const klv2850::PresetReplaceQuestion& question, std::function<void (bool)> answer)
+        {
+            questions.add (question.text + " [" + question.replaceButton + "|" + question.cancelButton + "]");
+            answer (replace);
+        };
+        return result;
+    }
+};
+
+juce::File readOnlyFolder()
+{
+    auto folder = klv2850::getPresetsFolder().getChildFile ("Locked");
+    folder.createDirectory();
+    folder.setReadOnly (true);
+    if (folder.getChildFile ("probe").create().wasOk())
+        return juce::File ("/proc"); // permissions do not hold back the superuser; nobody writes here
+    return folder;
+}
+} // namespace
+
+TEST_F (Presets, SavingAsksBeforeReplacingAndWritesNothingOnNo)
+{
+    const auto folder = klv2850::getPresetsFolder();
+    folder.createDirectory();
+    const auto existing = folder.getChildFile ("Vocal.mqpd");
+
+    struct Case
+    {
+        const char* name;
+        juce::File chosen;
+        bool japanese;
+        bool replace;
+        bool asked;
+        bool written;
+        int warnings;
+    };
+    const Case cases[] = {
+        { "same name, no", existing, false, false, true, false, 0 },
+        { "same name, yes", existing, false, true, true, true, 0 },
+        { "sanitised into the same name", folder.getChildFile ("Vocal . ."), false, false, true, false, 0 },
+        { "Japanese question", folder.getChildFile ("Vocal.MQPD"), true, false, true, false, 0 },
+        { "new name", folder.getChildFile ("Bass"), false, false, false, true, 0 },
+        { "read-only folder", readOnlyFolder().getChildFile ("Drums"), false, false, false, false, 1 },
+        { "empty name", folder.getChildFile (" . ."), false, true, false, false, 1 },
+    };
 
     VantrelProcessor p;
+    std::shared_ptr<const juce::XmlElement> xml = p.parameters.copyState().createXml();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        existing.replaceWithText ("<Parameters><PARAM id=\"lfGain\" value=\"1\"/></Parameters>");
+        const auto target = klv2850::presetFileForChosenFile (c.chosen);
+        const auto before = target.loadFileAsString();
+        p.presetListDirty = false;
+        ScriptedUser user;
+        user.replace = c.replace;
+
+        p.savePresetToChosenFile (xml, c.chosen, c.japanese, user.prompts());
+
+        ASSERT_EQ (user.questions.size(), c.asked ? 1 : 0);
+        EXPECT_EQ (user.warnings.size(), c.warnings);
+        EXPECT_EQ (target != juce::File() && target.loadFileAsString() != before, c.written);
+        EXPECT_EQ (p.presetListDirty, c.written);
+
+        if (c.asked)
+        {
+            const auto& question = user.questions[0];
+            EXPECT_TRUE (question.contains ("Vocal")) << question;
+            EXPECT_EQ (question.contains (juce::String::fromUTF8 ("置き換え")), c.japanese) << question;
+            EXPECT_EQ (question.contains ("Replace"), ! c.japanese) << question;
+        }
+    }
+
+    folder.getChildFile ("Locked").setReadOnly (false);
+}
+
+TEST_F (Presets, AnAnswerAfterTheInstanceIsGoneStillSavesAndTouchesNothing)
+{
+    const auto folder = klv2850::getPresetsFolder();
     folder.createDirectory();
-    auto xml = p.parameters.copyState().createXml();
-    EXPECT_TRUE (p.savePresetToChosenFile (*xml, folder.getChildFile ("Lead . ."), false));
-    EXPECT_TRUE (folder.getChildFile ("Lead.mqpd").existsAsFile());
-    EXPECT_TRUE (p.presetListDirty);
+    const auto existing = folder.getChildFile ("Keys.mqpd");
+    existing.replaceWithText ("old");
+
+    std::function<void (bool)> pendingAnswer;
+    klv2850::PresetSavePrompts prompts;
+    prompts.showWarning = [] (const juce::String&) {};
+    prompts.askToReplace = [&] (const klv2850::PresetReplaceQuestion&, std::function<void (bool)> answer)
+    { pendingAnswer = std::move (answer); };
+
+    {
+        VantrelProcessor p;
+        p.savePresetToChosenFile (p.parameters.copyState().createXml(), existing, false, prompts);
+        EXPECT_EQ (existing.loadFileAsString(), "old") << "nothing is written while the question is open";
+    }
+
+    ASSERT_TRUE (pendingAnswer != nullptr);
+    pendingAnswer (true);
+    EXPECT_TRUE (existing.loadFileAsString().contains ("<Parameters"));
 }
 
 TEST_F (Presets, AbSlotsSwitchAndCopy)
@@ -235,4 +342,128 @@ TEST_F (Presets, SeededFuzzOfPresetFilesNeverLeavesANonFiniteParameter)
         for (auto* parameter : p.getParameters())
             ASSERT_TRUE (std::isfinite (parameter->getValue())) << round;
     }
+}
+
+TEST_F (Presets, EveryCutPointOfAPresetFileAppliesItAllOrChangesNothing)
+{
+    VantrelProcessor author;
+    setRaw (author, "lfGain", -3.0f);
+    setRaw (author, "hmfQ", 2.5f);
+    setRaw (author, "eqVersion", 2.0f);
+    const auto text = writePreset ("Whole.mqpd", author).loadFileAsString();
+    const auto file = klv2850::getPresetsFolder().getChildFile ("Cut.mqpd");
+
+    std::unique_ptr<VantrelProcessor> p;
+    auto startOver = [&p]
+    {
+        p = std::make_unique<VantrelProcessor>();
+        setRaw (*p, "lfGain", 7.0f);
+        setRaw (*p, "oversample", 2.0f);
+    };
+    auto values = [&p]
+    {
+        std::vector<float> v;
+        for (auto* parameter : p->getParameters())
+            v.push_back (parameter->getValue());
+        return v;
+    };
+    startOver();
+    int applied = 0;
+
+    for (int length = 0; length <= text.length(); ++length)
+    {
+        ASSERT_TRUE (file.replaceWithText (text.substring (0, length)));
+        const auto before = values();
+        const auto generation = p->stateGeneration.load();
+
+        if (! p->applyPresetXml (file, false))
+        {
+            ASSERT_EQ (values(), before) << "cut at " << length;
+            ASSERT_EQ (p->stateGeneration.load(), generation);
+            continue;
+        }
+
+        ++applied;
+        ASSERT_NEAR (p->rawValue ("lfGain"), -3.0f, 1e-4) << "cut at " << length;
+        ASSERT_NEAR (p->rawValue ("hmfQ"), 2.5f, 1e-4);
+        ASSERT_EQ (p->rawValue ("eqVersion"), 2.0f);
+        ASSERT_EQ (p->rawValue ("oversample"), 2.0f) << "kept";
+        startOver(); // the next cut starts from the same place again
+    }
+
+    EXPECT_GE (applied, 1);
+    EXPECT_LE (applied, 3) << "only the whole document, with or without its closing line break";
+}
+
+TEST_F (Presets, SlotElementsInsideAPresetNeverReachTheLiveState)
+{
+    VantrelProcessor author;
+    setRaw (author, "lfGain", 2.0f);
+    auto state = author.parameters.copyState();
+    for (const char* holderName : { "abSlotA", "abSlotB" })
+    {
+        juce::ValueTree holder (holderName), inner ("Parameters"), param ("PARAM");
+        param.setProperty ("id", "lfGain", nullptr);
+        param.setProperty ("value", -20.0, nullptr);
+        inner.appendChild (param, nullptr);
+        holder.appendChild (inner, nullptr);
+        state.appendChild (holder, nullptr);
+    }
+    const auto file = klv2850::getPresetsFolder().getChildFile ("Carrier.mqpd");
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (state.createXml()->writeTo (file));
+
+    VantrelProcessor p;
+    ASSERT_TRUE (p.applyPresetXml (file, false));
+    for (const auto& child : p.parameters.state)
+        ASSERT_TRUE (child.hasType ("PARAM")) << child.getType().toString();
+
+    p.switchAbSlot (true);
+    setRaw (p, "lfGain", 9.0f);
+    juce::MemoryBlock chunk;
+    p.getStateInformation (chunk);
+
+    VantrelProcessor reopened;
+    reopened.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_NEAR (reopened.rawValue ("lfGain"), 9.0f, 1e-4);
+    reopened.switchAbSlot (false);
+    EXPECT_NEAR (reopened.rawValue ("lfGain"), 2.0f, 1e-4);
+}
+
+TEST_F (Presets, CopyingIntoTheActiveSlotIsOneChangeWithoutSlotEdits)
+{
+    struct SlotEdits final : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+        {
+            if (index == 3) // "presetAB"
+                ++count;
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        int count = 0;
+    };
+
+    VantrelProcessor p;
+    setRaw (p, "lfGain", 5.0f);
+    p.switchAbSlot (true);
+    setRaw (p, "lfGain", -5.0f);
+    p.abSlots[0].presetName = "Snare";
+    p.abSlots[0].presetId = 1003;
+
+    SlotEdits edits;
+    p.addListener (&edits);
+    const int generation = p.stateGeneration.load();
+    p.resetRequested = false;
+
+    p.copyAbSlotAToB(); // B is active: A's sound replaces it
+
+    p.removeListener (&edits);
+    EXPECT_EQ (p.stateGeneration.load(), generation + 1);
+    EXPECT_EQ (edits.count, 0);
+    EXPECT_TRUE (p.activeAbSlot);
+    EXPECT_EQ (p.rawValue ("presetAB"), 1.0f);
+    EXPECT_NEAR (p.rawValue ("lfGain"), 5.0f, 1e-4);
+    EXPECT_EQ (p.currentPresetId, 1003);
+    EXPECT_EQ (p.abSlots[1].presetName, "Snare");
+    EXPECT_TRUE (p.resetRequested.load());
 }

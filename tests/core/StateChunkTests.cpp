@@ -1,6 +1,8 @@
 #include "core/MuteFlagBits.h"
+#include "core/PresetFiles.h"
 #include "core/VantrelProcessor.h"
 #include "support/ParameterSetters.h"
+#include "support/SmallStackThread.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,54 @@ std::vector<float> parameterValues (VantrelProcessor& p)
     for (auto* parameter : p.getParameters())
         values.push_back (parameter->getValue());
     return values;
+}
+
+/** The parameter values a slot snapshot holds, by ID. */
+std::map<juce::String, juce::String> slotValues (const juce::ValueTree& snapshot)
+{
+    std::map<juce::String, juce::String> values;
+    for (const auto& child : snapshot)
+        values[child.getProperty ("id").toString()] = child.getProperty ("value").toString();
+    return values;
+}
+
+/** What a restore may change: parameters, slots, the active slot and the generation. */
+struct Observed
+{
+    std::vector<float> values;
+    std::map<juce::String, juce::String> slotA, slotB;
+    bool activeB;
+    int generation;
+
+    bool sameStateAs (const Observed& other) const
+    {
+        return values == other.values && slotA == other.slotA && slotB == other.slotB && activeB == other.activeB;
+    }
+};
+
+Observed observe (VantrelProcessor& p)
+{
+    return { parameterValues (p), slotValues (p.abSlots[0].snapshot), slotValues (p.abSlots[1].snapshot),
+             p.activeAbSlot.load(), p.stateGeneration.load() };
+}
+
+/** A chunk as the framework wraps it, built without the framework's recursive writer. */
+juce::MemoryBlock chunkFromText (const juce::String& text)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.getNumBytesAsUTF8());
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+/** A parameter tree whose one real parameter sits beside elements nested `depth` deep. */
+juce::String nestedDocument (int depth)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Parameters><PARAM id=\"lfGain\" value=\"5\"/>"
+           + juce::String::repeatedString ("<x>", depth) + juce::String::repeatedString ("</x>", depth)
+           + "</Parameters>";
 }
 } // namespace
 
@@ -284,4 +334,120 @@ TEST (StateChunk, ARestoreOffTheMessageThreadDesignsInTheRestoredVoicingAtOnce)
     target.eqEngine.getResponseDb (restored, frequencies, 3, 0);
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR (restored[i], expected[i], 1e-4) << frequencies[i];
+}
+
+TEST (StateChunk, EveryCutPointRestoresEverythingOrChangesNothing)
+{
+    VantrelProcessor source;
+    setRaw (source, "lfGain", 4.0f);
+    setRaw (source, "presetAB", 1.0f);
+    setRaw (source, "lfGain", -8.0f);
+    source.abSlots[0].presetName = "Kick";
+    const auto chunk = saveState (source);
+    auto saved = observe (source);
+    saved.slotB = slotValues (source.parameters.copyState()); // the active slot is saved from the live state
+
+    VantrelProcessor target;
+    setRaw (target, "hmfGain", 2.0f);
+    target.switchAbSlot (true);
+    setRaw (target, "lmfGain", -3.0f);
+    int restoredCount = 0;
+
+    for (size_t length = 0; length <= chunk.getSize(); ++length)
+    {
+        const auto before = observe (target);
+        target.setStateInformation (chunk.getData(), (int) length);
+        const auto after = observe (target);
+
+        if (after.generation == before.generation)
+        {
+            ASSERT_TRUE (after.sameStateAs (before)) << "cut at " << length;
+            continue;
+        }
+
+        ++restoredCount;
+        ASSERT_EQ (after.generation, before.generation + 1) << length;
+        ASSERT_EQ (after.values, saved.values) << "cut at " << length;
+        ASSERT_EQ (after.slotA, saved.slotA) << "cut at " << length;
+        ASSERT_EQ (after.slotB, saved.slotB) << "cut at " << length;
+        ASSERT_EQ (after.activeB, saved.activeB) << "cut at " << length;
+        ASSERT_EQ (target.abSlots[0].presetName, "Kick");
+    }
+
+    EXPECT_EQ (restoredCount, 2) << "the whole chunk, with and without its closing zero byte";
+}
+
+TEST (StateChunk, DeeplyNestedChunksAndUserDefaultsChangeNothingOnASmallStack)
+{
+    klv2850::getPresetsFolder().deleteRecursively();
+    VantrelProcessor p;
+    setRaw (p, "hfGain", 3.0f);
+
+    for (const int depth : { 10, 1000, 100000 })
+    {
+        SCOPED_TRACE (depth);
+        const auto text = nestedDocument (depth);
+        const auto chunk = chunkFromText (text);
+        const auto before = observe (p);
+
+        testsupport::runWithStack (testsupport::kSmallStackBytes,
+                                   [&] { p.setStateInformation (chunk.getData(), (int) chunk.getSize()); });
+        EXPECT_TRUE (observe (p).sameStateAs (before));
+        EXPECT_EQ (observe (p).generation, before.generation);
+
+        // A hostile User Default is read by every new instance: each starts at its defaults instead.
+        const auto userDefault = klv2850::getUserDefaultPresetFile();
+        userDefault.getParentDirectory().createDirectory();
+        ASSERT_TRUE (userDefault.replaceWithText (text));
+
+        testsupport::runWithStack (testsupport::kSmallStackBytes, [&] { p.loadUserDefaultPreset(); });
+        EXPECT_TRUE (observe (p).sameStateAs (before));
+
+        VantrelProcessor fresh;
+        EXPECT_EQ (fresh.rawValue ("lfGain"), 0.0f);
+        EXPECT_EQ (fresh.stateGeneration.load(), 0);
+    }
+
+    klv2850::getPresetsFolder().deleteRecursively();
+}
+
+TEST (StateChunk, ForeignSlotElementsNeverReachTheLiveState)
+{
+    VantrelProcessor p;
+    setRaw (p, "lfGain", 4.0f);
+    p.switchAbSlot (true);
+    setRaw (p, "lfGain", 9.0f);
+    auto xml = chunkXml (saveState (p));
+    ASSERT_NE (xml, nullptr);
+
+    // A stray holder in front of the real ones, a second copy of each, and an unknown element.
+    auto foreignSlot = [] (const char* name, float lfGain)
+    {
+        auto* holder = new juce::XmlElement (name);
+        auto* tree = holder->createNewChildElement ("Parameters");
+        auto* param = tree->createNewChildElement ("PARAM");
+        param->setAttribute ("id", "lfGain");
+        param->setAttribute ("value", lfGain);
+        return holder;
+    };
+    xml->insertChildElement (foreignSlot ("abSlotC", -20.0f), 0);
+    xml->addChildElement (foreignSlot ("abSlotA", -20.0f));
+    xml->addChildElement (foreignSlot ("abSlotB", -20.0f));
+    xml->createNewChildElement ("Extra")->setAttribute ("x", 1);
+
+    VantrelProcessor target;
+    restore (target, toChunk (*xml));
+
+    for (const auto& child : target.parameters.state)
+        ASSERT_TRUE (child.hasType ("PARAM")) << child.getType().toString();
+
+    EXPECT_NEAR (target.rawValue ("lfGain"), 9.0f, 1e-4);
+    const auto again = chunkXml (saveState (target));
+    EXPECT_EQ (again->getNumChildElements(), 57 + 2) << "the parameters and one holder per slot";
+
+    VantrelProcessor reopened;
+    restore (reopened, saveState (target));
+    EXPECT_NEAR (reopened.rawValue ("lfGain"), 9.0f, 1e-4);
+    reopened.switchAbSlot (false);
+    EXPECT_NEAR (reopened.rawValue ("lfGain"), 4.0f, 1e-4);
 }

@@ -20,7 +20,7 @@ constexpr juce::int64 kHourMs = 60 * 60 * 1000;
 juce::String describe (const std::string& text) { return juce::String (text).substring (0, 80); }
 
 //==============================================================================
-TEST (VersionNumber, ComparesPartByPartAsNumbers)
+TEST (VersionNumber, ComparesNaturally)
 {
     struct Case
     {
@@ -29,26 +29,54 @@ TEST (VersionNumber, ComparesPartByPartAsNumbers)
     };
 
     const Case cases[] = {
-        { "1.0.10", true },       { "1.1", true },      { "2", true },      { "1.0.2.1", true },
-        { "10.0.0", true },       { "1.0.3", true },    { "1.0.2", false }, { "1.0.02", false },
-        { "1.0", false },         { "1.0.2.0", false }, { "1.0.1", false }, { "0.99.99", false },
-        { "001.000.002", false },
+        // Digit runs compare as numbers.
+        { "1.0.10", true },
+        { "1.1", true },
+        { "2", true },
+        { "10.0.0", true },
+        { "1.0.3", true },
+        { "1.0.2", false },
+        { "1.0.1", false },
+        { "1.0", false },
+        { "0.99.99", false },
+        // A run with a leading zero compares digit by digit.
+        { "1.0.02", false },
+        { "1.0.010", false },
+        { "1.0.20", true },
+        // Anything that goes on after the built-in version has ended is newer; letters ignore case.
+        { "1.0.2.0", true },
+        { "1.0.2.1", true },
+        { "1.0.3-beta", true },
+        { "1.0.2b", true },
+        { "v1.1", true },
+        { "V1.0.3", true },
+        // A leading v is a prefix: "v1.0.1" is older and "v1.0.2" the same version.
+        { "v1.0.1", false },
+        { "v1.0.2", false },
+        { "1.1 ", true },
+        { " 1.0.2 ", false },
+        { "1.0.1-RC9", false },
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (isNewerVersion (c.candidate, "1.0.2"), c.newerThanBuiltIn) << c.candidate;
+        EXPECT_EQ (isNewerVersion (c.candidate, "1.0.2"), c.newerThanBuiltIn) << "'" << c.candidate << "'";
+
+    EXPECT_FALSE (isNewerVersion ("1.0.3-BETA", "1.0.3-beta"));
+    EXPECT_TRUE (isNewerVersion ("1.0.3-beta2", "1.0.3-beta1"));
 }
 
-TEST (VersionNumber, RejectsAnythingThatIsNotADottedNumber)
+TEST (VersionNumber, TakesOnlyShortPrintableTextFromOutside)
 {
-    for (const auto* text : { "", "1.", ".1", "1..2", "v1.0.3", "1.0.3-beta", "1.0.3b", " 1.0.3", "1.0.3 ", "1.0.3.4.5",
-                              "1,0,3", "+1.0.3", "-1.0.3", "1234567890.0", "1.0.3\n", "\xef\xbc\x91.0.3" })
-    {
-        EXPECT_FALSE (VersionNumber::parse (juce::String::fromUTF8 (text)).has_value()) << text;
-        EXPECT_FALSE (isNewerVersion (juce::String::fromUTF8 (text), "1.0.2")) << text;
-    }
+    EXPECT_EQ (cleanVersionText ("  1.1\t\n"), juce::String ("1.1"));
+    EXPECT_EQ (cleanVersionText ("1.0.3 beta"), juce::String ("1.0.3 beta"));
+    EXPECT_EQ (cleanVersionText (juce::String::repeatedString ("1", kMaxVersionLength)),
+               juce::String::repeatedString ("1", kMaxVersionLength));
 
-    EXPECT_TRUE (VersionNumber::parse ("999999999.0.0.1").has_value());
+    for (const auto& text :
+         { juce::String(), juce::String (" \t "), juce::String::repeatedString ("1", kMaxVersionLength + 1),
+           juce::String ("1.0\x01"), juce::String ("1.0\x7f"), juce::String ("1.0\n3"),
+           juce::String::fromUTF8 ("\xef\xbc\x91.0.3") })
+        EXPECT_FALSE (cleanVersionText (text).has_value()) << text;
 }
 
 //==============================================================================
@@ -90,8 +118,13 @@ TEST (UpdateAnswer, ReadsLatestAndUrlWithoutThrowing)
         { R"({"latest":"1.2.3","url":42})", false, "", "" },
         { R"({"latest":1.3,"url":"https://a.b/"})", false, "", "" },
         { R"({"latest":"1.3\u0000rm","url":"https://a.b/"})", false, "", "" },
-        { R"({"latest":"latest!"})", false, "", "" },
+        { R"({"latest":" 1.0.3-beta \n"})", true, "1.0.3-beta", "" },
+        { R"({"latest":"v1.1"})", true, "v1.1", "" },
         { R"({"latest":""})", false, "", "" },
+        { R"({"latest":"   "})", false, "", "" },
+        { R"({"latest":"1.0.3\u0007"})", false, "", "" },
+        { R"({"latest":"1.0.3\u00e9"})", false, "", "" },
+        { R"({"latest":"1.0.3.4.5.6.7.8.9.10.11.12.13.14.15"})", false, "", "" },
         { R"({"url":"https://a.b/"})", false, "", "" },
         { R"(["1.2.3"])", false, "", "" },
         { R"("1.2.3")", false, "", "" },
@@ -313,7 +346,9 @@ TEST_F (UpdateCheckRun, FailedOrUnusableAnswersPublishNothingButAreRecorded)
         { "not an object", { 200, R"(["9.9.9"])" } },
         { "latest not a string", { 200, R"({"latest":9.9,"url":"https://a.example/"})" } },
         { "url not a string", { 200, R"({"latest":"9.9.9","url":{"href":"https://a.example/"}})" } },
-        { "latest not a version", { 200, R"({"latest":"9.9.9; rm -rf ~","url":"https://a.example/"})" } },
+        { "latest not printable", { 200, R"({"latest":"9.9.9\u001b[2J","url":"https://a.example/"})" } },
+        { "latest far too long",
+          { 200, R"({"latest":"9.9.9.9.9.9.9.9.9.9.9.9.9.9.9.9.9","url":"https://a.example/"})" } },
         { "huge body", { 200, huge, true } },
         { "huge body without length", { 200, huge, false } },
         { "server down", {}, true },

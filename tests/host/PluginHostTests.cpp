@@ -64,6 +64,12 @@ TEST (PluginHost, FactoryAndClassInfo)
     EXPECT_EQ (instance["bypassParameter"], "Bypass");
     EXPECT_TRUE (instance["supportsDoublePrecision"].get<bool>());
 
+    // The one program has a name: a nameless one fails VST3 validation.
+    const auto& programLists = info["programLists"];
+    ASSERT_EQ (programLists.size(), 1u);
+    ASSERT_EQ (programLists[0]["programs"].size(), 1u);
+    EXPECT_EQ (programLists[0]["programs"][0], "Default");
+
     const auto& layouts = info["layouts"];
     EXPECT_TRUE (layouts["stereo>stereo"].get<bool>());
     EXPECT_TRUE (layouts["mono>mono"].get<bool>());
@@ -118,9 +124,14 @@ TEST (PluginHost, SteppedFrequencyTextsRoundTrip)
         const char* text;
     };
     const Case cases[] = {
-        { "HPF Freq:=0.5", "HPF Freq", "72.5 Hz" },   { "HPF Freq=72.5", "HPF Freq", "72.5 Hz" },
-        { "LPF Freq=23000", "LPF Freq", "22000 Hz" }, { "LPF Freq=off", "LPF Freq", "3000 Hz" },
-        { "LF Freq:=0.5", "LF Freq", "200 Hz" },      { "HMF Freq (R)=4321.4", "HMF Freq (R)", "4321 Hz" },
+        { "HPF Freq:=0.5", "HPF Freq", "72.5 Hz" },
+        { "HPF Freq=72.5", "HPF Freq", "72.5 Hz" },
+        { "LPF Freq=23000", "LPF Freq", "22000 Hz" },
+        { "LPF Freq=off", "LPF Freq", "24000 Hz" },
+        { "LPF Freq (R)= OFF ", "LPF Freq (R)", "24000 Hz" },
+        { "LPF Freq=3000", "LPF Freq", "3000 Hz" },
+        { "LF Freq:=0.5", "LF Freq", "200 Hz" },
+        { "HMF Freq (R)=4321.4", "HMF Freq (R)", "4321 Hz" },
         { "HPF Freq=nan", "HPF Freq", "0.00 Hz" },
     };
 
@@ -264,11 +275,11 @@ TEST (PluginHostState, GoodChunksRestoreAndDamagedOnesAreIgnored)
     {
         const char* name;
         juce::MemoryBlock chunk;
-        const char* lfGain;
+        const char* lfGain; ///< null: the host refuses the file, whose length field claims more than it holds
     };
     const Case cases[] = {
         { "edited", valid, "4.00 dB" },
-        { "truncated", juce::MemoryBlock (valid.getData(), valid.getSize() / 3), "0.00 dB" },
+        { "truncated", juce::MemoryBlock (valid.getData(), valid.getSize() / 3), nullptr },
         { "random", noise, "0.00 dB" },
         { "foreign", foreign, "0.00 dB" },
     };
@@ -277,7 +288,12 @@ TEST (PluginHostState, GoodChunksRestoreAndDamagedOnesAreIgnored)
     {
         const auto file = scratch.file (juce::String (c.name) + ".bin");
         file.replaceWithData (c.chunk.getData(), c.chunk.getSize());
-        const auto info = runHost ("state-load", { file.getFullPathName() }).json();
+        const auto run = runHost ("state-load", { file.getFullPathName() });
+        EXPECT_EQ (run.exitCode, c.lfGain != nullptr ? 0 : 1) << c.name;
+        if (c.lfGain == nullptr)
+            continue;
+
+        const auto info = run.json();
         ASSERT_FALSE (info.is_discarded()) << c.name;
         EXPECT_EQ (valueText (info, "LF Gain"), c.lfGain) << c.name;
     }
@@ -385,5 +401,84 @@ TEST (PluginHostAudio, EveryModeProcessesRealAudioCleanly)
             EXPECT_GT (level, -30.0) << c.rate << " ch " << ch;
             EXPECT_LT (level, 0.0) << c.rate << " ch " << ch;
         }
+    }
+}
+
+TEST (PluginHostState, StateFilesWithAbsurdLengthFieldsAreRefused)
+{
+    testsupport::ScratchFolder scratch;
+    const auto saved = scratch.file ("saved.bin");
+    ASSERT_EQ (runHost ("state-save", { saved.getFullPathName(), "--set", "LF Gain=4" }).exitCode, 0);
+
+    juce::MemoryBlock valid;
+    ASSERT_TRUE (saved.loadFileAsData (valid));
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (valid.getData(), (int) valid.getSize());
+    ASSERT_NE (xml, nullptr);
+    ASSERT_NE (xml->getChildByName ("IComponent"), nullptr);
+
+    auto withWrapperLength = [&] (juce::int32 length)
+    {
+        juce::MemoryBlock copy (valid);
+        copy.copyFrom (&length, 4, 4);
+        return copy;
+    };
+    auto withComponentCount = [&] (const juce::String& count)
+    {
+        juce::XmlElement copy (*xml);
+        auto* component = copy.getChildByName ("IComponent");
+        const auto blocks = component->getAllSubText();
+        component->deleteAllTextElements();
+        component->addTextElement (count + blocks.fromFirstOccurrenceOf (".", true, false));
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (copy, block);
+        return block;
+    };
+    auto deeplyNested = [&]
+    {
+        const auto text = "<VST3PluginState>" + juce::String::repeatedString ("<x>", 100000) + "</VST3PluginState>";
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.getNumBytesAsUTF8());
+        out << text;
+        return out.getMemoryBlock();
+    };
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock file;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { "as saved", valid, true },
+        { "wrapper length two billion", withWrapperLength (2000000000), false },
+        { "wrapper length negative", withWrapperLength (-7), false },
+        { "block count two billion", withComponentCount ("2000000000"), false },
+        { "block count negative", withComponentCount ("-5"), false },
+        { "block count one too many",
+          withComponentCount (juce::String (xml->getChildByName ("IComponent")
+                                                ->getAllSubText()
+                                                .upToFirstOccurrenceOf (".", false, false)
+                                                .getIntValue()
+                                            + 10)),
+          false },
+        { "deeply nested", deeplyNested(), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = scratch.file ("case.bin");
+        ASSERT_TRUE (file.replaceWithData (c.file.getData(), c.file.getSize()));
+
+        const auto loaded = runHost ("state-load", { file.getFullPathName() });
+        EXPECT_EQ (loaded.exitCode, c.accepted ? 0 : 1);
+        if (c.accepted)
+        {
+            EXPECT_EQ (valueText (loaded.json(), "LF Gain"), "4.00 dB");
+        }
+
+        const auto viaOption = runHost ("info", { "--state-in", file.getFullPathName() });
+        EXPECT_EQ (viaOption.exitCode, c.accepted ? 0 : 1);
     }
 }

@@ -1,4 +1,4 @@
-#include "ui/ResourceCatalogue.h"
+#include "resources/NamedResource.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -2,6 +2,7 @@
 // the tree.
 #if __has_include("dsp/neural/WaveNetEngine.h")
 
+#include "dsp/neural/WaveNetCPU.h"
 #include "dsp/neural/WaveNetEngine.h"
 #include "ui/ResourceCatalogue.h"
 
@@ -9,6 +10,7 @@
 #include <juce_core/juce_core.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -60,8 +62,7 @@ double rms (const std::vector<float>& v, size_t from)
 
 TEST (NeuralDocuments, EngineReproducesTheReferenceForwardPass)
 {
-    const auto referenceFile =
-        juce::File (__FILE__).getParentDirectory().getSiblingFile ("data").getChildFile ("wavenet_reference.json");
+    const auto referenceFile = juce::File (VANTREL_TEST_DATA_DIR).getChildFile ("wavenet_reference.json");
     ASSERT_TRUE (referenceFile.existsAsFile()) << referenceFile.getFullPathName();
 
     const auto reference = nlohmann::json::parse (referenceFile.loadFileAsString().toStdString());
@@ -123,6 +124,52 @@ TEST (NeuralDocuments, EveryModelLoadsAndBehavesLikeAGentlePreamp)
     }
     for (size_t i = 4096; i < tone.size(); i += 997)
         EXPECT_NE (residuals[0][i], residuals[2][i]);
+}
+
+TEST (NeuralDocuments, EveryEngineStartsSilentlyAfterAReset)
+{
+    // Whatever an engine ran before, silence after a reset stays below -90 dBFS from the first sample, at
+    // every dilation scale the chain uses and with every kernel build this processor runs.
+    constexpr double rate = 96000.0;
+    constexpr int block = 512;
+    const auto limit = (float) std::pow (10.0, -90.0 / 20.0);
+
+    std::vector<float> loud (6000), silence (20000, 0.0f), output (silence.size());
+    for (size_t i = 0; i < loud.size(); ++i)
+        loud[i] = (float) (0.8 * std::sin (0.05 * (double) i) + 0.1 * std::sin (0.9 * (double) i));
+
+    for (const auto build :
+         { klv2850::KernelBuild::baseline, klv2850::KernelBuild::avx2, klv2850::KernelBuild::avx512 })
+    {
+        for (const auto* name : documentNames)
+        {
+            klv2850::WaveNetCPU engine;
+            if (! engine.setKernelBuild (build))
+                break;
+            ASSERT_TRUE (engine.loadModel (resourceText (name)));
+            engine.prepare (rate, block);
+
+            for (const int scale : { 1, 2, 4, 8 })
+            {
+                SCOPED_TRACE (std::string (name) + ", " + klv2850::kernelBuildName (build) + ", scale "
+                              + std::to_string (scale));
+                engine.setDilationScale (scale);
+                std::vector<float> scratch (loud.size());
+                engine.processStereo (loud.data(), loud.data(), scratch.data(), scratch.data(), (int) loud.size());
+                engine.reset();
+
+                float peak = 0.0f;
+                for (size_t start = 0; start < silence.size(); start += block)
+                {
+                    const auto n = (int) std::min ((size_t) block, silence.size() - start);
+                    engine.processMono (silence.data() + start, output.data() + start, n);
+                }
+                for (const auto y : output)
+                    peak = std::max (peak, std::abs (y));
+                EXPECT_LT (peak, limit);
+            }
+        }
+    }
 }
 
 #endif

@@ -4,10 +4,13 @@ namespace testsupport
 {
 nlohmann::json HostRun::json() const { return nlohmann::json::parse (output, nullptr, false); }
 
-HostRun runHost (const juce::String& command, const juce::StringArray& args)
+namespace
+{
+HostRun runWords (const juce::StringArray& prefix, const juce::String& command, const juce::StringArray& args)
 {
 #if defined(VANTREL_HOST_BINARY) && defined(VANTREL_BUNDLE_PATH)
-    juce::StringArray words { VANTREL_HOST_BINARY, command, VANTREL_BUNDLE_PATH };
+    juce::StringArray words (prefix);
+    words.addArray (juce::StringArray { VANTREL_HOST_BINARY, command, VANTREL_BUNDLE_PATH });
     words.addArray (args);
 
     juce::ChildProcess process;
@@ -21,9 +24,17 @@ HostRun runHost (const juce::String& command, const juce::StringArray& args)
     run.exitCode = (int) process.getExitCode();
     return run;
 #else
-    juce::ignoreUnused (command, args);
+    juce::ignoreUnused (prefix, command, args);
     return {};
 #endif
+}
+} // namespace
+
+HostRun runHost (const juce::String& command, const juce::StringArray& args) { return runWords ({}, command, args); }
+
+HostRun runHostOnLargeScreen (const juce::String& command, const juce::StringArray& args)
+{
+    return runWords ({ "xvfb-run", "-a", "-s", "-screen 0 2400x2400x24" }, command, args);
 }
 
 ScratchFolder::ScratchFolder()

@@ -18,6 +18,10 @@ struct HostRun
 /** Runs "vantrel-host COMMAND BUNDLE args...". */
 HostRun runHost (const juce::String& command, const juce::StringArray& args = {});
 
+/** Runs "vantrel-host COMMAND BUNDLE args..." on a private X server with a screen large enough for the
+    largest editor window (for the snapshot command). */
+HostRun runHostOnLargeScreen (const juce::String& command, const juce::StringArray& args = {});
+
 /** A scratch folder for one test, removed when it goes out of scope. */
 struct ScratchFolder
 {

@@ -288,7 +288,9 @@ def train_one(stage, side, train_x, seed):
 
 
 def evaluate(document, stage, side, heldout_x):
-    out = wavenet_numpy.process_mono(document, heldout_x, SAMPLE_RATE, 256)
+    # The figure describes the trained network as written, constant offset included (the engine takes its
+    # value on silence off every output, a constant the chain's DC blocker removes anyway).
+    out = wavenet_numpy.process_mono(document, heldout_x, SAMPLE_RATE, 256, silent_start=False)
     target = stage_models.dynamic_reference(heldout_x, stage, side, SAMPLE_RATE) - heldout_x
     skip = RECEPTIVE
     return residual_esr(out[skip:] - heldout_x[skip:], target[skip:])

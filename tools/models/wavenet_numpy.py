@@ -2,8 +2,9 @@
 
 Follows the engine's block algorithm step by step (input projection, chunk
 conditioning from the one-pole mean-square detector, ten dilated FiLM layers
-with the rational tanh, output projection added to the dry input), so its
-output is what the C++ engine must produce for the same document and calls.
+with the rational tanh, output projection less its value on silence, added to
+the dry input), starting like the engine from the state long silence leaves,
+so its output is what the C++ engine must produce for the same document and calls.
 """
 
 import math
@@ -49,13 +50,40 @@ class FilmModel:
         assert self.out_w.size == C
 
 
+def settled_state(model):
+    """What long silence leaves in the engine: each layer's input, and the network's output.
+
+    On silence the input projection is the constant bias, so once the receptive field has passed, both
+    taps of a layer see the same vector and every layer's output is constant too; the conditioning of
+    silence is 0. The engine starts from these layer inputs after a reset, and subtracts the network's
+    silent output from every output, so silence in is silence out from the first sample on.
+    """
+    C, L = CHANNELS, LAYERS
+    m = model
+    h = m.in_b.copy()
+    layer_inputs = []
+    for l in range(L):
+        layer_inputs.append(h.copy())
+        w = m.conv_w[l]
+        z = m.conv_b[l] + w[:, :, 0] @ h + w[:, :, 1] @ h
+        gamma = m.film_b[l * C:(l + 1) * C]
+        beta = m.film_b[(L + l) * C:(L + l + 1) * C]
+        h = h + rational_tanh(gamma * z + beta)
+    return layer_inputs, float(m.out_b + h @ m.out_w)
+
+
 class EngineChannel:
     """One channel's state of the engine: layer histories and the envelope."""
 
-    def __init__(self, model, sample_rate, dilation_scale=1):
+    def __init__(self, model, sample_rate, dilation_scale=1, silent_start=True):
+        """silent_start=False runs the network as written: cleared histories, no silence offset."""
         self.model = model
         self.dilations = [d * dilation_scale for d in BASE_DILATIONS]
-        self.histories = [np.zeros((d, CHANNELS)) for d in self.dilations]
+        if silent_start:
+            settled, self.silent_output = settled_state(model)
+        else:
+            settled, self.silent_output = [np.zeros(CHANNELS)] * LAYERS, 0.0
+        self.histories = [np.tile(settled[l], (d, 1)) for l, d in enumerate(self.dilations)]
         self.envelope = -1.0
         self.coeff = math.exp(-1.0 / (max(sample_rate, 1.0) * ENVELOPE_TIME))
 
@@ -86,13 +114,13 @@ class EngineChannel:
             beta = m.film_w[(L + l) * C:(L + l + 1) * C] * cond + m.film_b[(L + l) * C:(L + l + 1) * C]
             self.histories[l] = seq[-d:].copy()
             h = h + rational_tanh(gamma * z + beta)
-        y = (m.out_b + h @ m.out_w) * m.norm + x
+        y = (m.out_b + h @ m.out_w - self.silent_output) * m.norm + x
         return y * m.output_gain
 
 
-def process_mono(document, x, sample_rate, chunk_size, dilation_scale=1):
+def process_mono(document, x, sample_rate, chunk_size, dilation_scale=1, silent_start=True):
     """Runs a whole signal through a freshly prepared engine in chunks."""
-    channel = EngineChannel(FilmModel(document), sample_rate, dilation_scale)
+    channel = EngineChannel(FilmModel(document), sample_rate, dilation_scale, silent_start)
     out = np.empty(len(x))
     for start in range(0, len(x), chunk_size):
         out[start:start + chunk_size] = channel.forward(x[start:start + chunk_size])

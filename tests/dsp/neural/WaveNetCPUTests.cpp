@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 using namespace klv2850;
@@ -103,19 +104,26 @@ TEST (WaveNetCPU, HandBuiltFilmModelFollowsTheFormulas)
     for (int t = 0; t < kChunk; ++t)
         envelope += double (x[t]) * x[t] / kChunk;
 
+    // The engine starts as if it had heard silence before (input 0, conditioning 0), and takes the
+    // network's output on silence off every output.
     const auto u = [&] (int t) { return t < 0 ? 0.0 : x[static_cast<std::size_t> (t)] / norm; };
+    const auto network = [] (double delayed, double present, double cond)
+    {
+        const double h1 = rationalTanh (static_cast<float> (1.25 * (0.75 * delayed + 0.125) - 0.0625));
+        const double h2 = rationalTanh (static_cast<float> ((2.0 * cond + 0.25) * (-0.5 * present)));
+        const double h3 = rationalTanh (0.25f);
+        return 0.03125 + 0.125 * present + 0.5 * h1 - 0.25 * h2 + h3;
+    };
+    const double silent = network (0.0, 0.0, 0.0);
+
     for (int t = 0; t < 2 * kChunk; ++t)
     {
         if (t == kChunk)
             for (int s = kChunk; s < 2 * kChunk; ++s)
                 envelope = (1.0 - coeff) * x[s] * x[s] + coeff * envelope;
         const double cond = std::sqrt (envelope) / norm;
-
-        const double h1 = rationalTanh (static_cast<float> (1.25 * (0.75 * u (t - 2) + 0.125) - 0.0625));
-        const double h2 = rationalTanh (static_cast<float> ((2.0 * cond + 0.25) * (-0.5 * u (t))));
-        const double h3 = rationalTanh (0.25f);
-        const double network = 0.03125 + 0.125 * u (t) + 0.5 * h1 - 0.25 * h2 + h3;
-        EXPECT_NEAR (y[static_cast<std::size_t> (t)], (network * norm + x[t]) * gain, 2.0e-5) << "sample " << t;
+        const double expected = ((network (u (t - 2), u (t), cond) - silent) * norm + x[t]) * gain;
+        EXPECT_NEAR (y[static_cast<std::size_t> (t)], expected, 2.0e-5) << "sample " << t;
     }
 }
 
@@ -140,13 +148,18 @@ TEST (WaveNetCPU, HandBuiltPlainModelFollowsTheFormulas)
     const auto x = testSignal (100, 0.7f);
     const auto y = runMono (*engine, x);
     const auto at = [&] (int t) { return t < 0 ? 0.0f : x[static_cast<std::size_t> (t)]; };
-    for (int t = 0; t < 100; ++t)
+    const auto network = [] (float delayed, float present)
     {
-        const double a = rationalTanh (0.8f * at (t)) * (0.5 * rationalTanh (0.5f * (1.5f * at (t - 2) + 0.25f)) + 0.5);
-        const double h0 = at (t), h1 = 0.1 + 2.0 * a;
+        const double a = rationalTanh (0.8f * present) * (0.5 * rationalTanh (0.5f * (1.5f * delayed + 0.25f)) + 0.5);
+        const double h0 = present, h1 = 0.1 + 2.0 * a;
         const double r2 = std::max (0.05 + 1.0 * std::max (h1, 0.0) - 0.5 * std::max (h0, 0.0), 0.0);
-        EXPECT_NEAR (y[static_cast<std::size_t> (t)], -0.01 + 0.75 * r2 + at (t), 1.0e-5) << "sample " << t;
-    }
+        return -0.01 + 0.75 * r2;
+    };
+    const double silent = network (0.0f, 0.0f);
+
+    for (int t = 0; t < 100; ++t)
+        EXPECT_NEAR (y[static_cast<std::size_t> (t)], network (at (t - 2), at (t)) - silent + at (t), 1.0e-5)
+            << "sample " << t;
 }
 
 TEST (WaveNetCPU, LargestDilationEchoMovesWithTheClampedScale)
@@ -203,7 +216,7 @@ TEST (WaveNetCPU, RepeatingTheDilationScaleKeepsTheHistory)
 TEST (WaveNetCPU, ResetStartsLikeAFreshEngine)
 {
     // Whatever ran before, including at other dilation scales, a reset leaves no trace: the histories
-    // read as zero and the first chunk measures its own level (a silent one conditions with 0).
+    // hold the settled silent state and the first chunk measures its own level (a silent one conditions with 0).
     const auto document = WaveNetDocumentBuilder().fillRandom (71, 0.3);
     auto x = testSignal (5000, 0.5f);
     std::fill (x.begin(), x.begin() + kChunk, 0.0f);
@@ -226,6 +239,51 @@ TEST (WaveNetCPU, ResetStartsLikeAFreshEngine)
         used->processStereo (x.data(), x.data(), left.data(), right.data(), static_cast<int> (x.size()));
         EXPECT_EQ (left, expected) << "scale " << scale;
         EXPECT_EQ (right, expected) << "scale " << scale;
+    }
+}
+
+TEST (WaveNetCPU, AResetEngineContinuesLikeOneThatHeardLongSilence)
+{
+    // Silence out of a reset engine is exactly silence, and a signal that follows comes out exactly as it
+    // would after silence longer than the receptive field: the reset state is the settled one, with each
+    // build's own rounding.
+    for (const auto type : { Type::film, Type::plain })
+    {
+        const auto document = WaveNetDocumentBuilder (type).fillRandom (81, 0.4);
+        for (const auto build :
+             { KernelBuild::reference, KernelBuild::baseline, KernelBuild::avx2, KernelBuild::avx512 })
+        {
+            for (const int scale : { 1, 4 })
+            {
+                auto settled = preparedEngine (document);
+                if (! settled->setKernelBuild (build))
+                    continue;
+                settled->setDilationScale (scale);
+                const int silentChunks = settled->getReceptiveField() / kChunk + 2;
+
+                auto x = testSignal ((silentChunks + 20) * kChunk, 0.6f);
+                std::fill (x.begin(), x.begin() + silentChunks * kChunk, 0.0f);
+                std::vector<float> y (x.size());
+                for (std::size_t start = 0; start < x.size(); start += kChunk)
+                    settled->processMono (x.data() + start, y.data() + start, kChunk);
+
+                auto fresh = preparedEngine (document);
+                fresh->setKernelBuild (build);
+                fresh->setDilationScale (scale);
+                const auto skip = static_cast<std::size_t> ((silentChunks - 1) * kChunk);
+                std::vector<float> tail (x.begin() + static_cast<std::ptrdiff_t> (skip), x.end()),
+                    freshOut (tail.size());
+                for (std::size_t start = 0; start < tail.size(); start += kChunk)
+                    fresh->processMono (tail.data() + start, freshOut.data() + start, kChunk);
+
+                const auto trace = std::string (kernelBuildName (build)) + ", scale " + std::to_string (scale);
+                EXPECT_EQ (std::vector<float> (y.begin(), y.begin() + static_cast<std::ptrdiff_t> (skip)),
+                           std::vector<float> (skip, 0.0f))
+                    << trace;
+                EXPECT_EQ (std::vector<float> (y.begin() + static_cast<std::ptrdiff_t> (skip), y.end()), freshOut)
+                    << trace;
+            }
+        }
     }
 }
 
@@ -334,4 +392,46 @@ TEST (WaveNetCPU, EnginesDoNothingUntilLoadedAndPrepared)
     ASSERT_TRUE (unprepared.loadModel (WaveNetDocumentBuilder().text()));
     unprepared.processMono (x.data(), y.data(), 100);
     EXPECT_EQ (y, std::vector<float> (100, 3.0f));
+}
+
+TEST (WaveNetCPU, EnginesRunTogetherExactlyAsAlone)
+{
+    // Stereo and mono calls of FiLM and plain engines, the first pass of each measuring its own level,
+    // over calls longer than a pass: the same output as one call after another.
+    const WaveNetDocumentBuilder documents[] = { WaveNetDocumentBuilder().fillRandom (91, 0.3),
+                                                 WaveNetDocumentBuilder().fillRandom (92, 0.3),
+                                                 WaveNetDocumentBuilder (Type::plain).fillRandom (93, 0.3),
+                                                 WaveNetDocumentBuilder().fillRandom (94, 0.3) };
+    const int channels[] = { 2, 1, 2, 1 };
+    const auto left = testSignal (1000, 0.6f), right = testSignal (1000, 0.3f, 0.4);
+
+    std::vector<std::unique_ptr<WaveNetCPU>> alone, together;
+    for (const auto& document : documents)
+    {
+        alone.push_back (preparedEngine (document));
+        together.push_back (preparedEngine (document));
+    }
+    together[3]->setSampleRate (96000.0); // detectors with their own time constants
+    alone[3]->setSampleRate (96000.0);
+
+    std::vector<std::vector<float>> expected (8, std::vector<float> (1000)), actual = expected;
+    for (const int n : { 150, 37, 1000 })
+    {
+        WaveNetCPU::GroupCall calls[4];
+        for (std::size_t i = 0; i < 4; ++i)
+        {
+            if (channels[i] == 2)
+                alone[i]->processStereo (left.data(), right.data(), expected[2 * i].data(), expected[2 * i + 1].data(),
+                                         n);
+            else
+                alone[i]->processMono (right.data(), expected[2 * i].data(), n);
+
+            calls[i] = { together[i].get(),
+                         channels[i],
+                         { channels[i] == 2 ? left.data() : right.data(), right.data() },
+                         { actual[2 * i].data(), actual[2 * i + 1].data() } };
+        }
+        WaveNetCPU::processTogether (calls, 4, n);
+        EXPECT_EQ (actual, expected) << "calls of " << n;
+    }
 }

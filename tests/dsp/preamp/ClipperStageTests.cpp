@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 using namespace preamptest;
 using klv2850::ClipperCurve;
@@ -274,6 +277,42 @@ TEST (ClipperCurve, QuietSamplesTakeTheLinearPathWithoutChangingABit)
 
             float reduction = 0.0f;
             ASSERT_EQ (curve.process (x, reduction), expected) << x << (accurate ? " accurate" : " practical");
+        }
+    }
+}
+
+TEST (ClipperCurve, BlocksComeOutExactlyAsSampleBySample)
+{
+    // Quiet runs (the branch-free groups), runs reaching the knee, and the odd values, in run lengths
+    // that leave partial groups.
+    std::vector<float> input;
+    juce::Random random (5);
+    for (int i = 0; i < 4000; ++i)
+    {
+        const float level = (i / 160) % 3 == 0 ? 0.2f : ((i / 160) % 3 == 1 ? 1.2f : 4.0f);
+        input.push_back ((random.nextFloat() * 2.0f - 1.0f) * level);
+    }
+    for (const float odd : { 0.0f, -0.0f, 1.0e-7f, -1.0e-7f, std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(), std::nanf (""), 1.0f, -1.0f })
+        input.insert (input.begin() + 37 * (long) input.size() / 41, odd);
+
+    for (bool accurate : { false, true })
+    {
+        const ClipperCurve curve (documentModel (accurate));
+        for (const int n : { 1, 15, 16, 17, 100, (int) input.size() })
+        {
+            std::vector<float> expected (input.begin(), input.begin() + n), actual = expected;
+            float largest = 0.0f;
+            for (auto& x : expected)
+            {
+                float reduction;
+                x = curve.process (x, reduction);
+                largest = std::max (largest, reduction);
+            }
+
+            EXPECT_EQ (curve.processBlock (actual.data(), n), largest) << n;
+            EXPECT_EQ (0, std::memcmp (actual.data(), expected.data(), sizeof (float) * (size_t) n))
+                << n << (accurate ? " accurate" : " practical");
         }
     }
 }

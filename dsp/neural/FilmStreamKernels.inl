@@ -1,0 +1,204 @@
+// The stream-layout FiLM kernels, shared by the AVX2 and AVX-512 builds: each includes this file into
+// its own translation unit inside an anonymous namespace (after FilmStreams.h), having defined `Simd`
+// (vector type, width, vectors per group and the handful of operations below) for its instruction set.
+//
+// Every value is computed with the operations, and in the order, of the scalar engine and of the fused
+// filmLayerStep (multiply-adds fused exactly where that kernel fuses them), only along time instead of
+// along channels; these files are compiled without floating-point contraction, so no other product
+// is ever fused.
+
+using klv2850::FilmStreamRun;
+using klv2850::kFilmChannels;
+using klv2850::kFilmLayers;
+using klv2850::kFilmRowWidth;
+
+static_assert (Simd::width * Simd::vectorsPerGroup <= klv2850::kFilmStreamOverrun);
+
+using Vec = Simd::Vec;
+
+/** The rational tanh exactly as the fused filmLayerStep computes it. */
+inline Vec streamTanh (Vec v)
+{
+    const Vec v2 = Simd::mul (v, v);
+    const Vec num = Simd::mul (v, Simd::add (Simd::set1 (27.0f), v2));
+    const Vec den = Simd::fmadd (Simd::set1 (9.0f), v2, Simd::set1 (27.0f));
+    Vec r = Simd::div (num, den);
+    r = Simd::whereGreater (v, 4.0f, 1.0f, r);
+    return Simd::whereLess (v, -4.0f, -1.0f, r);
+}
+
+struct StreamLayer
+{
+    const float* input;
+    std::ptrdiff_t inputStride;
+    int delay;
+    const float* weights;
+    const float* bias;
+    const float* gamma;
+    const float* beta;
+    float* output;
+    std::ptrdiff_t outputStride;
+};
+
+constexpr int kGroup = Simd::vectorsPerGroup;
+
+// The accumulators must stay in registers, so the loops over rows and outputs are unrolled whole.
+#if defined(__GNUC__)
+#define VANTREL_UNROLLED _Pragma ("GCC unroll 16")
+#else
+#define VANTREL_UNROLLED
+#endif
+
+/** acc[g][c] += rows[j][g] * weights[j][c] for the 8 rows j in order (row j at rows + j * stride). */
+inline void accumulateRows (Vec (&acc)[kGroup][kFilmChannels], const float* rows, std::ptrdiff_t stride,
+                            const float* weights)
+{
+    VANTREL_UNROLLED
+    for (int j = 0; j < kFilmChannels; ++j)
+    {
+        Vec x[kGroup];
+        for (int g = 0; g < kGroup; ++g)
+            x[g] = Simd::load (rows + j * stride + g * Simd::width);
+
+        VANTREL_UNROLLED
+        for (int c = 0; c < kFilmChannels; ++c)
+        {
+            const Vec w = Simd::set1 (weights[j * kFilmChannels + c]);
+            for (int g = 0; g < kGroup; ++g)
+                acc[g][c] = Simd::fmadd (x[g], w, acc[g][c]);
+        }
+    }
+}
+
+/** Simd::vectorsPerGroup vectors of steps from t on, all eight outputs. */
+inline void streamLayerGroup (const StreamLayer& k, int t)
+{
+    Vec acc[kGroup][kFilmChannels];
+    VANTREL_UNROLLED
+    for (int c = 0; c < kFilmChannels; ++c)
+    {
+        const Vec b = Simd::set1 (k.bias[c]);
+        for (int g = 0; g < kGroup; ++g)
+            acc[g][c] = b;
+    }
+
+    // Inputs 0..7 are the delayed steps, 8..15 the present ones, summed in this order as in the row
+    // layout's kernel.
+    const float* present = k.input + t;
+    accumulateRows (acc, present - k.delay, k.inputStride, k.weights);
+    accumulateRows (acc, present, k.inputStride, k.weights + kFilmChannels * kFilmChannels);
+
+    VANTREL_UNROLLED
+    for (int c = 0; c < kFilmChannels; ++c)
+    {
+        const Vec gamma = Simd::set1 (k.gamma[c]);
+        const Vec beta = Simd::set1 (k.beta[c]);
+        for (int g = 0; g < kGroup; ++g)
+        {
+            const Vec v = Simd::fmadd (gamma, acc[g][c], beta);
+            const Vec h = Simd::load (present + c * k.inputStride + g * Simd::width);
+            Simd::store (k.output + c * k.outputStride + t + g * Simd::width, Simd::add (h, streamTanh (v)));
+        }
+    }
+}
+
+/** One layer over n steps, in whole groups (so up to one group past n). */
+inline void streamLayer (int n, const StreamLayer& k)
+{
+    for (int t = 0; t < n; t += Simd::width * Simd::vectorsPerGroup)
+        streamLayerGroup (k, t);
+}
+
+/** Layer 0's input for n steps into rows: inputWeight[c] * (x * invNorm) + inputBias[c], product and
+    sum rounded apart. */
+inline void streamInputProjection (const FilmStreamRun& r, const float* in, int n, float* rows, std::ptrdiff_t stride)
+{
+    constexpr int W = Simd::width;
+    const Vec invNorm = Simd::set1 (r.invNorm);
+
+    int t = 0;
+    for (; t + W <= n; t += W)
+    {
+        const Vec u = Simd::mul (Simd::load (in + t), invNorm);
+        for (int c = 0; c < kFilmChannels; ++c)
+            Simd::store (rows + c * stride + t,
+                         Simd::add (Simd::mul (Simd::set1 (r.inputWeight[c]), u), Simd::set1 (r.inputBias[c])));
+    }
+    for (; t < n; ++t)
+    {
+        const float u = in[t] * r.invNorm;
+        for (int c = 0; c < kFilmChannels; ++c)
+            rows[c * stride + t] = r.inputWeight[c] * u + r.inputBias[c];
+    }
+}
+
+/** ((outputBias + sum over c of h[c] * outputWeight[c]) - silentOutput) * normFactor + x, times outputGain. */
+inline void streamOutputProjection (const FilmStreamRun& r)
+{
+    constexpr int W = Simd::width;
+    const auto& last = r.rings[kFilmLayers];
+    const float* h = last.rows + last.position;
+    const std::ptrdiff_t stride = last.stride;
+
+    int t = 0;
+    for (; t + W <= r.n; t += W)
+    {
+        Vec y = Simd::set1 (r.outputBias);
+        for (int c = 0; c < kFilmChannels; ++c)
+            y = Simd::add (y, Simd::mul (Simd::load (h + c * stride + t), Simd::set1 (r.outputWeight[c])));
+        const Vec network = Simd::mul (Simd::sub (y, Simd::set1 (r.silentOutput)), Simd::set1 (r.normFactor));
+        Simd::store (r.out + t, Simd::mul (Simd::add (network, Simd::load (r.in + t)), Simd::set1 (r.outputGain)));
+    }
+    for (; t < r.n; ++t)
+    {
+        float y = r.outputBias;
+        for (int c = 0; c < kFilmChannels; ++c)
+            y += h[c * stride + t] * r.outputWeight[c];
+        r.out[t] = ((y - r.silentOutput) * r.normFactor + r.in[t]) * r.outputGain;
+    }
+}
+
+/** An index moved into 0..size - 1 (it is at most one ring size outside). */
+inline int ringIndex (int index, int size) { return index >= size ? index - size : (index < 0 ? index + size : index); }
+
+/** Layer l over the run, in pieces that wrap neither its input ring (present or delayed) nor its output ring. */
+inline void streamRunLayer (const FilmStreamRun& r, int l)
+{
+    const auto& in = r.rings[l];
+    const auto& out = r.rings[l + 1];
+    const int delay = r.delays[l];
+
+    for (int t = 0; t < r.n;)
+    {
+        const int present = ringIndex (in.position + t, in.size);
+        const int delayed = ringIndex (in.position + t - delay, in.size);
+        const int written = ringIndex (out.position + t, out.size);
+        const int n = std::min ({ r.n - t, in.size - present, in.size - delayed, out.size - written });
+
+        streamLayer (n, { in.rows + present, in.stride, present - delayed, r.convWeight[l], r.convBias[l], r.gamma[l],
+                          r.beta[l], out.rows + written, out.stride });
+        t += n;
+    }
+}
+
+inline void streamStep (int n, const float* input, std::ptrdiff_t inputStride, int delay, const float* weights,
+                        const float* bias, const float* gamma, const float* beta, float* output,
+                        std::ptrdiff_t outputStride)
+{
+    streamLayer (n, { input, inputStride, delay, weights, bias, gamma, beta, output, outputStride });
+}
+
+inline void streamRun (const FilmStreamRun& r)
+{
+    const auto& first = r.rings[0];
+    const int beforeWrap = std::min (r.n, first.size - first.position);
+    streamInputProjection (r, r.in, beforeWrap, first.rows + first.position, first.stride);
+    streamInputProjection (r, r.in + beforeWrap, r.n - beforeWrap, first.rows, first.stride);
+
+    for (int l = 0; l < kFilmLayers; ++l)
+        streamRunLayer (r, l);
+
+    streamOutputProjection (r);
+}
+
+#undef VANTREL_UNROLLED

@@ -1,0 +1,86 @@
+#include "dsp/neural/LayerStreams.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace klv2850
+{
+namespace
+{
+constexpr std::ptrdiff_t kFloatsPerLine = 16; // 64-byte cache lines
+constexpr std::ptrdiff_t kFloatsPerPage = 1024;
+
+/** At least `steps`, a whole number of cache lines, and one line more than a whole number of pages, so
+    consecutive rows start on consecutive cache sets. */
+std::ptrdiff_t strideFor (std::ptrdiff_t steps)
+{
+    const auto pages = (steps - kFloatsPerLine + kFloatsPerPage - 1) / kFloatsPerPage;
+    return pages * kFloatsPerPage + kFloatsPerLine;
+}
+} // namespace
+
+void LayerStreams::prepare (const std::array<int, kLayers>& maxDelays)
+{
+    std::ptrdiff_t total = 0;
+    for (size_t l = 0; l < (size_t) kLayers; ++l)
+    {
+        offsets[l] = total;
+        // The ring, plus what a run cut at the ring's end may write past it.
+        strides[l] = strideFor (maxDelays[l] + kRoom + kFilmStreamOverrun);
+        total += kChannels * strides[l];
+    }
+
+    memory.assign ((size_t) (total + kFloatsPerLine), 0.0f);
+    const auto address = reinterpret_cast<std::uintptr_t> (memory.data());
+    const auto misalignment = (address / sizeof (float)) % (std::uintptr_t) kFloatsPerLine;
+    base = memory.data() + (misalignment == 0 ? 0 : kFloatsPerLine - (std::ptrdiff_t) misalignment);
+
+    for (size_t l = 0; l < (size_t) kLayers; ++l)
+    {
+        delays[l] = maxDelays[l];
+        sizes[l] = delays[l] + kRoom;
+        positions[l] = delays[l];
+    }
+}
+
+void LayerStreams::release()
+{
+    memory = {};
+    base = nullptr;
+}
+
+void LayerStreams::reset (const std::array<int, kLayers>& newDelays,
+                          const std::array<std::array<float, kChannels>, kLayers>& history) noexcept
+{
+    if (base == nullptr)
+        return;
+
+    for (size_t l = 0; l < (size_t) kLayers; ++l)
+    {
+        delays[l] = newDelays[l];
+        sizes[l] = delays[l] + kRoom;
+        positions[l] = delays[l];
+        for (size_t c = 0; c < (size_t) kChannels; ++c)
+        {
+            float* row = base + offsets[l] + (std::ptrdiff_t) c * strides[l];
+            std::fill (row, row + delays[l], history[l][c]);
+        }
+    }
+}
+
+FilmStreamRing LayerStreams::ring (int layer) noexcept
+{
+    const auto l = (size_t) layer;
+    return { base + offsets[l], strides[l], sizes[l], positions[l] };
+}
+
+void LayerStreams::advance (int n) noexcept
+{
+    for (size_t l = 0; l < (size_t) kLayers; ++l)
+    {
+        positions[l] += n;
+        if (positions[l] >= sizes[l])
+            positions[l] -= sizes[l];
+    }
+}
+} // namespace klv2850

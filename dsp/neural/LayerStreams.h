@@ -1,0 +1,49 @@
+#pragma once
+
+#include "dsp/neural/FilmStreams.h"
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace klv2850
+{
+/** One engine channel's layer inputs in the stream layout: per layer, one row of floats over time for
+    each of the 8 channels, used as a ring of `delay + kRoom` steps: the layer's history (its last
+    `delay` inputs) and room for the steps being written. A delayed input is a fixed offset back along
+    the row; runs are cut where a ring wraps (FilmStreamRing), so nothing is ever moved, and a ring
+    only as long as the current dilation needs keeps the working set small at low dilation scales.
+
+    Row strides are padded so the eight rows of a layer, and their delayed reads, fall on different
+    cache sets: rows a whole number of pages apart would all compete for the same few sets. */
+class LayerStreams
+{
+public:
+    static constexpr int kLayers = kFilmLayers;
+    static constexpr int kChannels = kFilmChannels;
+    /** Steps a ring holds beyond its history: at least one run plus the kernels' overrun. */
+    static constexpr int kRoom = 512;
+
+    /** Sizes the rows for histories of up to maxDelays[l] steps and zeroes them. Message thread; allocates. */
+    void prepare (const std::array<int, kLayers>& maxDelays);
+    /** Frees the rows. */
+    void release();
+    bool isPrepared() const noexcept { return ! memory.empty(); }
+
+    /** Restarts with histories of delays[l] steps (at most the prepared ones), each channel's history
+        filled with its value in `history`. Audio thread; no allocation. */
+    void reset (const std::array<int, kLayers>& delays,
+                const std::array<std::array<float, kChannels>, kLayers>& history) noexcept;
+
+    /** A layer's ring at the next step to write. */
+    FilmStreamRing ring (int layer) noexcept;
+    /** Ends a run of n <= kRoom - kFilmStreamOverrun steps. */
+    void advance (int n) noexcept;
+
+private:
+    std::vector<float> memory;
+    float* base = nullptr; // memory, aligned to a cache line
+    std::array<std::ptrdiff_t, kLayers> offsets {}, strides {};
+    std::array<int, kLayers> delays {}, sizes {}, positions {};
+};
+} // namespace klv2850

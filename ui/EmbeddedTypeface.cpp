@@ -1,0 +1,133 @@
+#include "ui/EmbeddedTypeface.h"
+
+#include "resources/NamedResource.h"
+#include "ui/FontCoverage.h"
+
+#include <vector>
+
+namespace klv2850
+{
+namespace
+{
+/** The platform typeface decides shapes, advances and kerning; this class only decides which characters the
+    face may answer for. Characters it does not cover are not loaded, so juce::CustomTypeface asks the fallback
+    typeface for them instead of drawing the face's invisible "missing" glyph. */
+class CoverageCheckedTypeface final : public juce::CustomTypeface
+{
+public:
+    CoverageCheckedTypeface (juce::Typeface::Ptr platformFace, FontCoverage coverageToUse)
+        : face (std::move (platformFace))
+        , coverage (std::move (coverageToUse))
+    {
+        setCharacteristics (face->getName(), face->getStyle(), face->getAscent(), L' ');
+    }
+
+    bool loadGlyphIfPossible (juce::juce_wchar character) override
+    {
+        if (! coverage.contains (character))
+            return false;
+
+        const auto text = juce::String::charToString (character);
+        juce::Array<int> glyphNumbers;
+        juce::Array<float> offsets;
+        face->getGlyphPositions (text, glyphNumbers, offsets);
+
+        if (glyphNumbers.isEmpty() || offsets.size() < 2)
+            return false;
+
+        juce::Path outline;
+        face->getOutlineForGlyph (glyphNumbers.getFirst(), outline);
+        addGlyph (character, outline, offsets[1]);
+        addKerningWithLoaded (character, offsets[1]);
+        loaded.push_back ({ character, offsets[1] });
+        return true;
+    }
+
+private:
+    struct LoadedGlyph
+    {
+        juce::juce_wchar character;
+        float advance;
+    };
+
+    /** Pairs with every glyph loaded before, measured by the platform face (UI texts use few characters). */
+    void addKerningWithLoaded (juce::juce_wchar character, float advance)
+    {
+        for (const auto& other : loaded)
+        {
+            const auto kernAfter = pairAdvance (other.character, character) - other.advance - advance;
+            const auto kernBefore = pairAdvance (character, other.character) - advance - other.advance;
+
+            if (std::abs (kernAfter) > 1.0e-4f)
+                addKerningPair (other.character, character, kernAfter);
+
+            if (std::abs (kernBefore) > 1.0e-4f)
+                addKerningPair (character, other.character, kernBefore);
+        }
+    }
+
+    float pairAdvance (juce::juce_wchar first, juce::juce_wchar second)
+    {
+        return face->getStringWidth (juce::String::charToString (first) + juce::String::charToString (second));
+    }
+
+    juce::Typeface::Ptr face;
+    FontCoverage coverage;
+    std::vector<LoadedGlyph> loaded;
+};
+} // namespace
+
+juce::Typeface::Ptr loadPlainEmbeddedTypeface (const char* resourceName)
+{
+    int size = 0;
+    const auto* data = getNamedResource (resourceName, size);
+
+    if (data == nullptr || size <= 0)
+        return nullptr;
+
+    return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+}
+
+juce::Typeface::Ptr loadEmbeddedTypeface (const char* resourceName)
+{
+    int size = 0;
+    const auto* data = getNamedResource (resourceName, size);
+
+    if (data == nullptr || size <= 0)
+        return nullptr;
+
+    auto face = juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+    auto coverage = FontCoverage::fromFontFile (data, (size_t) size);
+
+    if (face == nullptr)
+        return nullptr;
+
+    if (coverage.isEmpty()) // unreadable map: trust the face for everything
+        return face;
+
+    return new CoverageCheckedTypeface (std::move (face), std::move (coverage));
+}
+
+namespace
+{
+/** Holds the editor's two faces from their first use until the framework shuts down. */
+class EmbeddedTypefaceCache final : private juce::DeletedAtShutdown
+{
+public:
+    ~EmbeddedTypefaceCache() override { clearSingletonInstance(); }
+
+    const juce::Typeface::Ptr main = loadEmbeddedTypeface ("PlayRegular_ttf");
+    const juce::Typeface::Ptr japanese = loadPlainEmbeddedTypeface ("IBMPlexSansJPRegular_ttf");
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (EmbeddedTypefaceCache)
+};
+
+JUCE_IMPLEMENT_SINGLETON (EmbeddedTypefaceCache)
+} // namespace
+
+namespace EmbeddedTypefaces
+{
+juce::Typeface::Ptr main() { return EmbeddedTypefaceCache::getInstance()->main; }
+juce::Typeface::Ptr japanese() { return EmbeddedTypefaceCache::getInstance()->japanese; }
+} // namespace EmbeddedTypefaces
+} // namespace klv2850

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace klv2850
+{
+/** Loads an embedded font file as a typeface that draws only the characters the file really has and hands
+    every other character to the framework's fallback typeface (see GlyphFallback), so a symbol or a Japanese
+    character missing from the face still shows. Null when the resource is missing or unreadable.
+    Message thread (the typeface loads its glyphs lazily on the thread that draws). */
+juce::Typeface::Ptr loadEmbeddedTypeface (const char* resourceName);
+
+/** The embedded font file as the platform's own memory typeface, with no fallback of its own (a missing
+    character draws the face's empty "missing" glyph). Null when the resource is missing. Message thread. */
+juce::Typeface::Ptr loadPlainEmbeddedTypeface (const char* resourceName);
+
+/** The editor's two faces, each loaded on first use and kept until the framework shuts down. The
+    framework caches laid-out text by typeface, so a new typeface object for every editor would pile up in that
+    cache; one object per face is reused by every editor instead. Message thread. */
+namespace EmbeddedTypefaces
+{
+/** Play, with missing characters handed to the fallback typeface; null when the resource is missing. */
+juce::Typeface::Ptr main();
+/** IBM Plex Sans JP; null when the resource is missing. */
+juce::Typeface::Ptr japanese();
+} // namespace EmbeddedTypefaces
+} // namespace klv2850

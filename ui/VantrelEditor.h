@@ -1,0 +1,137 @@
+#pragma once
+
+#include "ui/CustomLookAndFeel.h"
+#include "ui/EditorLayout.h"
+#include "ui/HelpTexts.h"
+#include "ui/OptionsMenu.h"
+#include "ui/ProportionalMinHeightConstrainer.h"
+#include "ui/panels/BottomBar.h"
+#include "ui/panels/EQFreqView.h"
+#include "ui/panels/EQPanel.h"
+#include "ui/panels/MicLinePanel.h"
+#include "ui/panels/TopBar.h"
+#include "ui/panels/TrimMeterRow.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <utility>
+
+namespace klv2850
+{
+class VantrelProcessor;
+
+/** The plug-in's editor window: owns the six panels, the two fold buttons, the menus and the shared look and
+    feel, wires the panels to each other and to the processor, lays them out for three fold modes at a base
+    width of 1100 pixels, keeps the window within its size rules, draws the panel background and the racking
+    strips, and polls the processor 30 times a second. Message thread. */
+class VantrelEditor : public juce::AudioProcessorEditor, private juce::Timer
+{
+public:
+    explicit VantrelEditor (VantrelProcessor& processor);
+    ~VantrelEditor() override;
+
+    using PanelLayout = EditorLayout::PanelLayout;
+
+    /** The layout table for a fold mode, in base pixels. */
+    static PanelLayout getPanelLayout (bool curveShown, bool knobsShown)
+    {
+        return EditorLayout::getPanelLayout (curveShown, knobsShown);
+    }
+
+    /** Sets the size rules for the current fold mode and installs them. */
+    void updateSizeLimits();
+    /** Shows or hides the response-curve view (hiding it also shows the EQ knobs) and resizes the window. */
+    void toggleEqCurve();
+    /** Shows or hides the EQ knob panel (while the curve is shown) and resizes the window. */
+    void toggleEqKnobs();
+    /** The Window Size choice of the settings menu, in percent of the base size (clamped to 75..200). */
+    void setUiScalePercent (int percent);
+    /** Applies the stored display settings to the panels when one of them changed. */
+    void syncDisplaySettings();
+    /** Switches help mode (the help button's toggle state). */
+    void setHelpEnabled (bool on);
+    /** Fills the settings menu and shows it under the gear. */
+    void buildSettingsMenu();
+    /** Fills the preset menu and shows it under the preset box. */
+    void showPresetMenu();
+    /** Opens the About box. */
+    void showAboutBox();
+
+    //==============================================================================
+    void mouseMove (const juce::MouseEvent&) override;
+    void parentHierarchyChanged() override;
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
+
+    //==============================================================================
+    /** The display settings last applied to the panels; the -1 entries make the first comparison fail. */
+    struct DisplaySettings
+    {
+        bool helpMode = false, peakMode = false, fftEnabled = true;
+        int fftSize = -1, octaveCorrection = -1, dbScale = -1;
+    };
+
+    bool rendererChosen = false;
+    VantrelProcessor& processor;
+    juce::Image backgroundCache;
+    juce::String backgroundCacheKey;
+    std::shared_ptr<CustomLookAndFeel> sharedLookAndFeel;
+
+    std::unique_ptr<TopBar> topBar;
+    std::unique_ptr<TrimMeterRow> trimMeterRow;
+    std::unique_ptr<EQPanel> eqPanel;
+    std::unique_ptr<EQFreqView> eqFreqView;
+    std::unique_ptr<MicLinePanel> micLinePanel;
+    std::unique_ptr<BottomBar> bottomBar;
+
+    juce::TextButton eqCurveButton;
+    bool eqCurveShown = false;
+    juce::TextButton eqKnobButton;
+    bool eqKnobsShown = true;
+
+    /** The settings (gear) menu and the preset menu: hidden children, filled each time they open. */
+    OptionsMenu settingsMenu, presetMenu;
+
+    float cpuPercent = 0.0f;
+    int cpuTickCounter = 0, undoTickCounter = 0, readoutTickCounter = 0;
+    float heldGainReductionDb = 0.0f;
+    int gainReductionHoldTicks = 0;
+    bool monoInput = false;
+
+    ProportionalMinHeightConstrainer sizeConstrainer;
+    /** (width, height) of the last posted aspect repair with the curve hidden. */
+    std::pair<int, int> lastAspectRepairSize { 0, 0 };
+    std::unique_ptr<juce::ResizableCornerComponent> resizeCorner;
+
+    bool helpEnabled = false;
+    DisplaySettings displaySettingsCache;
+    bool editorLanguageJa = false;
+    float overlayAlpha = 0.0f;
+    int hoverTicks = 0;
+    juce::Component* hoveredControl = nullptr;
+    HelpTextMap helpTextMap;
+
+private:
+    void timerCallback() override;
+
+    void createPanels();
+    void wirePanels();
+    void setUpFoldButtons();
+    /** Sets the window to the current fold mode's height at this width. */
+    void setSizeForWidth (int width);
+    /** Resizes the window to a scale in percent of the base size, clamped to 75..200. */
+    void setSizeForScalePercent (int percent);
+    void publishSettings();
+    void repairAspect (int width, int height);
+    void dismissMenus();
+
+    juce::String makeBackgroundKey() const;
+    void paintBackground (juce::Graphics&);
+    void fillTexturedBand (juce::Graphics&, juce::Rectangle<int> band, juce::Rectangle<int> middle);
+    void paintRackingStrips (juce::Graphics&);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VantrelEditor)
+};
+} // namespace klv2850
