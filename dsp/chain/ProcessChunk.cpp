@@ -172,14 +172,26 @@ void VantrelProcessor::processChunk (juce::AudioBuffer<float>& chunk) noexcept
 void VantrelProcessor::applyDcBlocker (juce::AudioBuffer<float>& chunk) noexcept
 {
     const int n = chunk.getNumSamples();
+    const int channels = std::min (chunk.getNumChannels(), 2);
+    bool runs[2] {};
 
-    for (int ch = 0; ch < std::min (chunk.getNumChannels(), 2); ++ch)
+    for (int ch = 0; ch < channels; ++ch)
     {
-        if (eqEngine.isEqIn (ch) && eqEngine.isHpfActive (ch))
+        runs[ch] = ! (eqEngine.isEqIn (ch) && eqEngine.isHpfActive (ch));
+        if (! runs[ch])
             dcBlockerState[(size_t) ch].clear();
-        else
-            dcBlockerState[(size_t) ch].process (chunk.getWritePointer (ch), n, dcBlockerCoeff);
     }
+
+    if (runs[0] && runs[1])
+    {
+        DcBlockerState::processPair (dcBlockerState[0], dcBlockerState[1], chunk.getWritePointer (0),
+                                     chunk.getWritePointer (1), n, dcBlockerCoeff);
+        return;
+    }
+
+    for (int ch = 0; ch < channels; ++ch)
+        if (runs[ch])
+            dcBlockerState[(size_t) ch].process (chunk.getWritePointer (ch), n, dcBlockerCoeff);
 }
 
 void VantrelProcessor::applyCrossfade (juce::AudioBuffer<float>& chunk) noexcept
