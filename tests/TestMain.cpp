@@ -2,8 +2,10 @@
 // HOME folder, so nothing a test writes lands in the user's real application-data folder.
 // That folder starts with a fresh update-check record, so no instance created by a test (or by a
 // plug-in hosted from one) asks the maker's server; the update-check tests set up their own.
+// The product page button opens no browser in tests: its launcher is replaced by one that does nothing.
 
 #include "core/UpdateCheckFile.h"
+#include "ui/panels/ProductPage.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -24,6 +26,7 @@ int main (int argc, char** argv)
 #endif
     klv2850::UpdateCheckFile::writeLastCheck (klv2850::UpdateCheckFile::getDefaultLocation(),
                                               juce::Time::getCurrentTime());
+    klv2850::ProductPage::setBrowserLauncher ([] (const juce::URL&) { return false; });
 
     ::testing::InitGoogleTest (&argc, argv);
     int result = 0;

@@ -85,8 +85,14 @@ private:
 /** Opens the editor in a desktop window as a host does, lets its timer run a few ticks, closes it. */
 void openAndClose (klv2850::VantrelProcessor& processor, int fold)
 {
+    // Every editor opens at one size: the host resize below is stored as the window scale, and a window growing
+    // from one editor to the next would fill the process-wide knob shadow cache with ever larger images.
+    processor.uiSettings.uiScalePercent = 100;
     processor.uiSettings.uiEqCurveExpanded = fold != 2;
     processor.uiSettings.uiEqKnobVisible = fold != 1;
+    // Every editor opens at the base size: the resize below stores a larger scale, and ever larger windows would
+    // fill the knobs' bounded shadow cache with ever larger entries, growth that is no leak.
+    processor.uiSettings.uiScalePercent = 100;
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
     editor->addToDesktop (juce::ComponentPeer::windowIsResizable);
@@ -108,10 +114,10 @@ TEST (EditorLifetime, OpeningAndClosingFiftyTimesLeaksNothing)
     klv2850::VantrelProcessor processor;
     AudioThread audio (processor);
 
-    // The first editors decode the process-wide images and load the typefaces; that is the level.
-    openAndClose (processor, 0);
-    openAndClose (processor, 1);
-    openAndClose (processor, 2);
+    // The first editors decode the process-wide images, load the typefaces and fill the process-wide caches of
+    // the framework and the heap, which take a few rounds of each fold mode to settle; that is the level.
+    for (int i = 0; i < 12; ++i)
+        openAndClose (processor, i % 3);
     const auto level = heapInUse();
 
     for (int i = 0; i < 50; ++i)

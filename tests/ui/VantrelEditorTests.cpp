@@ -301,8 +301,12 @@ TEST (EditorLayout, CompactEqPanelLetsClicksThroughToThePreampPanel)
 {
     OpenEditor editor (Fold::curveOnly);
     editor->setVisible (true);
-    const auto inside = editor->eqPanel->getBounds().getCentre();
+    // An empty spot of the compact panel (right of its buttons) passes the click on; its buttons take their own.
+    const auto inside = editor->eqPanel->getBounds().getRelativePoint (0.95f, 0.5f);
     EXPECT_EQ (editor->getComponentAt (inside), editor->micLinePanel.get());
+    const auto onButton =
+        editor->eqPanel->getVoicingButton (1).getBounds().getCentre() + editor->eqPanel->getPosition();
+    EXPECT_EQ (editor->getComponentAt (onButton), &editor->eqPanel->getVoicingButton (1));
 
     OpenEditor full (Fold::curveAndKnobs);
     full->setVisible (true);

@@ -319,12 +319,15 @@ void KnobComponent::closeValueEditor (bool commit)
     valueEditorDismisser.reset();
     valueEditor.reset();
 
-    if (commit && text.trim().isNotEmpty())
+    // Text that reads as no number ("nan", "1e999") leaves the value where it is.
+    const double typed = commit && text.trim().isNotEmpty() ? getValueFromText (text) : 0.0;
+
+    if (commit && text.trim().isNotEmpty() && std::isfinite (typed))
     {
         ScopedFlag internal (internalChange);
         // The drag notification opens and closes the host gesture around the typed value.
         const ScopedDragNotification gesture (*this);
-        setValue (getValueFromText (text), juce::sendNotificationSync);
+        setValue (typed, juce::sendNotificationSync);
     }
 
     lastOwnValue = getValue();

@@ -25,10 +25,10 @@ void paintKnobScale (juce::Graphics& g, juce::Slider& knob, float s)
     const float cy = area.getY() + area.getHeight() / 2.0f - 0.055f * d;
     const float r = 0.44f * d;
 
-    const auto range = knob.getRange();
-    const double span = range.getLength();
-    const float p =
-        span > 0.0 ? juce::jlimit (0.0f, 1.0f, (float) ((knob.getValue() - range.getStart()) / span)) : 0.0f;
+    // The position along the knob's sweep, so the lit dot follows the pointer also on a skewed or stepped range.
+    const float p = knob.getRange().getLength() > 0.0
+                        ? juce::jlimit (0.0f, 1.0f, (float) knob.valueToProportionOfLength (knob.getValue()))
+                        : 0.0f;
     const int active = juce::jlimit (0, 10, juce::roundToInt (p * 10.0f));
     const float k = knob.getProperties()[StyleProperty::smallKnob] ? 1.0f : 1.12f;
 

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using controltest::DesktopHost;
 using controltest::GestureRecorder;
 using klv2850::KnobColour;
@@ -231,6 +234,19 @@ TEST_F (KnobFixture, ValueEditorOpensOverTheValueTextAndCommitsInsideAGesture)
     EXPECT_TRUE (knob.getValueEditor()->getText().isEmpty());
     knob.closeValueEditor (true);
     EXPECT_FLOAT_EQ (trimValue(), 3.5f);
+
+    // A panel's own reader that finds no number leaves the value alone.
+    for (const double unreadable :
+         { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+    {
+        knob.valueFromTextFunction = [unreadable] (const juce::String&) { return unreadable; };
+        knob.openValueEditor();
+        ASSERT_NE (knob.getValueEditor(), nullptr);
+        knob.getValueEditor()->setText ("1e999");
+        knob.closeValueEditor (true);
+        EXPECT_FLOAT_EQ (trimValue(), 3.5f);
+        EXPECT_TRUE (std::isfinite (knob.getValue()));
+    }
 }
 
 TEST (KnobLook, BodyIsOpaqueWithOrWithoutItsOwnScale)

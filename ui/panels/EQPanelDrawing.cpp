@@ -1,0 +1,194 @@
+// What the equaliser panel draws itself: under the knobs a light speckle, the scale dots round each knob and
+// the Q icons beside the Q knobs; over them the value texts and the "-" and "+" beside the gain knobs.
+#include "ui/panels/EQPanel.h"
+
+#include "ui/CustomLookAndFeel.h"
+#include "ui/panels/PanelDrawing.h"
+
+#include <cmath>
+
+namespace klv2850
+{
+namespace
+{
+const juce::Colour textColour { 0xfff0f0f0 };
+constexpr float speckleAlpha = 0.055f, speckleSize = 1.1f;
+constexpr int speckleCount = 34;
+
+constexpr float sweepStart = 3.926991f, sweepEnd = 8.639380f;
+constexpr float bandKnobDotRadius = 45.0f, qKnobDotRadius = 28.0f, qIconRadius = 39.0f;
+constexpr float fontHeight = 12.0f;
+
+/** The knobs of a column: frequency, then Q and gain where the column has them. */
+struct ColumnKnobs
+{
+    EqKnob frequency;
+    int q;    ///< EqKnob index, or -1
+    int gain; ///< EqKnob index, or -1
+};
+
+constexpr ColumnKnobs columnKnobs[] = {
+    { EqKnob::hpfFrequency, -1, -1 },
+    { EqKnob::lfFrequency, -1, (int) EqKnob::lfGain },
+    { EqKnob::lmfFrequency, (int) EqKnob::lmfQ, (int) EqKnob::lmfGain },
+    { EqKnob::hmfFrequency, (int) EqKnob::hmfQ, (int) EqKnob::hmfGain },
+    { EqKnob::hfFrequency, -1, (int) EqKnob::hfGain },
+    { EqKnob::lpfFrequency, -1, -1 },
+};
+
+juce::Rectangle<int> roundedBox (float x, float y, float w, float h)
+{
+    return { juce::roundToInt (x), juce::roundToInt (y), juce::roundToInt (w), juce::roundToInt (h) };
+}
+
+void drawKnobText (juce::Graphics& g, KnobComponent& knob, juce::Rectangle<int> box)
+{
+    g.drawText (knob.getTextFromValue (knob.getValue()), box, juce::Justification::centred, true);
+}
+} // namespace
+
+juce::Point<float> EQPanel::getKnobCentre (const KnobComponent& knob) const
+{
+    const auto area = getKnobBounds (knob, knob.getBounds().toFloat());
+    const auto centre = area.getCentre();
+    return { centre.x, centre.y - 0.055f * juce::jmin (area.getWidth(), area.getHeight()) };
+}
+
+void EQPanel::paintScaleDots (juce::Graphics& g, juce::Point<float> centre, float radius, float s,
+                              float proportion) const
+{
+    const auto selected = juce::jlimit (0, 10, (int) std::nearbyint (10.0f * proportion));
+    const auto factor = radius > 36.0f * s ? 1.12f : 1.0f;
+
+    for (int i = 0; i <= 10; ++i)
+    {
+        const auto angle =
+            sweepStart + ((float) i / 10.0f) * (sweepEnd - sweepStart) - juce::MathConstants<float>::halfPi;
+        const auto x = centre.x + radius * std::cos (angle);
+        const auto y = centre.y + radius * std::sin (angle);
+        const auto isSelected = i == selected;
+        const auto dot = (isSelected ? juce::jmax (2.7f * s, 2.0f) : juce::jmax (1.9f * s, 1.4f)) * factor;
+
+        g.setColour (juce::Colours::white.withAlpha (isSelected ? 1.0f : 0.7f));
+        g.fillEllipse (x - dot, y - dot, 2.0f * dot, 2.0f * dot);
+    }
+}
+
+void EQPanel::paintQIcon (juce::Graphics& g, juce::Rectangle<float> box, bool wide)
+{
+    // A broad flat-topped bell for a low Q, a narrow spike for a high one.
+    const auto x = box.getX(), y = box.getY(), w = box.getWidth(), h = box.getHeight();
+    const auto t = (wide ? 0.072f : 0.106f) * w;
+    const auto baseline = y + h - t / 2.0f;
+    const auto middle = x + w / 2.0f;
+    const auto foot = (wide ? 0.25f : 0.18f) * w;
+    const auto top = (wide ? 0.12f : 0.015f) * w;
+    const auto height = (wide ? 0.36f : 0.457f) * w;
+
+    juce::Path icon;
+    icon.startNewSubPath (x + t / 2.0f, baseline);
+    icon.lineTo (middle - foot, baseline);
+    icon.lineTo (middle - top, baseline - height);
+    icon.lineTo (middle + top, baseline - height);
+    icon.lineTo (middle + foot, baseline);
+    icon.lineTo (x + w - t / 2.0f, baseline);
+
+    g.strokePath (icon, juce::PathStrokeType (t, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+void EQPanel::paintColumnScales (juce::Graphics& g, EqColumn column, float s)
+{
+    const auto& parts = columnKnobs[(int) column];
+
+    auto& frequency = getKnob (parts.frequency);
+    paintScaleDots (g, getKnobCentre (frequency), bandKnobDotRadius * s, s, frequency.getNormalisedPosition());
+
+    if (parts.q >= 0)
+    {
+        auto& qKnob = getKnob ((EqKnob) parts.q);
+        const auto q = getKnobCentre (qKnob);
+        paintScaleDots (g, q, qKnobDotRadius * s, s, qKnob.getNormalisedPosition());
+
+        // At the start and the end of the sweep, below the knob.
+        const auto wideWidth = 23.5f * s, narrowWidth = 18.4f * s, iconHeight = 10.0f * s;
+        g.setColour (textColour);
+        paintQIcon (g,
+                    { q.x + std::sin (sweepStart) * qIconRadius * s - 5.0f * s - wideWidth / 2.0f,
+                      q.y - std::cos (sweepStart) * qIconRadius * s - 5.0f * s, wideWidth, iconHeight },
+                    true);
+        paintQIcon (g,
+                    { q.x + std::sin (sweepEnd) * qIconRadius * s + 5.0f * s - narrowWidth / 2.0f,
+                      q.y - std::cos (sweepEnd) * qIconRadius * s - 5.0f * s, narrowWidth, iconHeight },
+                    false);
+    }
+
+    if (parts.gain >= 0)
+    {
+        auto& gain = getKnob ((EqKnob) parts.gain);
+        paintScaleDots (g, getKnobCentre (gain), bandKnobDotRadius * s, s, gain.getNormalisedPosition());
+    }
+}
+
+void EQPanel::paintColumnTexts (juce::Graphics& g, EqColumn column, float s)
+{
+    const auto& parts = columnKnobs[(int) column];
+    g.setColour (textColour);
+
+    auto& frequency = getKnob (parts.frequency);
+    const auto c = getKnobCentre (frequency);
+    drawKnobText (g, frequency, roundedBox (c.x - 55.0f * s, c.y + 45.0f * s - 4.0f * s, 110.0f * s, 16.0f * s));
+
+    if (parts.q >= 0)
+    {
+        auto& qKnob = getKnob ((EqKnob) parts.q);
+        const auto q = getKnobCentre (qKnob);
+        drawKnobText (g, qKnob, roundedBox (q.x - 40.0f * s, q.y + 28.0f * s - 2.0f * s, 80.0f * s, 15.0f * s));
+    }
+
+    if (parts.gain >= 0)
+    {
+        auto& gain = getKnob ((EqKnob) parts.gain);
+        const auto gc = getKnobCentre (gain);
+        const auto y = juce::roundToInt (gc.y + 45.0f * s - 4.0f * s), h = juce::roundToInt (16.0f * s);
+        drawKnobText (g, gain, { juce::roundToInt (gc.x - 45.0f * s), y, juce::roundToInt (90.0f * s), h });
+        g.drawText ("-", juce::roundToInt (gc.x - 60.0f * s), y, juce::roundToInt (34.0f * s), h,
+                    juce::Justification::centred, false);
+        g.drawText ("+", juce::roundToInt (gc.x + 26.0f * s), y, juce::roundToInt (34.0f * s), h,
+                    juce::Justification::centred, false);
+    }
+}
+
+void EQPanel::paint (juce::Graphics& g)
+{
+    if (compact)
+        return;
+
+    const auto s = (float) getWidth() / CustomLookAndFeel::baseWidth;
+    const auto width = (float) getWidth(), height = (float) getHeight();
+
+    g.setColour (juce::Colours::white.withAlpha (speckleAlpha));
+
+    for (int k = 0; k < speckleCount && width > 20.0f * s && height > 24.0f * s; ++k)
+    {
+        const auto x = 10.0f * s + std::fmod (73.0f * (float) k, width - 20.0f * s);
+        const auto y = 12.0f * s + std::fmod (41.0f * (float) k, height - 24.0f * s);
+        g.fillEllipse (x, y, speckleSize * s, speckleSize * s);
+    }
+
+    for (int c = 0; c < 6; ++c)
+        paintColumnScales (g, (EqColumn) c, s);
+}
+
+void EQPanel::paintOverChildren (juce::Graphics& g)
+{
+    if (compact)
+        return;
+
+    // Over the knobs, so their drop shadows do not dim the texts.
+    const auto s = (float) getWidth() / CustomLookAndFeel::baseWidth;
+    g.setFont (getPanelFont (*this, fontHeight * s));
+
+    for (int c = 0; c < 6; ++c)
+        paintColumnTexts (g, (EqColumn) c, s);
+}
+} // namespace klv2850
