@@ -87,6 +87,8 @@ void VantrelProcessor::updateEqBand (int band)
 
 void VantrelProcessor::updateAllEqBands()
 {
+    const EQEngine::ChangeScope oneChange (eqEngine); // the audio thread takes all bands over together
+
     for (int band = 0; band < 6; ++band)
         updateEqBand (band);
 

@@ -123,6 +123,7 @@ void VantrelProcessor::parameterChanged (const juce::String& id, float v)
     {
         if (deferToMessageThread (0x7F))
             return;
+        const EQEngine::ChangeScope oneChange (eqEngine);
         updateAllEqBands();
         const bool eqOn = rawValue (ids::eqOn) > 0.5f;
         eqEngine.setChannelEnabled (eqOn, 0);
@@ -148,6 +149,7 @@ void VantrelProcessor::parameterChanged (const juce::String& id, float v)
     {
         if (deferToMessageThread (0xBD))
             return;
+        const EQEngine::ChangeScope oneChange (eqEngine);
         eqEngine.setDigitalF (on);
         for (auto* resent : { ids::hpfStep, ids::lfStep, ids::lmfFreq, ids::hmfFreq, ids::hfStep })
             resendParameter (resent);
@@ -157,6 +159,7 @@ void VantrelProcessor::parameterChanged (const juce::String& id, float v)
         const bool isQ = id == ids::digitalQ;
         if (deferToMessageThread (isQ ? 0x13C : 0x23C))
             return;
+        const EQEngine::ChangeScope oneChange (eqEngine);
         if (isQ)
             eqEngine.setDigitalQ (on);
         else
@@ -185,6 +188,8 @@ void VantrelProcessor::parameterChanged (const juce::String& id, float v)
                       { ids::clipper, ids::mode, ids::input, ids::micImpedance, ids::oversample, ids::msStereoMode }))
     {
         resetRequested.store (true);
+        if (id == ids::oversample && ! deferToMessageThread (Pending::latency))
+            reportLatency();
     }
     else if (id == ids::analogExpansion)
     {
@@ -259,23 +264,30 @@ void VantrelProcessor::handleAsyncUpdate()
     if ((bits & Pending::unityToClip) != 0 && rawValue (ids::unityToClip) > 0.5f && ! applyingState.load())
         followUnityToClip();
 
-    if ((bits & Pending::eqVersion) != 0)
-        eqEngine.setEqVersion (nearestChoice (rawValue (ids::eqVersion), 0, 3));
-    if ((bits & Pending::digitalF) != 0)
-        eqEngine.setDigitalF (rawValue (ids::digitalF) > 0.5f);
-    if ((bits & Pending::digitalQ) != 0)
-        eqEngine.setDigitalQ (rawValue (ids::digitalQ) > 0.5f);
-    if ((bits & Pending::digitalG) != 0)
-        eqEngine.setDigitalG (rawValue (ids::digitalG) > 0.5f);
-    if ((bits & Pending::analogExpansion) != 0)
-        applyAnalogExpansion();
+    if ((bits & Pending::latency) != 0)
+        reportLatency();
 
-    for (int band = 0; band < 6; ++band)
-        if ((bits & (1 << band)) != 0)
-            updateEqBand (band);
+    {
+        const EQEngine::ChangeScope oneChange (eqEngine); // the audio thread takes the whole update over together
 
-    if ((bits & Pending::channelEnables) != 0)
-        applyChannelEnables();
+        if ((bits & Pending::eqVersion) != 0)
+            eqEngine.setEqVersion (nearestChoice (rawValue (ids::eqVersion), 0, 3));
+        if ((bits & Pending::digitalF) != 0)
+            eqEngine.setDigitalF (rawValue (ids::digitalF) > 0.5f);
+        if ((bits & Pending::digitalQ) != 0)
+            eqEngine.setDigitalQ (rawValue (ids::digitalQ) > 0.5f);
+        if ((bits & Pending::digitalG) != 0)
+            eqEngine.setDigitalG (rawValue (ids::digitalG) > 0.5f);
+        if ((bits & Pending::analogExpansion) != 0)
+            applyAnalogExpansion();
+
+        for (int band = 0; band < 6; ++band)
+            if ((bits & (1 << band)) != 0)
+                updateEqBand (band);
+
+        if ((bits & Pending::channelEnables) != 0)
+            applyChannelEnables();
+    }
 
     if (onDeferredChangesApplied)
         onDeferredChangesApplied();

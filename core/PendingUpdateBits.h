@@ -14,6 +14,7 @@ constexpr int analogExpansion = 0x400;
 constexpr int eqVersion = 0x800;
 constexpr int unityToClip = 0x1000;
 constexpr int presetAB = 0x2000;
+constexpr int latency = 0x4000; ///< report the latency of a new oversampling choice
 constexpr int allBands = 0x3F;
 } // namespace Pending
 } // namespace klv2850

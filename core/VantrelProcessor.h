@@ -6,7 +6,10 @@
 #include "core/RawParameters.h"
 #include "core/UiSettings.h"
 #include "core/UpdateCheck.h"
+#include "dsp/chain/ChainLatency.h"
 #include "dsp/chain/DcBlocker.h"
+#include "dsp/chain/DryToChainCrossfade.h"
+#include "dsp/chain/FractionalDelay.h"
 #include "dsp/chain/LatencyDelay.h"
 #include "dsp/chain/LecfFilter.h"
 #include "dsp/chain/StageContext.h"
@@ -173,6 +176,15 @@ public:
 
     /** Keeps bypassed and neutral blocks in time with processed ones while latency is reported. */
     LatencyDelay passThroughDelay;
+    /** The processed path's latency per oversampling choice at the prepared rate, and the chain's present one. */
+    ChainLatencyTable chainLatencies;
+    int activeLatency = 0;
+    /** Rounds the oversampler's delay up to whole samples where no resampler does. */
+    FractionalDelay oversamplerDelayTrim;
+    /** The chain's output taking over from the delayed dry signal after blocks that passed through. */
+    DryToChainCrossfade dryToChain;
+    juce::AudioBuffer<float> dryScratch;
+    bool chainResting = false; ///< the last block passed through without running the chain
 
     // Meters, analyser and automatic trim
     LevelMeterState inputMeter, outputMeter;
@@ -256,6 +268,8 @@ public:
     void processChunk (juce::AudioBuffer<float>& chunk) noexcept;
     /** Latches the structural parameters and retunes engines, ramps, oversamplers and resamplers. */
     void applyStructuralParameters() noexcept;
+    /** Reports the processed path's latency for the present "oversample" value. Message thread or prepare. */
+    void reportLatency();
 
 private:
     void prepareMeters (double sampleRate);
@@ -288,6 +302,9 @@ private:
     void createNeuralEnginesIfMissing();
     bool isNeutralDoubleBlock() const noexcept;
     void processChunks (juce::AudioBuffer<float>& buffer) noexcept;
+    void processChunksWithDryPath (juce::AudioBuffer<float>& buffer) noexcept;
+    void restartChainFromPassThrough() noexcept;
+    bool chainGainsAtRest() const noexcept;
     void applyCrossfade (juce::AudioBuffer<float>& chunk) noexcept;
     void applyDcBlocker (juce::AudioBuffer<float>& chunk) noexcept;
 

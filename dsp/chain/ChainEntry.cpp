@@ -1,6 +1,10 @@
 // The host's two processing entries: single precision runs the chain chunk by chunk, double
 // precision converts through a float scratch buffer or passes a neutral block straight through.
+// Blocks that pass through (bypassed, or neutral in double precision) are delayed by the chain's
+// latency; when the chain runs again it restarts from cleared histories, and its output takes
+// over from the delayed dry signal along a crossfade.
 #include "core/VantrelProcessor.h"
+#include "dsp/chain/NonFiniteInput.h"
 
 namespace klv2850
 {
@@ -19,7 +23,11 @@ void VantrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         cpuLoad.store (0.0f);
 
         if (! insideDoubleEntry && numChannels > 0)
+        {
             passThroughDelay.delay (buffer.getArrayOfWritePointers(), numChannels, numSamples);
+            chainResting = true;
+            dryToChain.cancel();
+        }
         return;
     }
 
@@ -27,10 +35,14 @@ void VantrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     if (! hasBeenPrepared)
         return;
 
-    if (! insideDoubleEntry && numChannels > 0)
-        passThroughDelay.remember (buffer.getArrayOfReadPointers(), numChannels, numSamples);
+    // Non-finite input is silence to the chain: a single NaN would otherwise stay in the filters' state.
+    for (int ch = 0; ch < numChannels; ++ch)
+        silenceNonFiniteSamples (buffer.getWritePointer (ch), numSamples);
 
-    processChunks (buffer);
+    if (insideDoubleEntry)
+        processChunks (buffer); // the double-precision entry keeps the dry path itself
+    else
+        processChunksWithDryPath (buffer);
 
     if (preparedSampleRate > 0.0)
     {
@@ -40,6 +52,61 @@ void VantrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         const double load = duration > 0.0 ? elapsed / duration : 0.0;
         cpuLoad.store ((float) (0.9 * cpuLoad.load() + 0.1 * load));
     }
+}
+
+void VantrelProcessor::processChunksWithDryPath (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const int numChannels = buffer.getNumChannels();
+    const int numSamples = buffer.getNumSamples();
+
+    if (numChannels == 0)
+        return;
+
+    if (chainResting)
+        restartChainFromPassThrough();
+
+    if (! dryToChain.isActive())
+    {
+        passThroughDelay.remember (buffer.getArrayOfReadPointers(), numChannels, numSamples);
+        processChunks (buffer);
+        passThroughDelay.setLatency (activeLatency);
+        return;
+    }
+
+    const int used = std::min (numChannels, 2);
+    const int piece = std::max (dryScratch.getNumSamples(), 1);
+    float* channels[2] {};
+
+    for (int start = 0; start < numSamples; start += piece)
+    {
+        const int length = std::min (numSamples - start, piece);
+        for (int ch = 0; ch < used; ++ch)
+            channels[ch] = buffer.getWritePointer (ch, start);
+
+        juce::AudioBuffer<float> view (channels, used, length);
+        passThroughDelay.delayInto (view.getArrayOfReadPointers(), used, dryScratch.getArrayOfWritePointers(), length);
+        processChunks (view);
+        dryToChain.mix (channels, dryScratch.getArrayOfReadPointers(), used, length);
+    }
+
+    if (! dryToChain.isActive())
+        passThroughDelay.setLatency (activeLatency);
+}
+
+void VantrelProcessor::restartChainFromPassThrough() noexcept
+{
+    // The histories of the resamplers, oversamplers, equaliser, filters and engines still hold the audio of
+    // the moment the chain stopped. The chain's output is not heard yet, so this is a silent point: the
+    // chain restarts from rest with any reconfiguration asked for meanwhile, and then fades in.
+    chainResting = false;
+    resetRequested.store (false);
+    fadeState = 0;
+    fadeGain = 1.0;
+    eqEngine.takeOverAtSilence();
+    eqEngine.clearState();
+    applyStructuralParameters();
+    // The chain's own restart (its filters filling from silence) passes while the dry signal still plays.
+    dryToChain.start (activeLatency + (int) (0.002 * preparedSampleRate));
 }
 
 void VantrelProcessor::processChunks (juce::AudioBuffer<float>& buffer) noexcept
@@ -71,6 +138,16 @@ void VantrelProcessor::processChunks (juce::AudioBuffer<float>& buffer) noexcept
     }
 }
 
+bool VantrelProcessor::chainGainsAtRest() const noexcept
+{
+    const auto settled = [] (const juce::SmoothedValue<float>& ramp, float target)
+    { return ! ramp.isSmoothing() && ramp.getCurrentValue() == target; };
+
+    return settled (inputGain, inputGainTarget.load()) && settled (outputGain, outputGainTarget.load())
+           && settled (unityCompGain, unityGainTarget.load())
+           && settled (clipperDriveGain, clipperDriveGainTarget.load());
+}
+
 bool VantrelProcessor::isNeutralDoubleBlock() const noexcept
 {
     const bool linked = RawParameters::isOn (raw.stereoLink);
@@ -78,11 +155,14 @@ bool VantrelProcessor::isNeutralDoubleBlock() const noexcept
     const bool lineInput = (int) (raw.input->load() + 0.5f) == 1;
     const float drive = lineInput ? raw.driveLine->load() : raw.driveMic->load();
 
+    // Switching from the chain to the pass-through is immediate, so it waits until the chain's own output has
+    // settled on what the pass-through gives: no hand-over in progress, no gain ramp still moving.
     return autoTrimState.load() != 1 && eqOut && ! RawParameters::isOn (raw.polarity)
            && ! RawParameters::isOn (raw.unityGain) && drive < 0.001f && raw.analogExpansion->load() < 0.001f
            && (int) (raw.clipper->load() + 0.5f) == 0 && std::abs (clipperDriveGainTarget.load() - 1.0f) < 1e-6f
            && (muteFlags.lecfMuted.load() || raw.lecfFreq->load() < 0.001f) && std::abs (raw.inputTrim->load()) < 0.001f
-           && std::abs (raw.outputTrim->load()) < 0.001f && ! resetRequested.load() && fadeState == 0;
+           && std::abs (raw.outputTrim->load()) < 0.001f && ! resetRequested.load() && fadeState == 0
+           && ! dryToChain.isActive() && chainGainsAtRest();
 }
 
 void VantrelProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
@@ -96,12 +176,19 @@ void VantrelProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::Mi
             cancelAutoTrim();
 
         if (numChannels > 0)
+        {
             passThroughDelay.delay (buffer.getArrayOfWritePointers(), numChannels, numSamples);
+            chainResting = true;
+            dryToChain.cancel();
+        }
         return;
     }
 
     if (numChannels == 0 || ! hasBeenPrepared)
         return;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        silenceNonFiniteSamples (buffer.getWritePointer (ch), numSamples);
 
     if (isNeutralDoubleBlock())
     {
@@ -119,10 +206,12 @@ void VantrelProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::Mi
         updateLevelMeter (inputMeter, left, rightOut, n);
         updateLevelMeter (outputMeter, left, rightOut, n);
         passThroughDelay.delay (buffer.getArrayOfWritePointers(), numChannels, numSamples);
+        chainResting = true;
         return;
     }
 
-    passThroughDelay.remember (buffer.getArrayOfReadPointers(), numChannels, numSamples);
+    if (chainResting)
+        restartChainFromPassThrough();
 
     const int channels = std::min (numChannels, 2);
     const int piece = std::max (doubleScratch.getNumSamples(), 1);
@@ -131,6 +220,13 @@ void VantrelProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::Mi
     for (int start = 0; start < numSamples; start += piece)
     {
         const int length = std::min (numSamples - start, piece);
+        const double* inputs[2] = { buffer.getReadPointer (0, start), buffer.getReadPointer (channels - 1, start) };
+        const bool handingOver = dryToChain.isActive();
+
+        if (handingOver)
+            passThroughDelay.delayInto (inputs, channels, dryScratch.getArrayOfWritePointers(), length);
+        else
+            passThroughDelay.remember (inputs, channels, length);
 
         for (int ch = 0; ch < channels; ++ch)
         {
@@ -143,6 +239,10 @@ void VantrelProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::Mi
         juce::AudioBuffer<float> view (doubleScratch.getArrayOfWritePointers(), channels, length);
         processBlock (view, midi);
 
+        if (handingOver)
+            dryToChain.mix (doubleScratch.getArrayOfWritePointers(), dryScratch.getArrayOfReadPointers(), channels,
+                            length);
+
         for (int ch = 0; ch < channels; ++ch)
         {
             const float* source = doubleScratch.getReadPointer (ch);
@@ -151,5 +251,8 @@ void VantrelProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::Mi
                 destination[i] = (double) source[i];
         }
     }
+
+    if (! dryToChain.isActive())
+        passThroughDelay.setLatency (activeLatency);
 }
 } // namespace klv2850

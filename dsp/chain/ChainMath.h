@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace klv2850
@@ -11,6 +12,16 @@ inline int nearestChoice (float value, int lowest, int highest) noexcept
 {
     const auto n = (int) std::round (value); // std::round rounds halves away from zero
     return juce::jlimit (lowest, highest, n);
+}
+
+/** The oversampler a raw "oversample" value selects (0 none, 1 2x, 2 4x) after the cap that keeps the factor
+    times the host rate's multiple (1, 2 or 4) of its base rate at most 8. */
+inline int effectiveOversamplingChoice (float oversampleValue, int hostRateMultiple) noexcept
+{
+    const int factor = 1 << nearestChoice (oversampleValue, 0, 2);
+    const int scale = std::min (factor * hostRateMultiple, 8);
+    const int effective = std::max (scale / hostRateMultiple, 1);
+    return effective == 2 ? 1 : (effective >= 4 ? 2 : 0);
 }
 
 /** 10^(dB/20) in single precision, 0 at or below -100 dB. */

@@ -2,6 +2,7 @@
 // point of a crossfade.
 #include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
+#include "dsp/chain/ChainLatency.h"
 #include "dsp/chain/ChainMath.h"
 #include "dsp/chain/HostRateTable.h"
 
@@ -67,21 +68,22 @@ void VantrelProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
     stereoOversampler2x.prepare (1, stageBlock);
     stereoOversampler4x.prepare (2, stageBlock);
 
+    // The oversamplers' delays are fractional; the chain makes its total whole (see computeChainLatencies).
+    chainLatencies = computeChainLatencies (resamplingActive, oversampler2x->getLatencyInSamples(),
+                                            oversampler4x->getLatencyInSamples());
+
     if (resamplingActive)
     {
-        reportedLatency = 32;
         resamplerUp.prepare (160, 147, 32, 90.0, 2, block, 0, 0);
         resamplerDown.prepare (147, 160, 32, 90.0, 2, internalBlockSize, 112, 2);
         resampledBuffer.setSize (2, internalBlockSize);
         resampledBuffer.clear();
     }
-    else
-    {
-        reportedLatency = 0;
-    }
 
-    setLatencySamples (reportedLatency);
-    passThroughDelay.prepare (reportedLatency);
+    const auto& latencies = chainLatencies.hostSamples;
+    passThroughDelay.prepare (*std::max_element (latencies.begin(), latencies.end()), 0);
+    dryToChain.prepare (sampleRate);
+    chainResting = false;
 
     const size_t stageElements = (size_t) (4 * stageBlock + 16);
     for (auto& buffer : neuralInput)
@@ -100,6 +102,7 @@ void VantrelProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
     prepareMeters (sampleRate);
 
     doubleScratch.setSize (2, std::max (2 * block, 8192));
+    dryScratch.setSize (2, doubleScratch.getNumSamples());
 
     const int steps = (int) std::floor (0.005 * sampleRate);
     const float trim = raw.inputTrim->load();
@@ -115,11 +118,13 @@ void VantrelProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
     outputGainTarget = output;
     unityGainTarget = unity;
 
+    eqEngine.setHoldStructuralChanges (true);
     inPrepare = true;
     for (auto* id : replayedParameters)
         if (auto* value = parameters.getRawParameterValue (id))
             parameterChanged (id, value->load());
     inPrepare = false;
+    eqEngine.takeOverAtSilence(); // nothing plays during prepare: the replayed settings start at once
 
     resetRampTo (clipperDriveGain, steps, clipperDriveGainTarget.load());
     resetRampTo (driveMuteGain, steps, muteFlags.driveMuted.load() ? 0.0f : 1.0f);
@@ -131,11 +136,20 @@ void VantrelProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
     fadeStep = 1.0 / std::max (0.015 * sampleRate, 1.0);
 
     applyStructuralParameters();
+    passThroughDelay.setLatency (activeLatency);
+    reportLatency();
 
     resetRequested.store (false);
     fadeState = 0;
     fadeGain = 1.0;
     hasBeenPrepared = true;
+}
+
+void VantrelProcessor::reportLatency()
+{
+    const int choice = effectiveOversamplingChoice (raw.oversample->load(), hostRateMultiple);
+    reportedLatency = chainLatencies.hostSamples[(size_t) choice];
+    setLatencySamples (reportedLatency);
 }
 
 void VantrelProcessor::applyStructuralParameters() noexcept
@@ -150,9 +164,9 @@ void VantrelProcessor::applyStructuralParameters() noexcept
 
     const int factor = 1 << nearestChoice (raw.oversample->load(), 0, 2);
     const int scale = std::min (factor * hostRateMultiple, 8);
-    const int effective = std::max (scale / hostRateMultiple, 1);
-    oversamplingChoice = effective == 2 ? 1 : (effective >= 4 ? 2 : 0);
-    const double engineRate = effective * internalSampleRate;
+    oversamplingChoice = effectiveOversamplingChoice (raw.oversample->load(), hostRateMultiple);
+    activeLatency = chainLatencies.hostSamples[(size_t) oversamplingChoice];
+    const double engineRate = (1 << oversamplingChoice) * internalSampleRate;
 
     for (auto& model : neuralEngines)
         for (auto& engine : model)
@@ -188,9 +202,12 @@ void VantrelProcessor::applyStructuralParameters() noexcept
     stereoOversampler2x.reset();
     stereoOversampler4x.reset();
 
+    oversamplerDelayTrim.setDelay (chainLatencies.fractionalDelay[(size_t) oversamplingChoice]);
+
     if (resamplingActive)
     {
         resamplerUp.reset();
+        resamplerDown.setInitialPhase (chainLatencies.downsamplerPhase[(size_t) oversamplingChoice]);
         resamplerDown.reset();
     }
 }

@@ -20,5 +20,31 @@ struct DcBlockerState
             samples[i] = (float) y;
         }
     }
+
+    /** Two channels at once, each exactly as process would do it: their recursions run side by side, so
+        one's latency hides the other's. */
+    static void processPair (DcBlockerState& first, DcBlockerState& second, float* samples0, float* samples1,
+                             int numSamples, double r) noexcept
+    {
+        double px = first.x1, py = first.y1, qx = second.x1, qy = second.y1;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const double x = samples0[i], u = samples1[i];
+            const double y = x - px + r * py;
+            const double v = u - qx + r * qy;
+            px = x;
+            py = y;
+            qx = u;
+            qy = v;
+            samples0[i] = (float) y;
+            samples1[i] = (float) v;
+        }
+
+        first.x1 = px;
+        first.y1 = py;
+        second.x1 = qx;
+        second.y1 = qy;
+    }
 };
 } // namespace klv2850

@@ -4,14 +4,15 @@
 
 namespace klv2850
 {
-void LatencyDelay::prepare (int latencySamples)
+void LatencyDelay::prepare (int maxLatency, int latencySamples)
 {
-    latency = std::max (latencySamples, 0);
+    ringLength = std::max (maxLatency, 0) + 1;
 
     for (auto& ring : rings)
-        ring.assign ((size_t) std::max (latency, 1), 0.0);
+        ring.assign ((size_t) ringLength, 0.0);
 
     writeIndex = 0;
+    setLatency (latencySamples);
 }
 
 void LatencyDelay::clear() noexcept
@@ -22,57 +23,93 @@ void LatencyDelay::clear() noexcept
     writeIndex = 0;
 }
 
-template <typename Sample>
-void LatencyDelay::remember (const Sample* const* channels, int numChannels, int numSamples) noexcept
+void LatencyDelay::setLatency (int latencySamples) noexcept
 {
-    if (latency == 0)
-        return;
+    latency = std::clamp (latencySamples, 0, ringLength - 1);
+}
 
+template <typename Input, typename Write>
+void LatencyDelay::run (const Input* const* input, int numChannels, int numSamples, Write&& write) noexcept
+{
     const int used = std::min (numChannels, maxChannels);
     int index = writeIndex;
+    int readIndex = index - latency < 0 ? index - latency + ringLength : index - latency;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        for (int ch = 0; ch < maxChannels; ++ch)
-            rings[ch][(size_t) index] = (double) channels[std::min (ch, used - 1)][i];
+        const double incoming[maxChannels] = { (double) input[0][i], (double) input[used - 1][i] };
 
-        index = index + 1 == latency ? 0 : index + 1;
+        for (int ch = 0; ch < maxChannels; ++ch)
+        {
+            rings[ch][(size_t) index] = incoming[ch];
+            write (ch, i, rings[ch][(size_t) readIndex]);
+        }
+
+        index = index + 1 == ringLength ? 0 : index + 1;
+        readIndex = readIndex + 1 == ringLength ? 0 : readIndex + 1;
     }
 
     writeIndex = index;
 }
 
 template <typename Sample>
-void LatencyDelay::delay (Sample* const* channels, int numChannels, int numSamples) noexcept
+void LatencyDelay::remember (const Sample* const* channels, int numChannels, int numSamples) noexcept
 {
-    if (latency == 0)
+    if (numChannels <= 0 || numSamples <= 0)
         return;
 
+    // Only the newest ringLength samples can ever be read back, so a long block costs no more than a short one.
     const int used = std::min (numChannels, maxChannels);
-    int index = writeIndex;
+    const int kept = std::min (numSamples, ringLength);
+    const int first = numSamples - kept;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int ch = 0; ch < maxChannels; ++ch)
     {
-        const double incoming[maxChannels] = { (double) channels[0][i], (double) channels[used - 1][i] };
+        const Sample* source = channels[std::min (ch, used - 1)] + first;
+        double* ring = rings[ch].data();
+        const int beforeWrap = std::min (kept, ringLength - writeIndex);
 
-        for (int ch = 0; ch < maxChannels; ++ch)
-        {
-            auto& slot = rings[ch][(size_t) index];
+        for (int i = 0; i < beforeWrap; ++i)
+            ring[writeIndex + i] = (double) source[i];
 
-            if (ch < used)
-                channels[ch][i] = (Sample) slot;
-
-            slot = incoming[ch];
-        }
-
-        index = index + 1 == latency ? 0 : index + 1;
+        for (int i = beforeWrap; i < kept; ++i)
+            ring[i - beforeWrap] = (double) source[i];
     }
 
-    writeIndex = index;
+    writeIndex = (writeIndex + kept) % ringLength;
+}
+
+template <typename Sample>
+void LatencyDelay::delay (Sample* const* channels, int numChannels, int numSamples) noexcept
+{
+    if (numChannels <= 0 || latency == 0)
+    {
+        remember<Sample> (channels, numChannels, numSamples);
+        return;
+    }
+
+    const int used = std::min (numChannels, maxChannels);
+    run (channels, numChannels, numSamples,
+         [channels, used] (int ch, int i, double delayed)
+         {
+             if (ch < used)
+                 channels[ch][i] = (Sample) delayed;
+         });
+}
+
+template <typename Sample>
+void LatencyDelay::delayInto (const Sample* const* input, int numChannels, float* const* output,
+                              int numSamples) noexcept
+{
+    if (numChannels > 0)
+        run (input, numChannels, numSamples,
+             [output] (int ch, int i, double delayed) { output[ch][i] = (float) delayed; });
 }
 
 template void LatencyDelay::remember<float> (const float* const*, int, int) noexcept;
 template void LatencyDelay::remember<double> (const double* const*, int, int) noexcept;
 template void LatencyDelay::delay<float> (float* const*, int, int) noexcept;
 template void LatencyDelay::delay<double> (double* const*, int, int) noexcept;
+template void LatencyDelay::delayInto<float> (const float* const*, int, float* const*, int) noexcept;
+template void LatencyDelay::delayInto<double> (const double* const*, int, float* const*, int) noexcept;
 } // namespace klv2850

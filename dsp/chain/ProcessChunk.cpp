@@ -15,10 +15,11 @@ void VantrelProcessor::processChunk (juce::AudioBuffer<float>& chunk) noexcept
     float* ch0 = chunk.getWritePointer (0);
     float* ch1 = chunk.getWritePointer (std::min (1, numChannels - 1));
 
-    // Reconfiguration at the silent point of the crossfade.
-    if (resetRequested.exchange (false))
+    // Reconfiguration at the silent point of the crossfade. A structural equaliser change (in or out, a new
+    // voicing) waits there too; while a setter is still writing it, the output stays silent a chunk longer.
+    if (resetRequested.exchange (false) || eqEngine.isHoldingStructuralChange())
         fadeState = 1;
-    if (fadeState == 1 && fadeGain <= 0.0)
+    if (fadeState == 1 && fadeGain <= 0.0 && eqEngine.takeOverAtSilence())
     {
         applyStructuralParameters();
         fadeState = 2;
@@ -149,6 +150,7 @@ void VantrelProcessor::processChunk (juce::AudioBuffer<float>& chunk) noexcept
 
     eqEngine.processFilters (chunk);
     applyDcBlocker (chunk);
+    oversamplerDelayTrim.process (ch0, numChannels > 1 ? ch1 : nullptr, n); // whole-sample latency
 
     unityCompGain.setTargetValue (unityGainTarget.load());
     unityCompGain.applyGain (chunk, n);
@@ -170,14 +172,26 @@ void VantrelProcessor::processChunk (juce::AudioBuffer<float>& chunk) noexcept
 void VantrelProcessor::applyDcBlocker (juce::AudioBuffer<float>& chunk) noexcept
 {
     const int n = chunk.getNumSamples();
+    const int channels = std::min (chunk.getNumChannels(), 2);
+    bool runs[2] {};
 
-    for (int ch = 0; ch < std::min (chunk.getNumChannels(), 2); ++ch)
+    for (int ch = 0; ch < channels; ++ch)
     {
-        if (eqEngine.isEqIn (ch) && eqEngine.isHpfActive (ch))
+        runs[ch] = ! (eqEngine.isEqIn (ch) && eqEngine.isHpfActive (ch));
+        if (! runs[ch])
             dcBlockerState[(size_t) ch].clear();
-        else
-            dcBlockerState[(size_t) ch].process (chunk.getWritePointer (ch), n, dcBlockerCoeff);
     }
+
+    if (runs[0] && runs[1])
+    {
+        DcBlockerState::processPair (dcBlockerState[0], dcBlockerState[1], chunk.getWritePointer (0),
+                                     chunk.getWritePointer (1), n, dcBlockerCoeff);
+        return;
+    }
+
+    for (int ch = 0; ch < channels; ++ch)
+        if (runs[ch])
+            dcBlockerState[(size_t) ch].process (chunk.getWritePointer (ch), n, dcBlockerCoeff);
 }
 
 void VantrelProcessor::applyCrossfade (juce::AudioBuffer<float>& chunk) noexcept

@@ -82,6 +82,10 @@ EQEngine::EQEngine()
 {
     for (auto& set : staged)
         writeStartingCoefficients (set);
+
+    for (auto* voicings : { &liveVoicing, &stagedVoicing })
+        for (auto& channel : *voicings)
+            channel.fill (-1);
 }
 
 void EQEngine::writeStartingCoefficients (EQCoefficientSet& set) const noexcept
@@ -105,7 +109,13 @@ void EQEngine::prepare (double newSampleRate, int, int channels)
 
         for (auto& set : staged)
             set = starting;
+
+        for (auto& channel : stagedVoicing)
+            channel.fill (-1);
     }
+
+    for (auto& channel : liveVoicing)
+        channel.fill (-1);
 
     for (auto& filters : channelFilters)
     {
@@ -133,6 +143,21 @@ void EQEngine::reset()
     coefficientsPending = true;
 }
 
+void EQEngine::clearState() noexcept
+{
+    for (auto& filters : channelFilters)
+        filters.clear();
+}
+
+bool EQEngine::stagedChangeIsStructural() const noexcept
+{
+    for (size_t c = 0; c < kNumChannels; ++c)
+        if (stagedEqIn[c] != eqIn[c] || (eqIn[c] && stagedVoicing[c] != liveVoicing[c]))
+            return true;
+
+    return false;
+}
+
 void EQEngine::applyPendingCoefficients() noexcept
 {
     if (! coefficientsPending.load (std::memory_order_acquire))
@@ -143,6 +168,34 @@ void EQEngine::applyPendingCoefficients() noexcept
     if (! sl.isLocked())
         return;
 
+    if (holdStructuralChanges && stagedChangeIsStructural())
+    {
+        structuralChangeHeld = true;
+        return;
+    }
+
+    takeOverStaged();
+}
+
+bool EQEngine::takeOverAtSilence() noexcept
+{
+    if (! coefficientsPending.load (std::memory_order_acquire))
+    {
+        structuralChangeHeld = false;
+        return true;
+    }
+
+    const juce::ScopedTryLock sl (lock);
+
+    if (! sl.isLocked())
+        return false;
+
+    takeOverStaged();
+    return true;
+}
+
+void EQEngine::takeOverStaged() noexcept
+{
     for (size_t c = 0; c < kNumChannels; ++c)
     {
         auto& live = channelFilters[c];
@@ -156,11 +209,13 @@ void EQEngine::applyPendingCoefficients() noexcept
         hpfActive[c] = stagedHpfActive[c];
         lpfActive[c] = stagedLpfActive[c];
         eqIn[c] = stagedEqIn[c];
+        liveVoicing[c] = stagedVoicing[c];
     }
 
     for (size_t b = 0; b < kNumBands; ++b)
         bandActive[b] = stagedBandActivity[0][b] || stagedBandActivity[1][b];
 
+    structuralChangeHeld = false;
     coefficientsPending.store (false, std::memory_order_release);
 }
 
@@ -321,6 +376,7 @@ void EQEngine::setHpf (float frequency, int channel)
 
         auto& sections = staged[c].sections;
         stagedHpfActive[c] = active;
+        stagedVoicing[c][0] = eqVersion;
 
         if (active)
             designHpfSections (sections[kHpfA], sections[kHpfB], fs, corners[c],
@@ -348,6 +404,7 @@ void EQEngine::setLpf (float frequency, int channel)
 
         auto& sections = staged[c].sections;
         stagedLpfActive[c] = active;
+        stagedVoicing[c][1] = eqVersion;
 
         if (active)
             designLpfSections (sections[kLpfA], sections[kLpfB], fs, corner, eqVersion != kPink);
@@ -399,6 +456,7 @@ void EQEngine::setBand (EqBandId band, float frequency, float gainDb, float q, b
             continue;
 
         stagedBandActivity[c][b] = active;
+        stagedVoicing[c][b + 2] = eqVersion;
         std::copy (designed[c].slots, designed[c].slots + layout.slotCount,
                    staged[c].sections.begin() + layout.firstSection);
         staged[c].corrections[b] = designed[c].correction;

@@ -43,6 +43,36 @@ public:
         again by the next pass. Not concurrently with processing. */
     void reset();
 
+    /** Clears every live filter state, keeping the coefficients: the sections start from rest. Audio thread. */
+    void clearState() noexcept;
+
+    /** When set, the passes keep back a staged change that switches a channel in or out, or that changes the
+        voicing a running channel was designed in, until takeOverAtSilence: the chain sets it so that such a
+        change is first heard at the silent point of its crossfade. Not concurrently with processing. */
+    void setHoldStructuralChanges (bool shouldHold) noexcept { holdStructuralChanges = shouldHold; }
+
+    /** True after a pass kept back a structural change that is still waiting. Audio thread. */
+    bool isHoldingStructuralChange() const noexcept { return structuralChangeHeld; }
+
+    /** Takes over everything staged, structural or not; false (taking nothing) while a setter is writing.
+        Audio thread, at a point where the output is silent; or while nothing is processed. */
+    bool takeOverAtSilence() noexcept;
+
+    /** Holds the engine's lock over a group of setter calls, so that the audio thread takes all of them
+        over together or none. Message thread. */
+    class ChangeScope
+    {
+    public:
+        explicit ChangeScope (EQEngine& engine)
+            : scopedLock (engine.lock)
+        {
+        }
+
+    private:
+        const juce::ScopedLock scopedLock;
+        JUCE_DECLARE_NON_COPYABLE (ChangeScope)
+    };
+
     /** First pass: the four bands, in place. Audio thread. */
     void processBands (juce::AudioBuffer<float>& buffer) noexcept;
 
@@ -92,6 +122,8 @@ private:
     struct Snapshot;
 
     void applyPendingCoefficients() noexcept;
+    void takeOverStaged() noexcept;
+    bool stagedChangeIsStructural() const noexcept;
     void setBand (EqBandId band, float frequency, float gainDb, float q, bool bell, int channel);
     void writeStartingCoefficients (EQCoefficientSet& set) const noexcept;
     Snapshot takeSnapshot (int channel) const;
@@ -106,6 +138,11 @@ private:
     std::array<bool, kNumChannels> lpfActive { false, false };
     std::array<bool, kNumBands> bandActive {};
     std::array<EQChannelFilters, kNumChannels> channelFilters {};
+    /** Voicing each channel's filters (0 HPF, 1 LPF) and bands (2 LF .. 5 HF) were designed in; -1 for the
+        starting coefficients. */
+    std::array<std::array<int, 6>, kNumChannels> liveVoicing {};
+    bool holdStructuralChanges = false;
+    bool structuralChangeHeld = false;
 
     // Design settings: stored by the thread that calls the setters.
     float analogAmount = 0.0f;
@@ -118,6 +155,7 @@ private:
     std::array<bool, kNumChannels> stagedLpfActive { false, false };
     std::array<std::array<bool, kNumBands>, kNumChannels> stagedBandActivity {};
     std::array<bool, kNumChannels> stagedEqIn { true, true };
+    std::array<std::array<int, 6>, kNumChannels> stagedVoicing {};
     std::atomic<bool> coefficientsPending { false };
     juce::CriticalSection lock;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace klv2850
 {
@@ -59,6 +60,70 @@ void scaleFrequencies (FittedSection* sections, int count, double ratio, double 
 double plateauDb (const FittedSection* sections, int count, double fs, bool highShelf) noexcept
 {
     return cascadeLevelDb (sections, count, fs, highShelf ? kPi : 0.0);
+}
+
+/** Moves a bell's extremum onto the target: each round measures the extremum, scales every section's frequency
+    by target / found and adds the level error to the dominant section. Wide bells high up swing instead of
+    settling within three rounds, so the rounds go on until the extremum sits on the target (at most
+    kMaxBellRounds); after the first three, a round that overshoots shortens the steps that follow, and a list
+    that never settles gives way to the one that came closest. */
+void tuneBellToTarget (FittedSection* sections, int count, int dominant, double fs, double targetFrequency,
+                       double targetGainDb, bool tuneFrequency, bool tuneGain) noexcept
+{
+    constexpr int kMinBellRounds = 3, kMaxBellRounds = 24;
+    constexpr double kSettledDb = 0.005, kSettledOctaves = 0.001;
+
+    const bool boost = (tuneGain ? targetGainDb : (double) sections[dominant].gainDb) >= 0.0;
+
+    // The distance from the target, in units of what counts as settled.
+    const auto missOf = [&] (const CascadeExtremum& extremum)
+    {
+        const auto levelMiss = tuneGain ? std::abs (targetGainDb - extremum.levelDb) / kSettledDb : 0.0;
+        const auto frequencyMiss =
+            tuneFrequency ? std::abs (std::log2 (extremum.frequency / targetFrequency)) / kSettledOctaves : 0.0;
+        return std::max (levelMiss, frequencyMiss);
+    };
+
+    FittedSection best[kMaxFittedSections];
+    auto bestMiss = std::numeric_limits<double>::infinity();
+    auto previousMiss = bestMiss;
+    auto stepScale = 1.0;
+    const auto n = std::min (count, kMaxFittedSections);
+
+    for (int round = 0;; ++round)
+    {
+        const auto extremum = findCascadeExtremum (sections, count, fs, boost);
+        const auto miss = missOf (extremum);
+
+        if (miss < bestMiss)
+        {
+            bestMiss = miss;
+            std::copy (sections, sections + n, best);
+        }
+
+        if (round >= kMinBellRounds && miss <= 1.0)
+            return;
+
+        if (round == kMaxBellRounds)
+            break;
+
+        // A round that did not come closer has overshot: the next steps go shorter in the same direction.
+        if (round >= kMinBellRounds && miss >= previousMiss)
+            stepScale *= 0.5;
+
+        previousMiss = miss;
+
+        if (tuneFrequency)
+            scaleFrequencies (sections, count,
+                              std::pow (targetFrequency / std::clamp (extremum.frequency, 1.0, 0.49 * fs), stepScale),
+                              fs);
+
+        if (tuneGain)
+            sections[dominant].gainDb =
+                (float) (sections[dominant].gainDb + stepScale * (targetGainDb - extremum.levelDb));
+    }
+
+    std::copy (best, best + n, sections);
 }
 } // namespace
 
@@ -172,20 +237,7 @@ void tuneSectionsToTarget (FittedSection* sections, int count, double fs, double
 
     if (! highShelf && ! lowShelf)
     {
-        const bool boost = (tuneGain ? targetGainDb : (double) dominant.gainDb) >= 0.0;
-
-        for (int iteration = 0; iteration < 3; ++iteration)
-        {
-            const auto extremum = findCascadeExtremum (sections, count, fs, boost);
-
-            if (tuneFrequency)
-                scaleFrequencies (sections, count, targetFrequency / std::clamp (extremum.frequency, 1.0, 0.49 * fs),
-                                  fs);
-
-            if (tuneGain)
-                addToDominant (targetGainDb - extremum.levelDb);
-        }
-
+        tuneBellToTarget (sections, count, d, fs, targetFrequency, targetGainDb, tuneFrequency, tuneGain);
         return;
     }
 

@@ -24,6 +24,10 @@ public:
     /** Clears the filter history and the queue and restarts the phase. Audio thread. */
     void reset() noexcept;
 
+    /** The phase (in 1/L input samples) the next reset starts from: a larger phase moves the output earlier
+        by phase / L input samples. Audio thread. */
+    void setInitialPhase (int startPhase) noexcept { initialPhase = startPhase < 0 ? 0 : startPhase; }
+
     /** Filters n samples of every channel straight into outputs; returns the number written per channel.
         n must not exceed the prepared maximum input. Audio thread. */
     int processUp (const float* const* inputs, int n, float* const* outputs) noexcept;

@@ -47,6 +47,17 @@ double maxAbsDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuf
     return worst;
 }
 
+double largestStep (const juce::AudioBuffer<float>& buffer, int channel, int start, int length)
+{
+    double largest = 0.0;
+
+    for (int i = std::max (start, 1); i < start + length; ++i)
+        largest = std::max (
+            largest, std::abs ((double) buffer.getSample (channel, i) - (double) buffer.getSample (channel, i - 1)));
+
+    return largest;
+}
+
 double rmsDb (const juce::AudioBuffer<float>& buffer, int channel, int start, int length)
 {
     double sum = 0.0;

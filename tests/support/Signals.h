@@ -13,6 +13,9 @@ juce::AudioBuffer<float> makeSine (int channels, int samples, double frequency, 
 /** Largest absolute difference between two buffers of the same shape (infinity when shapes differ). */
 double maxAbsDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
 
+/** Largest absolute sample-to-sample step of one channel over [start, start + length): a click detector. */
+double largestStep (const juce::AudioBuffer<float>& buffer, int channel, int start, int length);
+
 /** RMS level of one channel over a range, in dB (-300 for silence). */
 double rmsDb (const juce::AudioBuffer<float>& buffer, int channel, int start, int length);
 } // namespace testsupport

@@ -94,8 +94,9 @@ TEST (ChainRealTime, ProcessingAfterPrepareNeverAllocates)
 
         EXPECT_EQ (run (4), 0u) << c.name;
 
-        // A structural change (fade out, reconfigure at silence, fade in) and new equaliser
-        // coefficients handed over to the audio thread.
+        // A structural change (fade out, reconfigure at silence, fade in), new equaliser coefficients handed
+        // over to the audio thread, and the chain's restart after bypass.
+        setRaw (p, "bypass", 0.0f);
         setRaw (p, "oversample", 2.0f);
         setRaw (p, "hmfGain", -7.5f);
         setRaw (p, "eqVersion", 1.0f);

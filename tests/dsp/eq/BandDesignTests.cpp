@@ -367,4 +367,67 @@ TEST (EqTuning, PinkShelvesMoveOntoTheRequestedPlateauAndHalfGainPoint)
     EXPECT_NEAR (cascadeLevelDb (both.sections, both.count, settings.sampleRate, 0.0), -12.0, 0.01);
     EXPECT_NEAR (findHalfGainFrequency (both.sections, both.count, settings.sampleRate, -6.0, false), 100.0, 1.0);
 }
+// A tuned bell's peak (or dip) lands on the requested frequency and level at every rate, across each band's
+// frequency and gain range: wide high bells swing for some rounds before they settle. The peak is looked for
+// where the tuning looks for it, 20 Hz to min(0.45 fs, 19 kHz). A wide bell at 16 kHz at 44.1 and 48 kHz
+// has no peak of its own below 19 kHz to move (its top is flat up to the end of that range), so it is left out.
+TEST (EqTuning, BellsSettleOnTheRequestedPeakAtEveryRate)
+{
+    struct BandRange
+    {
+        EqBandId band;
+        std::vector<float> frequencies, qs;
+    };
+    const BandRange bands[] = {
+        { EqBandId::lf, { 30, 80, 200, 450 }, { 0 } },
+        { EqBandId::lmf, { 200, 700, 1500, 2500 }, { 0.5f, 3 } },
+        { EqBandId::hmf, { 600, 2000, 5000, 7000 }, { 0.5f, 3 } },
+        { EqBandId::hf, { 1500, 5000, 8000, 10000, 12000, 16000 }, { 0 } },
+    };
+
+    for (int voicing : { kBrown, kOrange, kBlack })
+    {
+        const float limit = voicing == kBlack ? 18.0f : 15.0f;
+
+        for (double fs : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
+        {
+            const auto top = std::min (0.45 * fs, 19000.0);
+            BandDesignSettings settings;
+            settings.sampleRate = fs;
+            settings.eqVersion = voicing;
+
+            for (const auto& range : bands)
+                for (float hz : range.frequencies)
+                    for (float q : range.qs)
+                        for (float gain : { -limit, -6.0f, 3.0f, 9.0f, limit })
+                        {
+                            if (range.band == EqBandId::hf && hz == 16000 && fs < 88200)
+                                continue;
+
+                            const auto list = designBandSections (range.band, hz, gain, q, true, settings);
+                            const auto levelAt = [&] (double f)
+                            { return cascadeLevelDb (list.sections, list.count, fs, 2.0 * kPi * f / fs); };
+
+                            // A scan 1/50 octave apart, then 1/2000 octave apart around its extremum.
+                            double peakHz = 20.0, peakDb = levelAt (20.0);
+                            const auto scan = [&] (double from, double to, double ratio)
+                            {
+                                for (double f = from; f <= to; f *= ratio)
+                                    if (const auto db = levelAt (f); gain > 0 ? db > peakDb : db < peakDb)
+                                        peakHz = f, peakDb = db;
+                            };
+                            scan (20.0, top, std::exp2 (1.0 / 50));
+                            scan (std::max (peakHz / std::exp2 (1.0 / 50), 20.0),
+                                  std::min (peakHz * std::exp2 (1.0 / 50), top), std::exp2 (1.0 / 2000));
+
+                            EXPECT_NEAR (peakDb, gain, 0.25)
+                                << "voicing " << voicing << ", band " << (int) range.band << ", " << hz << " Hz, Q "
+                                << q << ", " << gain << " dB at " << fs;
+                            EXPECT_LT (std::abs (std::log2 (peakHz / hz)), 0.1)
+                                << "voicing " << voicing << ", band " << (int) range.band << ", " << hz << " Hz, Q "
+                                << q << ", " << gain << " dB at " << fs << ": peak at " << peakHz << " Hz";
+                        }
+        }
+    }
+}
 } // namespace

@@ -547,4 +547,43 @@ TEST (EqEngine, ResetKeepsTheDesignedSound)
     process (eq, after);
     EXPECT_NEAR (testsupport::rmsDb (after, 0, 24000, 24000), testsupport::rmsDb (before, 0, 24000, 24000), 0.01);
 }
+// As the chain runs it, the engine keeps back a change of EQ in or out or of voicing until the silent point
+// (takeOverAtSilence), together with everything staged with it, while an ordinary band change is taken over by
+// the next pass.
+TEST (EqEngine, HeldStructuralChangesWaitForTheSilentPoint)
+{
+    EQEngine eq;
+    eq.prepare (48000, kBlock, 2);
+    eq.setHoldStructuralChanges (true);
+    eq.setEqVersion (kBrown);
+    setAllFlat (eq, false);
+    eq.setLmfBand (1000, 6, 1, -1);
+    ASSERT_TRUE (eq.takeOverAtSilence());
+
+    const auto gainAt1kHz = [&]
+    {
+        auto sine = testsupport::makeSine (2, 8 * kBlock, 1000, 48000, 0.1f);
+        const auto dry = testsupport::rmsDb (sine, 0, 4 * kBlock, 4 * kBlock);
+        process (eq, sine);
+        return testsupport::rmsDb (sine, 0, 4 * kBlock, 4 * kBlock) - dry;
+    };
+    EXPECT_NEAR (gainAt1kHz(), 6.0, 0.05);
+
+    eq.setLmfBand (1000, 9, 1, -1);
+    EXPECT_NEAR (gainAt1kHz(), 9.0, 0.05);
+    EXPECT_FALSE (eq.isHoldingStructuralChange());
+
+    eq.setEqVersion (kBlack);
+    eq.setLmfBand (1000, 12, 1, -1);
+    EXPECT_NEAR (gainAt1kHz(), 9.0, 0.05);
+    EXPECT_TRUE (eq.isHoldingStructuralChange());
+    ASSERT_TRUE (eq.takeOverAtSilence());
+    EXPECT_FALSE (eq.isHoldingStructuralChange());
+    EXPECT_NEAR (gainAt1kHz(), 12.0, 0.05);
+
+    eq.setChannelEnabled (false, -1);
+    EXPECT_NEAR (gainAt1kHz(), 12.0, 0.05);
+    ASSERT_TRUE (eq.takeOverAtSilence());
+    EXPECT_NEAR (gainAt1kHz(), 0.0, 1e-6);
+}
 } // namespace

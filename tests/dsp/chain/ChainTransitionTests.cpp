@@ -1,0 +1,146 @@
+#include "ChainTestSupport.h"
+#include "support/Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using chaintest::makeNeutral;
+using chaintest::renderInPrecision;
+using chaintest::setRaw;
+using klv2850::VantrelProcessor;
+
+// Leaving bypass, or the double-precision pass-through of a neutral chain, hands over from the delayed dry
+// signal to the chain without a click, and entering them stays clean: across each transition the largest
+// sample-to-sample step of a steady sine is no larger than the sine's own (at the highest gain it plays at).
+TEST (ChainTransitions, BypassAndNeutralPassThroughAreClickFree)
+{
+    struct Transition
+    {
+        const char* name;
+        const char* id;
+        float value;    ///< the value between the two switch points; 0 before and after
+        bool unityGain; ///< keeps a double-precision chain running outside the transition
+        double loudest; ///< the largest gain the sine plays at
+    };
+    const Transition transitions[] = {
+        { "bypass", "bypass", 1.0f, true, 1.0 },
+        { "input trim +0.5 dB", "inputTrim", 0.5f, false, std::pow (10.0, 0.5 / 20.0) },
+    };
+
+    for (const auto& t : transitions)
+        for (double rate : { 44100.0, 48000.0, 176400.0 })
+            for (bool doublePrecision : { false, true })
+                for (float oversample : { 0.0f, 2.0f })
+                {
+                    SCOPED_TRACE (testing::Message()
+                                  << t.name << " at " << rate << " Hz, " << (doublePrecision ? "double" : "float")
+                                  << ", oversample " << oversample);
+                    VantrelProcessor p;
+                    makeNeutral (p);
+                    setRaw (p, "unityGain", t.unityGain ? 1.0f : 0.0f);
+                    setRaw (p, "oversample", oversample);
+                    constexpr int blockSize = 256;
+                    p.prepareToPlay (rate, blockSize);
+
+                    const int length = (int) (0.3 * rate);
+                    const int switchOn = (int) (0.1 * rate) / blockSize, switchOff = (int) (0.2 * rate) / blockSize;
+                    auto signal = testsupport::makeSine (2, length, 1000.0, rate, 0.5f);
+                    const double steady = testsupport::largestStep (signal, 0, 0, length) * t.loudest;
+
+                    renderInPrecision (p, signal, blockSize, doublePrecision,
+                                       [&] (int block)
+                                       {
+                                           if (block == switchOn)
+                                               setRaw (p, t.id, t.value);
+                                           if (block == switchOff)
+                                               setRaw (p, t.id, 0.0f);
+                                       });
+
+                    const int settled = (int) (0.05 * rate);
+                    for (int ch = 0; ch < 2; ++ch)
+                    {
+                        const auto step = testsupport::largestStep (signal, ch, settled, length - settled);
+                        EXPECT_LE (step, steady * 1.01) << "channel " << ch;
+                    }
+                }
+}
+
+// An equaliser switch (EQ In, or a new voicing) is first heard at the silent point of the chain's crossfade,
+// all bands at once: before that point no output sample is louder than the sound before the switch, and after
+// the fade the level is the new setting's. Each switch makes the probe tone louder, so that hearing the new
+// sound early would show.
+TEST (ChainTransitions, EqualiserSwitchesAreHeardOnlyFromTheSilentPoint)
+{
+    struct Setting
+    {
+        const char* id;
+        float value;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Setting> before;
+        Setting change;
+    };
+
+    // LMF at the probe's 1 kHz: the voicings clamp +-20 dB to 15 (Brown, Orange), 18 (Black) and 22 dB (Pink).
+    const Case cases[] = {
+        { "EQ In, Pink", { { "eqOn", 0.0f }, { "eqVersion", 0.0f }, { "lmfGain", 12.0f } }, { "eqOn", 1.0f } },
+        { "EQ In, Brown", { { "eqOn", 0.0f }, { "eqVersion", 1.0f }, { "lmfGain", 12.0f } }, { "eqOn", 1.0f } },
+        { "EQ In, Orange", { { "eqOn", 0.0f }, { "eqVersion", 2.0f }, { "lmfGain", 12.0f } }, { "eqOn", 1.0f } },
+        { "EQ In, Black", { { "eqOn", 0.0f }, { "eqVersion", 3.0f }, { "lmfGain", 12.0f } }, { "eqOn", 1.0f } },
+        { "Brown to Black", { { "eqVersion", 1.0f }, { "lmfGain", 20.0f } }, { "eqVersion", 3.0f } },
+        { "Black to Pink", { { "eqVersion", 3.0f }, { "lmfGain", 20.0f } }, { "eqVersion", 0.0f } },
+        { "Black to Brown", { { "eqVersion", 3.0f }, { "lmfGain", -20.0f } }, { "eqVersion", 1.0f } },
+        { "Pink to Orange", { { "eqVersion", 0.0f }, { "lmfGain", -20.0f } }, { "eqVersion", 2.0f } },
+    };
+
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 64;
+    constexpr float probeHz = 1000.0f, amplitude = 0.05f;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VantrelProcessor p;
+        setRaw (p, "clipper", 0.0f);
+        setRaw (p, "lmfFreq", probeHz);
+        for (const auto& s : c.before)
+            setRaw (p, s.id, s.value);
+        p.prepareToPlay (rate, blockSize);
+
+        const int length = (int) rate;
+        const int switchBlock = (int) (0.2 * rate) / blockSize;
+        int silentBlock = -1, fadeEndBlock = -1;
+        auto signal = testsupport::makeSine (2, length, probeHz, rate, amplitude);
+        const auto input = signal;
+
+        renderInPrecision (p, signal, blockSize, false,
+                           [&] (int block)
+                           {
+                               if (block == switchBlock)
+                                   setRaw (p, c.change.id, c.change.value);
+                               if (block > switchBlock && silentBlock < 0 && p.fadeState == 2)
+                                   silentBlock = block - 1; // the block that reconfigured started at silence
+                               if (silentBlock >= 0 && fadeEndBlock < 0 && p.fadeState == 0)
+                                   fadeEndBlock = block;
+                           });
+
+        ASSERT_GT (silentBlock, switchBlock);
+        ASSERT_GT (fadeEndBlock, silentBlock);
+
+        const int switchAt = switchBlock * blockSize, silentAt = silentBlock * blockSize;
+        const auto levelBefore = signal.getMagnitude (1, switchAt - 4800, 4800);
+        EXPECT_LE (signal.getMagnitude (1, switchAt, silentAt - switchAt), levelBefore * 1.001f);
+
+        float expectedDb = 0.0f;
+        p.eqEngine.getResponseDb (&expectedDb, &probeHz, 1, 1);
+        const int settledAt = fadeEndBlock * blockSize + (int) (0.2 * rate);
+        const auto gainDb = testsupport::rmsDb (signal, 1, settledAt, length - settledAt)
+                            - testsupport::rmsDb (input, 1, settledAt, length - settledAt);
+        EXPECT_NEAR (gainDb, expectedDb, 0.1);
+        EXPECT_GT (gainDb, 20.0 * std::log10 (levelBefore / amplitude) + 1.0); // the switch was audible
+    }
+}
