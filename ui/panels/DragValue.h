@@ -39,6 +39,9 @@ public:
     /** The open inline editor, or null. */
     juce::TextEditor* getValueEditor() const noexcept { return valueEditor.get(); }
 
+    /** The value the control shows, normalised 0..1: the dragged value during a drag, else the parameter's. */
+    float getShownNormalisedValue() const;
+
     /** The value half of the control, in local pixels: a double-click there opens the editor. */
     juce::Rectangle<int> getValueArea() const;
     /** The label half of the control, in local pixels. */
@@ -55,7 +58,6 @@ public:
 
 private:
     juce::Font getControlFont() const;
-    float getShownNormalisedValue() const;
     void endDragGesture();
 
     std::unique_ptr<juce::TextEditor> valueEditor;

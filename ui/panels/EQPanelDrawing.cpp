@@ -1,5 +1,6 @@
-// What the equaliser panel draws itself: under the knobs a light speckle, the scale dots round each knob and
-// the Q icons beside the Q knobs; over them the value texts and the "-" and "+" beside the gain knobs.
+// What the equaliser panel draws itself: under the knobs a light speckle; over them the scale dots round each
+// knob (the lowest and highest dots reach the knob's rim, so the lit one stays visible at either end of the
+// travel), the Q icons beside the Q knobs, the value texts and the "-" and "+" beside the gain knobs.
 #include "ui/panels/EQPanel.h"
 
 #include "ui/CustomLookAndFeel.h"
@@ -174,9 +175,6 @@ void EQPanel::paint (juce::Graphics& g)
         const auto y = 12.0f * s + std::fmod (41.0f * (float) k, height - 24.0f * s);
         g.fillEllipse (x, y, speckleSize * s, speckleSize * s);
     }
-
-    for (int c = 0; c < 6; ++c)
-        paintColumnScales (g, (EqColumn) c, s);
 }
 
 void EQPanel::paintOverChildren (juce::Graphics& g)
@@ -184,8 +182,13 @@ void EQPanel::paintOverChildren (juce::Graphics& g)
     if (compact)
         return;
 
-    // Over the knobs, so their drop shadows do not dim the texts.
+    // Over the knobs, as the other panels draw their scales: the knobs' drop shadows would dim the texts, and
+    // the knob bodies would hide the end dots.
     const auto s = (float) getWidth() / CustomLookAndFeel::baseWidth;
+
+    for (int c = 0; c < 6; ++c)
+        paintColumnScales (g, (EqColumn) c, s);
+
     g.setFont (getPanelFont (*this, fontHeight * s));
 
     for (int c = 0; c < 6; ++c)

@@ -408,6 +408,38 @@ TEST (EQPanel, FullAndCompactLayoutsAtTheBaseWidth)
     EXPECT_TRUE (panel.getModeButton (EQPanel::ModeButton::digitalQ).isVisible());
 }
 
+// The lowest and highest scale dots sit at the knob's rim: they are drawn over the knob, so the lit one shows at
+// either end of the travel.
+TEST (EQPanel, TheLitScaleDotShowsAtBothEndsOfTheTravel)
+{
+    PanelFixture f;
+    auto& panel = f.open (1100, false);
+    auto& knob = panel.getKnob (EqKnob::lfGain); // black in Pink, so a white dot shows against it
+
+    // Where the panel centres the dot ring: the knob's area raised by 0.055 of its smaller side; radius 45.
+    const auto area = knob.getBounds().toFloat().reduced (2.0f);
+    const auto centre = area.getCentre().translated (0.0f, -0.055f * juce::jmin (area.getWidth(), area.getHeight()));
+    const auto dotAt = [&] (float angle)
+    {
+        const auto a = angle - juce::MathConstants<float>::halfPi;
+        return (centre + juce::Point<float> (std::cos (a), std::sin (a)) * 45.0f).roundToInt();
+    };
+
+    const struct
+    {
+        float gain, angle;
+    } ends[] = { { -22.0f, 3.926991f }, { 22.0f, 8.639380f } };
+
+    for (const auto& end : ends)
+    {
+        SCOPED_TRACE (end.gain);
+        f.set (ids::lfGain, end.gain);
+        const auto dot = dotAt (end.angle);
+        const auto pixel = f.render().getPixelAt (dot.x, dot.y);
+        EXPECT_GT (pixel.getBrightness(), 0.9f) << "the lit dot is hidden at " << dot.toString();
+    }
+}
+
 TEST (EQPanel, EveryControlHasItsHelpText)
 {
     PanelFixture f;
