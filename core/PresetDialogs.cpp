@@ -64,10 +64,18 @@ PresetSavePrompts PresetSavePrompts::alerts()
     return prompts;
 }
 
+PresetSavePrompts VantrelProcessor::currentSavePrompts() const
+{
+    if (editorSavePrompts.showWarning != nullptr && editorSavePrompts.askToReplace != nullptr)
+        return editorSavePrompts;
+
+    return PresetSavePrompts::alerts();
+}
+
 bool VantrelProcessor::writePresetFile (const juce::XmlElement& xml, const juce::File& file, bool japanese,
                                         bool showAlert)
 {
-    return writePresetXml (xml, file, japanese, showAlert ? PresetSavePrompts::alerts().showWarning : nullptr);
+    return writePresetXml (xml, file, japanese, showAlert ? currentSavePrompts().showWarning : nullptr);
 }
 
 void VantrelProcessor::savePresetToChosenFile (std::shared_ptr<const juce::XmlElement> xml, const juce::File& chosen,
@@ -123,7 +131,8 @@ void VantrelProcessor::chooseAndSavePreset()
                               if (! alive->load())
                                   savePresetAs (xml, file, japaneseWhenOpened, PresetSavePrompts::alerts(), nullptr);
                               else
-                                  savePresetToChosenFile (xml, file, uiSettings.uiLanguageJa.load());
+                                  savePresetToChosenFile (xml, file, uiSettings.uiLanguageJa.load(),
+                                                          currentSavePrompts());
                           });
 }
 } // namespace klv2850

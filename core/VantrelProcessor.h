@@ -232,6 +232,12 @@ public:
         replaces a file, and marks the list once written. Message thread. */
     void savePresetToChosenFile (std::shared_ptr<const juce::XmlElement> xml, const juce::File& chosen, bool japanese,
                                  const PresetSavePrompts& prompts = PresetSavePrompts::alerts());
+    /** How the save dialog speaks to the user right now: through the open editor's alerts when it set
+        editorSavePrompts, else the framework's own alerts. Message thread. */
+    PresetSavePrompts currentSavePrompts() const;
+    /** Set by an open editor (and cleared when it closes): its alerts draw in the editor's look and fonts, which
+        have the Japanese texts' characters. Message thread. */
+    PresetSavePrompts editorSavePrompts;
     void replaceStateKeeping (const juce::ValueTree& snapshot);
     void switchAbSlot (bool toB);
     void copyAbSlotAToB();

@@ -16,6 +16,7 @@ int runStateSave (const CommandLine&);
 int runStateLoad (const CommandLine&);
 int runGenerate (const CommandLine&);
 int runSnapshot (const CommandLine&);
+int runEditorExercise (const CommandLine&);
 
 /** Every parameter: index, ID, name, label, steps, flags, default and current value with their texts. */
 nlohmann::json describeParameters (juce::AudioPluginInstance&);

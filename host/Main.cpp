@@ -22,10 +22,16 @@ const char* const usage = R"(usage: vantrel-host COMMAND ...
   generate OUT.wav [--rate R] [--seconds S]
       writes a stereo test signal (sweep with a little noise)
   snapshot BUNDLE OUT.png [--width W] [--state FILE] [--set id=value ...] [--ui key=value ...] [--ticks N]
+           [--pointer X,Y]
       opens the editor (under an X server, e.g. xvfb-run) with audio playing, lets its timer run N ticks
       (default 12) and writes the pixels of the plug-in's window as PNG; --ui sets editor settings the
       state keeps (uiScalePercent, uiEqCurveExpanded, uiEqKnobVisible, uiLanguageJa, ...), --width
-      resizes the window as a host would
+      resizes the window as a host would, --pointer rests the pointer at X,Y of the window
+  editor-exercise BUNDLE [--rounds N] [--ui key=value ...] [--max-heap-growth BYTES]
+      opens the editor (under an X server) with audio playing, automates every parameter through its range
+      while it is shown, resizes it from 825 to 2200 pixels wide and closes it, N rounds (default 4); prints
+      JSON and fails when a parameter does not return to its default, a width is not kept, the audio turns
+      non-finite or the heap grows by more than BYTES (default 2000000) after the first round
 
   --set key=value   typed text, parsed by the plug-in; key:=x sets the normalised value x
                     key is a display name, a VST3 parameter ID, or the plug-in's text ID
@@ -66,6 +72,8 @@ int main (int argc, char* argv[])
         return vantrelhost::runGenerate (command);
     if (name == "snapshot")
         return vantrelhost::runSnapshot (command);
+    if (name == "editor-exercise")
+        return vantrelhost::runEditorExercise (command);
 
     std::cerr << usage;
     return 1;

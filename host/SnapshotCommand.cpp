@@ -1,87 +1,16 @@
+#include "AudioFeed.h"
 #include "Commands.h"
 #include "HostedPlugin.h"
 #include "StateFile.h"
 #include "UiStateEdit.h"
 #include "WindowCapture.h"
 
-#include <atomic>
 #include <iostream>
-#include <thread>
 
 namespace vantrelhost
 {
 namespace
 {
-constexpr double snapshotRate = 48000.0;
-constexpr int snapshotBlock = 512;
-
-/** A host's audio thread: plays a steady programme-like signal (a chord with some noise at about -18 dBFS)
-    through the instance in real time, so meters, analyser and gain reduction have something to show. */
-class AudioFeed
-{
-public:
-    explicit AudioFeed (juce::AudioPluginInstance& instanceToFeed)
-        : instance (instanceToFeed)
-    {
-        instance.prepareToPlay (snapshotRate, snapshotBlock);
-        thread = std::thread ([this] { run(); });
-    }
-
-    ~AudioFeed()
-    {
-        stop = true;
-        thread.join();
-        instance.releaseResources();
-    }
-
-    int blocksPlayed() const { return blocks.load(); }
-
-private:
-    void run()
-    {
-        const auto channels = juce::jmax (1, instance.getTotalNumOutputChannels());
-        juce::AudioBuffer<float> buffer (channels, snapshotBlock);
-        juce::MidiBuffer midi;
-        juce::Random random (2850);
-        const double frequencies[] = { 110.0, 220.0, 277.18, 329.63, 880.0 };
-        const auto blockSeconds = snapshotBlock / snapshotRate;
-        auto due = juce::Time::getMillisecondCounterHiRes();
-        long long position = 0;
-
-        while (! stop)
-        {
-            for (int i = 0; i < snapshotBlock; ++i, ++position)
-            {
-                const auto t = (double) position / snapshotRate;
-                double sample = 0.0;
-
-                for (const auto f : frequencies)
-                    sample += 0.05 * std::sin (juce::MathConstants<double>::twoPi * f * t);
-
-                const auto noise = 0.02 * (2.0 * random.nextDouble() - 1.0);
-
-                for (int ch = 0; ch < channels; ++ch)
-                    buffer.setSample (ch, i, (float) (sample * (ch == 0 ? 1.0 : 0.85) + noise));
-            }
-
-            instance.processBlock (buffer, midi);
-            midi.clear();
-            ++blocks;
-
-            due += blockSeconds * 1000.0;
-            const auto wait = due - juce::Time::getMillisecondCounterHiRes();
-
-            if (wait > 0.0)
-                std::this_thread::sleep_for (std::chrono::microseconds ((long long) (wait * 1000.0)));
-        }
-    }
-
-    juce::AudioPluginInstance& instance;
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
-    std::thread thread;
-};
-
 void runMessageLoop (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
 bool writePng (const juce::Image& image, const juce::File& file, juce::String& error)
@@ -103,7 +32,7 @@ int runSnapshot (const CommandLine& command)
 {
     if (command.positional.size() < 3)
         return fail ("usage: snapshot BUNDLE OUT.png [--width W] [--state FILE] [--set id=value ...] "
-                     "[--ui key=value ...] [--ticks N]");
+                     "[--ui key=value ...] [--ticks N] [--pointer X,Y]");
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     const auto outFile = cwd.getChildFile (command.positional[2]);
@@ -112,7 +41,8 @@ int runSnapshot (const CommandLine& command)
     ignoreWindowSystemErrors();
 
     juce::String error;
-    auto plugin = HostedPlugin::load (cwd.getChildFile (command.positional[1]), snapshotRate, snapshotBlock, error);
+    auto plugin = HostedPlugin::load (cwd.getChildFile (command.positional[1]), AudioFeed::sampleRate,
+                                      AudioFeed::blockSize, error);
 
     if (plugin == nullptr)
         return fail (error);
@@ -162,6 +92,19 @@ int runSnapshot (const CommandLine& command)
         editor->setSize (width,
                          juce::roundToInt ((double) editor->getHeight() * width / juce::jmax (1, editor->getWidth())));
         runMessageLoop (300);
+    }
+
+    // A pointer resting over the window, as a user's would (the help overlay shows what lies under it).
+    if (const auto pointer = command.getOption ("--pointer"); pointer.isNotEmpty())
+    {
+        const auto x = pointer.upToFirstOccurrenceOf (",", false, false).trim();
+        const auto y = pointer.fromFirstOccurrenceOf (",", false, false).trim();
+
+        if (! x.containsOnly ("0123456789") || ! y.containsOnly ("0123456789") || x.isEmpty() || y.isEmpty())
+            return fail ("--pointer expects X,Y in the window's pixels, got \"" + pointer + "\"");
+
+        juce::Desktop::setMousePosition (
+            editor->localPointToGlobal (juce::Point<int> (x.getIntValue(), y.getIntValue())));
     }
 
     // Let the editor's 30 Hz timer run with audio flowing.

@@ -1,11 +1,11 @@
 // Test entry: every test process gets a JUCE GUI scope (message manager, timers) and a private
 // HOME folder, so nothing a test writes lands in the user's real application-data folder.
 // That folder starts with a fresh update-check record, so no instance created by a test (or by a
-// plug-in hosted from one) asks the maker's server; the update-check tests set up their own.
-// The product page button opens no browser in tests: its launcher is replaced by one that does nothing.
+// plug-in hosted from one) asks the maker's server; the update-check tests set up their own. No test
+// opens a web browser: the editor's launches (update notice, product page) go nowhere unless a test records them.
 
 #include "core/UpdateCheckFile.h"
-#include "ui/panels/ProductPage.h"
+#include "ui/BrowserLaunch.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -26,7 +26,7 @@ int main (int argc, char** argv)
 #endif
     klv2850::UpdateCheckFile::writeLastCheck (klv2850::UpdateCheckFile::getDefaultLocation(),
                                               juce::Time::getCurrentTime());
-    klv2850::ProductPage::setBrowserLauncher ([] (const juce::URL&) { return false; });
+    klv2850::BrowserLaunch::setLauncher ([] (const juce::URL&) { return false; });
 
     ::testing::InitGoogleTest (&argc, argv);
     int result = 0;

@@ -1,7 +1,6 @@
 #include "ui/EmbeddedTypeface.h"
 
 #include "resources/NamedResource.h"
-#include "ui/FontCoverage.h"
 
 #include <vector>
 
@@ -9,6 +8,16 @@ namespace klv2850
 {
 namespace
 {
+constexpr const char* kMainResource = "PlayRegular_ttf";
+constexpr const char* kJapaneseResource = "IBMPlexSansJPRegular_ttf";
+
+FontCoverage readCoverage (const char* resourceName)
+{
+    int size = 0;
+    const auto* data = getNamedResource (resourceName, size);
+    return data != nullptr && size > 0 ? FontCoverage::fromFontFile (data, (size_t) size) : FontCoverage();
+}
+
 /** The platform typeface decides shapes, advances and kerning; this class only decides which characters the
     face may answer for. Characters it does not cover are not loaded, so juce::CustomTypeface asks the fallback
     typeface for them instead of drawing the face's invisible "missing" glyph. */
@@ -90,14 +99,8 @@ juce::Typeface::Ptr loadPlainEmbeddedTypeface (const char* resourceName)
 
 juce::Typeface::Ptr loadEmbeddedTypeface (const char* resourceName)
 {
-    int size = 0;
-    const auto* data = getNamedResource (resourceName, size);
-
-    if (data == nullptr || size <= 0)
-        return nullptr;
-
-    auto face = juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
-    auto coverage = FontCoverage::fromFontFile (data, (size_t) size);
+    auto face = loadPlainEmbeddedTypeface (resourceName);
+    auto coverage = readCoverage (resourceName);
 
     if (face == nullptr)
         return nullptr;
@@ -110,14 +113,30 @@ juce::Typeface::Ptr loadEmbeddedTypeface (const char* resourceName)
 
 namespace
 {
-/** Holds the editor's two faces from their first use until the framework shuts down. */
+/** Holds the editor's two faces, and what each font file covers, from their first use until the framework shuts
+    down. */
 class EmbeddedTypefaceCache final : private juce::DeletedAtShutdown
 {
 public:
+    EmbeddedTypefaceCache()
+    {
+        for (const auto& [face, resource] : { std::pair { main, kMainResource }, { japanese, kJapaneseResource } })
+            if (face != nullptr)
+                coverages.push_back ({ face->getName(), readCoverage (resource) });
+    }
+
     ~EmbeddedTypefaceCache() override { clearSingletonInstance(); }
 
-    const juce::Typeface::Ptr main = loadEmbeddedTypeface ("PlayRegular_ttf");
-    const juce::Typeface::Ptr japanese = loadPlainEmbeddedTypeface ("IBMPlexSansJPRegular_ttf");
+    const juce::Typeface::Ptr main = loadEmbeddedTypeface (kMainResource);
+    const juce::Typeface::Ptr japanese = loadPlainEmbeddedTypeface (kJapaneseResource);
+
+    struct NamedCoverage
+    {
+        juce::String typefaceName;
+        FontCoverage coverage;
+    };
+
+    std::vector<NamedCoverage> coverages;
 
     JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (EmbeddedTypefaceCache)
 };
@@ -130,4 +149,19 @@ namespace EmbeddedTypefaces
 juce::Typeface::Ptr main() { return EmbeddedTypefaceCache::getInstance()->main; }
 juce::Typeface::Ptr japanese() { return EmbeddedTypefaceCache::getInstance()->japanese; }
 } // namespace EmbeddedTypefaces
+
+const FontCoverage* findEmbeddedCoverage (const juce::Typeface& typeface)
+{
+    for (const auto& entry : EmbeddedTypefaceCache::getInstance()->coverages)
+        if (entry.typefaceName == typeface.getName() && ! entry.coverage.isEmpty())
+            return &entry.coverage;
+
+    return nullptr;
+}
+
+bool typefaceHasCharacter (const juce::Typeface& typeface, juce::juce_wchar c)
+{
+    const auto* coverage = findEmbeddedCoverage (typeface);
+    return coverage == nullptr || coverage->contains (c);
+}
 } // namespace klv2850

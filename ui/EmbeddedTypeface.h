@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/FontCoverage.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace klv2850
@@ -24,4 +26,13 @@ juce::Typeface::Ptr main();
 /** IBM Plex Sans JP; null when the resource is missing. */
 juce::Typeface::Ptr japanese();
 } // namespace EmbeddedTypefaces
+
+/** The character map of the embedded font file a typeface was made from, found by the face's name (the plain and
+    the coverage-checked faces of one file share it); null for any other typeface. Message thread. */
+const FontCoverage* findEmbeddedCoverage (const juce::Typeface& typeface);
+
+/** Whether a typeface draws c with a glyph of its own. The embedded faces answer from their font file's character
+    map; memory typefaces would otherwise answer a missing character with their "missing" glyph, which draws as
+    nothing. Any other typeface is trusted for every character. Message thread. */
+bool typefaceHasCharacter (const juce::Typeface& typeface, juce::juce_wchar c);
 } // namespace klv2850

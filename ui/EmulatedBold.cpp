@@ -2,6 +2,21 @@
 
 namespace klv2850::EmulatedBold
 {
+juce::PathStrokeType pen (float width)
+{
+    return { width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
+}
+
+juce::Path createStroke (const juce::Path& outlines, float width)
+{
+    juce::Path stroke;
+
+    if (! outlines.isEmpty() && width > 0.0f)
+        pen (width).createStrokedPath (stroke, outlines);
+
+    return stroke;
+}
+
 juce::Font widened (const juce::Font& font)
 {
     return font.withExtraKerningFactor (font.getExtraKerningFactor() + strokeRatio);
@@ -9,8 +24,7 @@ juce::Font widened (const juce::Font& font)
 
 void draw (juce::Graphics& g, const juce::GlyphArrangement& glyphs, float fontHeight)
 {
-    const juce::PathStrokeType pen (strokeWidth (fontHeight), juce::PathStrokeType::curved,
-                                    juce::PathStrokeType::rounded);
+    const auto boldPen = pen (strokeWidth (fontHeight));
 
     for (const auto& glyph : glyphs)
     {
@@ -20,7 +34,7 @@ void draw (juce::Graphics& g, const juce::GlyphArrangement& glyphs, float fontHe
         juce::Path outline;
         glyph.createPath (outline);
         g.fillPath (outline);
-        g.strokePath (outline, pen);
+        g.strokePath (outline, boldPen);
     }
 }
 

@@ -100,8 +100,8 @@ HelpTextFonts makeHelpOverlayFonts (const HelpOverlayTypefaces& typefaces, bool 
         primary = typefaces.japanese;
 
     const auto fallback = primary == typefaces.main ? typefaces.japanese : typefaces.main;
-    const auto boldRatio =
-        primary != nullptr && primary == typefaces.japanese ? kJapaneseBoldStrokeRatio : kBoldStrokeRatio;
+    const auto boldRatio = primary != nullptr && primary == typefaces.japanese ? EmulatedBold::japaneseStrokeRatio
+                                                                               : EmulatedBold::strokeRatio;
     return makeHelpTextFonts (primary, fallback, kBaseFontHeight * scale, boldRatio);
 }
 

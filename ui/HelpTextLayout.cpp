@@ -1,5 +1,7 @@
 #include "ui/HelpTextLayout.h"
 
+#include "ui/EmbeddedTypeface.h"
+
 #include <cmath>
 
 namespace klv2850
@@ -31,49 +33,25 @@ const juce::String& noBreakAfterCharacters()
 
 bool isSpace (juce::juce_wchar c) noexcept { return juce::CharacterFunctions::isWhitespace (c); }
 
-/** Tells whether a typeface really has a character. Memory typefaces answer a missing character with their
-    "missing" glyph instead of failing, so a character whose advance and outline equal that glyph's (asked for a
-    non-character) counts as missing. */
-class GlyphProbe
+/** Whether a font's own typeface draws a character; the default font (no typeface) is trusted for all. */
+class CharacterCheck
 {
 public:
-    explicit GlyphProbe (juce::Typeface* typefaceToProbe)
-        : typeface (typefaceToProbe)
+    explicit CharacterCheck (const juce::Font* font)
     {
-        if (typeface != nullptr)
-            measure (0xffff, missingAdvance, missingBounds);
+        if (font != nullptr)
+            if (auto typeface = font->getTypefacePtr())
+            {
+                present = true;
+                coverage = findEmbeddedCoverage (*typeface);
+            }
     }
 
-    bool has (juce::juce_wchar c) const
-    {
-        if (typeface == nullptr)
-            return false;
-
-        float advance = 0.0f;
-        juce::Rectangle<float> bounds;
-        measure (c, advance, bounds);
-        return advance != missingAdvance || bounds != missingBounds;
-    }
+    bool has (juce::juce_wchar c) const { return present && (coverage == nullptr || coverage->contains (c)); }
 
 private:
-    void measure (juce::juce_wchar c, float& advance, juce::Rectangle<float>& bounds) const
-    {
-        juce::Array<int> glyphs;
-        juce::Array<float> offsets;
-        typeface->getGlyphPositions (juce::String::charToString (c), glyphs, offsets);
-        advance = offsets.size() > 1 ? offsets[1] : 0.0f;
-
-        juce::Path outline;
-
-        if (! glyphs.isEmpty())
-            typeface->getOutlineForGlyph (glyphs.getFirst(), outline);
-
-        bounds = outline.getBounds();
-    }
-
-    juce::Typeface* typeface;
-    float missingAdvance = 0.0f;
-    juce::Rectangle<float> missingBounds;
+    bool present = false;
+    const FontCoverage* coverage = nullptr;
 };
 
 struct LaidChar
@@ -122,8 +100,8 @@ void measureRun (std::vector<LaidChar>& chars, size_t first, size_t last, const 
 std::vector<LaidChar> measureCharacters (const std::vector<OverlaySegment>& segments, const HelpTextFonts& fonts)
 {
     std::vector<LaidChar> chars;
-    const GlyphProbe regular (fonts.regular.getTypefacePtr().get());
-    const GlyphProbe fallback (fonts.hasFallback ? fonts.fallback.getTypefacePtr().get() : nullptr);
+    const CharacterCheck regular (&fonts.regular);
+    const CharacterCheck fallback (fonts.hasFallback ? &fonts.fallback : nullptr);
 
     for (const auto& segment : segments)
     {
@@ -262,8 +240,6 @@ bool canBreakBetween (juce::juce_wchar before, juce::juce_wchar after)
 }
 } // namespace LineBreaking
 
-bool typefaceHasCharacter (juce::Typeface& typeface, juce::juce_wchar c) { return GlyphProbe (&typeface).has (c); }
-
 HelpTextFonts makeHelpTextFonts (juce::Typeface::Ptr primary, juce::Typeface::Ptr fallback, float height,
                                  float boldStrokeRatio)
 {
@@ -274,7 +250,7 @@ HelpTextFonts makeHelpTextFonts (juce::Typeface::Ptr primary, juce::Typeface::Pt
     if (fonts.hasFallback)
         fonts.fallback = juce::Font (fallback).withHeight (height);
 
-    fonts.boldStrokeWidth = height * boldStrokeRatio;
+    fonts.boldStrokeWidth = EmulatedBold::strokeWidth (height, boldStrokeRatio);
     return fonts;
 }
 
@@ -330,9 +306,7 @@ HelpTextLayout layoutHelpText (const std::vector<OverlaySegment>& segments, cons
         }
     }
 
-    if (! layout.warningGlyphs.isEmpty() && fonts.boldStrokeWidth > 0.0f)
-        juce::PathStrokeType (fonts.boldStrokeWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
-            .createStrokedPath (layout.warningStroke, layout.warningGlyphs);
+    layout.warningStroke = EmulatedBold::createStroke (layout.warningGlyphs, fonts.boldStrokeWidth);
 
     const auto count = (float) layout.lines.size();
     layout.height = count * layout.lineHeight + (count - 1.0f) * lineSpacing;

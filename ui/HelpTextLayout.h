@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/EmulatedBold.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <vector>
@@ -35,12 +37,9 @@ bool isNoBreakAfter (juce::juce_wchar c);
 bool canBreakBetween (juce::juce_wchar before, juce::juce_wchar after);
 } // namespace LineBreaking
 
-/** Whether the typeface has a glyph of its own for c. Memory typefaces answer a missing character with their
-    "missing" glyph (which the framework then draws, often as nothing) instead of failing. Message thread. */
-bool typefaceHasCharacter (juce::Typeface& typeface, juce::juce_wchar c);
-
-/** The fonts the overlay text is set in. Warning runs use the same fonts in an emulated bold: the framework's bold
-    version of a memory typeface would be a system font, so their glyph outlines are filled and then stroked. */
+/** The fonts the overlay text is set in. A character the regular face lacks (by its font file's character map, see
+    typefaceHasCharacter) is drawn from the fallback face. Warning runs use the same fonts in an emulated bold (see
+    EmulatedBold): the framework's bold version of a memory typeface would be a system font. */
 struct HelpTextFonts
 {
     juce::Font regular;  ///< the language's typeface at the overlay height
@@ -49,18 +48,11 @@ struct HelpTextFonts
     float boldStrokeWidth = 0.0f; ///< pen of the emulated bold, in pixels
 };
 
-/** Extra stem thickness of the emulated bold, as a fraction of the font height. */
-inline constexpr float kBoldStrokeRatio = 0.045f;
-
-/** The same for Japanese text: ideographs are dense and the Japanese face is set smaller within its height, so the
-    Latin pen would fill their strokes in. */
-inline constexpr float kJapaneseBoldStrokeRatio = 0.03f;
-
 /** Builds the overlay fonts: primary (or the default font when it is null) at height, with the other typeface as the
     fallback for missing characters, and a bold pen of boldStrokeRatio x height. The framework's layout applies no
     OpenType substitutions, so ligatures never form and there is nothing to switch off. Message thread. */
 HelpTextFonts makeHelpTextFonts (juce::Typeface::Ptr primary, juce::Typeface::Ptr fallback, float height,
-                                 float boldStrokeRatio = kBoldStrokeRatio);
+                                 float boldStrokeRatio = EmulatedBold::strokeRatio);
 
 /** Overlay text broken into lines and turned into glyph outlines, ready to draw at any opacity. */
 struct HelpTextLayout

@@ -40,8 +40,10 @@ VantrelEditor::VantrelEditor (VantrelProcessor& processorToEdit)
     : juce::AudioProcessorEditor (processorToEdit)
     , processor (processorToEdit)
     , sharedLookAndFeel (std::make_shared<CustomLookAndFeel>())
+    , alertBoxes (std::make_shared<AlertBoxes> (sharedLookAndFeel))
 {
     setLookAndFeel (sharedLookAndFeel.get());
+    processor.editorSavePrompts = makePresetSavePrompts (alertBoxes);
 
     createPanels();
     wirePanels();
@@ -98,7 +100,10 @@ VantrelEditor::VantrelEditor (VantrelProcessor& processorToEdit)
 VantrelEditor::~VantrelEditor()
 {
     processor.onDeferredChangesApplied = nullptr;
+    processor.editorSavePrompts = {};
     stopTimer();
+    // A box left open would otherwise outlive its editor (and the plug-in, once the host unloads it).
+    alertBoxes->closeAll();
     setLookAndFeel (nullptr);
     setConstrainer (nullptr);
     // Members go in reverse order: the help map, the corner, the constrainer, the menus, the fold buttons and
@@ -119,6 +124,9 @@ void VantrelEditor::createPanels()
     addAndMakeVisible (*trimMeterRow);
     addAndMakeVisible (*eqPanel);
     addChildComponent (*eqFreqView);
+    // The curve view fills its whole area and repaints it with every analyser update: marked opaque, the editor's
+    // background beneath it is not drawn again each time.
+    eqFreqView->setOpaque (true);
     addAndMakeVisible (*micLinePanel);
     addAndMakeVisible (*bottomBar);
 }
@@ -275,63 +283,6 @@ void VantrelEditor::setSizeForScalePercent (int percent)
     const auto layout = getPanelLayout (eqCurveShown, eqKnobsShown);
     setSize (juce::roundToInt (EditorLayout::baseWidth * s), juce::roundToInt (layout.totalHeight * s));
 }
-
-void VantrelEditor::setUiScalePercent (int percent)
-{
-    const auto clamped = EditorLayout::clampScalePercent (percent);
-    processor.uiSettings.uiScalePercent.exchange (clamped);
-    publishSettings();
-    setSizeForScalePercent (clamped);
-
-    // The resize closed the settings menu; show it again at the new size with the new choice ticked.
-    juce::MessageManager::callAsync (
-        [safe = juce::Component::SafePointer<VantrelEditor> (this)]
-        {
-            if (safe != nullptr)
-                safe->buildSettingsMenu();
-        });
-}
-
-//==============================================================================
-void VantrelEditor::syncDisplaySettings() {}
-
-void VantrelEditor::timerCallback() {}
-
-void VantrelEditor::setHelpEnabled (bool on)
-{
-    helpEnabled = on;
-    processor.uiSettings.uiHelpMode.exchange (on);
-    publishSettings();
-    topBar->setHelpActive (on);
-
-    if (! on)
-    {
-        hoveredControl = nullptr;
-        overlayAlpha = 0.0f;
-        repaint();
-    }
-}
-
-void VantrelEditor::mouseMove (const juce::MouseEvent& e)
-{
-    if (! helpEnabled || e.eventComponent == hoveredControl)
-        return;
-
-    const auto found = e.eventComponent != nullptr && helpTextMap.count (e.eventComponent) > 0;
-    hoverTicks = 0;
-    hoveredControl = found ? e.eventComponent : nullptr;
-
-    if (! found && overlayAlpha > 0.0f)
-        repaint();
-}
-
-void VantrelEditor::paintOverChildren (juce::Graphics&) {}
-
-void VantrelEditor::buildSettingsMenu() {}
-
-void VantrelEditor::showPresetMenu() {}
-
-void VantrelEditor::showAboutBox() {}
 
 void VantrelEditor::dismissMenus()
 {

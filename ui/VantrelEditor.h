@@ -1,7 +1,9 @@
 #pragma once
 
+#include "ui/AlertBoxes.h"
 #include "ui/CustomLookAndFeel.h"
 #include "ui/EditorLayout.h"
+#include "ui/HelpOverlay.h"
 #include "ui/HelpTexts.h"
 #include "ui/OptionsMenu.h"
 #include "ui/ProportionalMinHeightConstrainer.h"
@@ -53,10 +55,18 @@ public:
     void setHelpEnabled (bool on);
     /** Fills the settings menu and shows it under the gear. */
     void buildSettingsMenu();
-    /** Fills the preset menu and shows it under the preset box. */
+    /** Fills the preset menu and shows it under the preset box, the current preset ticked. */
     void showPresetMenu();
-    /** Opens the About box. */
+    /** Opens the About box; it closes with the editor. */
     void showAboutBox();
+    /** The About box's message: version and build, the description, the independence line and the maker. */
+    static juce::String getAboutText();
+    /** The settings menu's language choice: switches the help texts, stores and publishes the choice. */
+    void setLanguage (bool japanese);
+
+    /** The 30 Hz tick: follows what a host restore or a preset changed behind the editor's back, feeds the meters,
+        readouts, analyser and gain-reduction display, and fades the help overlay. Message thread. */
+    void timerCallback() override;
 
     //==============================================================================
     void mouseMove (const juce::MouseEvent&) override;
@@ -71,13 +81,26 @@ public:
     {
         bool helpMode = false, peakMode = false, fftEnabled = true;
         int fftSize = -1, octaveCorrection = -1, dbScale = -1;
+
+        bool operator== (const DisplaySettings& other) const
+        {
+            return helpMode == other.helpMode && peakMode == other.peakMode && fftEnabled == other.fftEnabled
+                   && fftSize == other.fftSize && octaveCorrection == other.octaveCorrection
+                   && dbScale == other.dbScale;
+        }
     };
+
+    /** Ticks of the help fade's wait before the overlay appears (0.5 s), and its opacity step per tick. */
+    static constexpr int helpHoverTicks = 15;
+    static constexpr float helpFadeStep = 0.15f;
 
     bool rendererChosen = false;
     VantrelProcessor& processor;
     juce::Image backgroundCache;
     juce::String backgroundCacheKey;
     std::shared_ptr<CustomLookAndFeel> sharedLookAndFeel;
+    /** The About box and the preset save dialog's alerts; all close with the editor. */
+    std::shared_ptr<AlertBoxes> alertBoxes;
 
     std::unique_ptr<TopBar> topBar;
     std::unique_ptr<TrimMeterRow> trimMeterRow;
@@ -110,11 +133,43 @@ public:
     bool editorLanguageJa = false;
     float overlayAlpha = 0.0f;
     int hoverTicks = 0;
-    juce::Component* hoveredControl = nullptr;
+    /** The control whose help text the overlay shows (or waits to show); none when the pointer is elsewhere. */
+    juce::Component::SafePointer<juce::Component> hoveredControl;
     HelpTextMap helpTextMap;
+    /** The overlay's text, fonts, layout and strip for the hovered control, language and editor size. */
+    HelpOverlayCache overlayCache;
+
+    /** The open About box, if any. */
+    juce::Component::SafePointer<juce::AlertWindow> aboutBox;
 
 private:
-    void timerCallback() override;
+    // The timer's steps, in the order it takes them.
+    void followPresetList();
+    void followLanguage();
+    void followFolding();
+    void followImpedanceControl();
+    void followWindowScale (int storedPercent);
+    void groupUndoSteps();
+    void feedCpuLoad();
+    void feedMeters();
+    void followMonoInput();
+    void followChannelContext();
+    void feedAnalyser();
+    void feedGainReduction();
+    void stepHelpFade();
+
+    /** The nearest component at or above c (below the editor) that has a help text. */
+    juce::Component* findHelpControl (juce::Component* c) const;
+    /** Builds the overlay cache for a control unless it holds it already; false when the control has no text. */
+    bool updateOverlayCache (juce::Component& control);
+    /** Repaints where the overlay strip may lie: both edges, and the cached strip. */
+    void repaintHelpStrips();
+
+    /** Clears a menu and sets its scale and typeface for the editor's current size. */
+    void prepareMenu (OptionsMenu& menu);
+    std::vector<MenuItem> makeSettingsMenuItems();
+    void toggleEditWhileBypassed();
+    void toggleImpedanceMorph();
 
     void createPanels();
     void wirePanels();

@@ -1,4 +1,5 @@
 #include "support/EmbeddedTypefaces.h"
+#include "ui/EmbeddedTypeface.h"
 #include "ui/HelpOverlay.h"
 #include "ui/HelpTexts.h"
 
