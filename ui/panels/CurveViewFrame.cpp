@@ -11,7 +11,7 @@ namespace
 constexpr int stripWidth = 32;
 
 /** Blends a colour at a coverage (0..1) into a pixel, at the 8-bit levels the software renderer uses. */
-void blendCoverage (juce::PixelRGB& pixel, const juce::PixelARGB& colour, float coverage) noexcept
+forcedinline void blendCoverage (juce::PixelRGB& pixel, const juce::PixelARGB& colour, float coverage) noexcept
 {
     const auto level = (juce::uint32) (coverage * 255.0f + 0.5f);
 
@@ -231,7 +231,7 @@ void CurveViewFrame::composeRows (const std::array<Trace, numTraces>& traces, in
             continue;
 
         auto& coverage = columnCoverage[t];
-        shape->getCoverage (column, fromRow, toRow, coverage[0].data(), coverage[1].data(), coverage[2].data());
+        shape->getCoverage (column, fromRow, toRow, coverage[0].data(), coverage[1].data(), coverage[2].data(), 1);
         layers[(size_t) numLayers++] = { coverage[0].data(), coverage[1].data(), coverage[2].data(),
                                          traces[t].fill.getPixelARGB(), traces[t].outline.getPixelARGB() };
     }

@@ -59,7 +59,6 @@ void SpectrumTraceShape::setNumColumns (int numColumns)
 {
     columns.assign ((size_t) juce::jmax (0, numColumns), Column());
     outline.resize ((size_t) (3 * SpectrumAnalyser::numBins + 4));
-    fillCoverageTable();
     firstColumn = endColumn = numOutlinePoints = 0;
 }
 
@@ -69,20 +68,6 @@ void SpectrumTraceShape::clearColumns() noexcept
         columns[(size_t) c] = Column();
 
     firstColumn = endColumn = numOutlinePoints = 0;
-}
-
-void SpectrumTraceShape::fillCoverageTable() noexcept
-{
-    // The outline's coverage of a pixel whose centre lies d from the line: full within the outline less half a
-    // pixel, none beyond it plus half a pixel; indexed by d squared.
-    const auto margin = halfThickness + 0.5f;
-    const auto size = coverageByDistance.size();
-
-    for (size_t i = 0; i < size; ++i)
-    {
-        const auto d = std::sqrt (((float) i + 0.5f) / (float) size) * margin;
-        coverageByDistance[i] = juce::jlimit (0.0f, 1.0f, margin - d);
-    }
 }
 
 void SpectrumTraceShape::touch (int column) noexcept
@@ -186,11 +171,7 @@ void SpectrumTraceShape::build (const SpectrumTracePlan& plan, const std::vector
     clearColumns();
     bottom = plotBottom * scale;
 
-    if (const auto newHalfThickness = 0.5f * scale; newHalfThickness != halfThickness)
-    {
-        halfThickness = newHalfThickness;
-        fillCoverageTable();
-    }
+    halfThickness = 0.5f * scale;
 
     // The column splitter's picture: every point joins the fill's edge and the outline; a dense column adds its
     // highest point to the fill's edge and becomes a one-pixel bar from its highest to its lowest point.
@@ -245,8 +226,8 @@ void SpectrumTraceShape::build (const SpectrumTracePlan& plan, const std::vector
     }
 }
 
-void SpectrumTraceShape::getCoverage (int column, int fromRow, int toRow, float* fill, float* stroke,
-                                      float* bar) const noexcept
+void SpectrumTraceShape::getCoverage (int column, int fromRow, int toRow, float* fill, float* stroke, float* bar,
+                                      int stride) const noexcept
 {
     const auto& c = columns[(size_t) column];
     const auto numRows = toRow - fromRow;
@@ -254,6 +235,7 @@ void SpectrumTraceShape::getCoverage (int column, int fromRow, int toRow, float*
     // The fill: a ramp of the share covered from the edge's top to its lowest point, full below it, cut at the
     // plot's bottom.
     const auto ramp = c.fillBottom - c.fillTop;
+    const auto halfInverseRamp = ramp > 0.0f ? 0.5f / ramp : 0.0f;
     const auto coveredTo = [&] (float y)
     {
         y = juce::jmin (y, bottom);
@@ -264,22 +246,28 @@ void SpectrumTraceShape::getCoverage (int column, int fromRow, int toRow, float*
             return y - c.fillBottom + 0.5f * ramp;
 
         const auto d = y - c.fillTop;
-        return 0.5f * d * d / ramp;
+        return d * d * halfInverseRamp;
     };
 
     for (int i = 0; i < numRows; ++i)
     {
         const auto y = (float) (fromRow + i);
-        fill[i] =
-            c.fillWidth > 0.0f ? c.fillWidth * juce::jlimit (0.0f, 1.0f, coveredTo (y + 1.0f) - coveredTo (y)) : 0.0f;
-        bar[i] = c.barWidth > 0.0f ? c.barWidth * spanOverlap (c.barTop, c.barBottom, fromRow + i) : 0.0f;
-        stroke[i] = 0.0f;
+        auto coverage = 0.0f;
+
+        if (c.fillWidth > 0.0f && y + 1.0f > c.fillTop && y < bottom)
+            coverage = y >= c.fillBottom && y + 1.0f <= bottom
+                           ? c.fillWidth
+                           : c.fillWidth * juce::jlimit (0.0f, 1.0f, coveredTo (y + 1.0f) - coveredTo (y));
+
+        fill[i * stride] = coverage;
+        bar[i * stride] = c.barWidth > 0.0f ? c.barWidth * spanOverlap (c.barTop, c.barBottom, fromRow + i) : 0.0f;
+        stroke[i * stride] = 0.0f;
     }
 
-    // The outline: full on the line, fading to nothing half a pixel outside its edge; each segment near the
-    // column sets the rows it reaches.
+    // The outline: full on the line, fading to nothing half a pixel outside its edge. Each segment near the
+    // column sets the rows within that reach of it; down a column the distance from the segment's line changes
+    // evenly, and past its ends the distance to the end counts.
     const auto margin = halfThickness + 0.5f;
-    const auto tableStep = (float) coverageByDistance.size() / (margin * margin);
     const auto centreX = (float) column + 0.5f;
 
     for (int s = c.firstSegment; s < c.endSegment; ++s)
@@ -291,25 +279,54 @@ void SpectrumTraceShape::getCoverage (int column, int fromRow, int toRow, float*
         if (lengthSquared <= 0.0f)
             continue;
 
-        const auto yAt = [&] (float x)
-        { return ab.x > 0.0f ? a.y + (juce::jlimit (a.x, b.x, x) - a.x) * ab.y / ab.x : a.y; };
-        const auto y0 = ab.x > 0.0f ? yAt ((float) column - margin) : a.y;
-        const auto y1 = ab.x > 0.0f ? yAt ((float) column + 1.0f + margin) : b.y;
-        const auto first = juce::jmax (fromRow, (int) std::floor (juce::jmin (y0, y1) - margin));
-        const auto end = juce::jmin (toRow, (int) std::ceil (juce::jmax (y0, y1) + margin));
+        const auto length = std::sqrt (lengthSquared);
+        const auto normalX = -ab.y / length, normalY = ab.x / length;
+        // Signed distance from the line and position along the segment (0..1) at row r: start + r * step.
+        const auto distanceStart = normalX * (centreX - a.x) + normalY * (0.5f - a.y);
+        const auto alongStart = ((centreX - a.x) * ab.x + (0.5f - a.y) * ab.y) / lengthSquared;
+        const auto alongStep = ab.y / lengthSquared;
 
-        for (int row = first; row < end; ++row)
+        auto first = (float) fromRow, end = (float) toRow;
+
+        if (normalY != 0.0f)
         {
-            const juce::Point<float> centre (centreX, (float) row + 0.5f);
-            const auto ap = centre - a;
-            const auto t = juce::jlimit (0.0f, 1.0f, (ap.x * ab.x + ap.y * ab.y) / lengthSquared);
-            const auto d = centre - (a + ab * t);
-            const auto index = (int) ((d.x * d.x + d.y * d.y) * tableStep);
+            const auto r0 = (-margin - distanceStart) / normalY, r1 = (margin - distanceStart) / normalY;
+            first = juce::jmax (first, std::floor (juce::jmin (r0, r1)));
+            end = juce::jmin (end, std::ceil (juce::jmax (r0, r1)) + 1.0f);
+        }
+        else if (std::abs (distanceStart) >= margin)
+        {
+            continue;
+        }
 
-            if (index < (int) coverageByDistance.size())
+        if (alongStep != 0.0f)
+        {
+            const auto reach = margin / length;
+            const auto r0 = (-reach - alongStart) / alongStep, r1 = (1.0f + reach - alongStart) / alongStep;
+            first = juce::jmax (first, std::floor (juce::jmin (r0, r1)));
+            end = juce::jmin (end, std::ceil (juce::jmax (r0, r1)) + 1.0f);
+        }
+
+        for (auto row = (int) first; row < (int) end; ++row)
+        {
+            const auto along = alongStart + (float) row * alongStep;
+            float distance;
+
+            if (along >= 0.0f && along <= 1.0f)
             {
-                auto& value = stroke[row - fromRow];
-                value = juce::jmax (value, coverageByDistance[(size_t) index]);
+                distance = std::abs (distanceStart + (float) row * normalY);
+            }
+            else
+            {
+                const auto nearEnd = along < 0.0f ? a : b;
+                const auto dx = centreX - nearEnd.x, dy = (float) row + 0.5f - nearEnd.y;
+                distance = std::sqrt (dx * dx + dy * dy);
+            }
+
+            if (const auto coverage = margin - distance; coverage > 0.0f)
+            {
+                auto& value = stroke[(row - fromRow) * stride];
+                value = juce::jmax (value, juce::jmin (1.0f, coverage));
             }
         }
     }

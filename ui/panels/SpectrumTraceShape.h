@@ -4,7 +4,6 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include <array>
 #include <limits>
 #include <vector>
 
@@ -84,10 +83,11 @@ public:
     float getBottom() const noexcept { return bottom; }
 
     /** Writes the coverage (0..1) of rows [fromRow, toRow) of a column: the fill's, the outline's and the bar's,
-        one value per row in each array. Between the highest and the lowest point of its edge the fill's share of
-        the column grows evenly, as it does under a straight edge or a narrow peak; the outline's coverage comes
-        from the distance to its nearest segment. */
-    void getCoverage (int column, int fromRow, int toRow, float* fill, float* stroke, float* bar) const noexcept;
+        each array getting one value per row, `stride` floats apart. Between the highest and the lowest point of
+        its edge the fill's share of the column grows evenly, as it does under a straight edge or a narrow peak;
+        the outline's coverage comes from the distance to its nearest segment. */
+    void getCoverage (int column, int fromRow, int toRow, float* fill, float* stroke, float* bar,
+                      int stride) const noexcept;
 
     /** The rows [top, bottom) of a column where the trace's coverage is partial: above them it covers nothing,
         below them only its fill, fully across its share, down to the plot's bottom. Empty when the column holds
@@ -105,7 +105,6 @@ private:
     void addOutlinePoint (juce::Point<float>) noexcept;
     void addBar (float left, float right, float top, float bottom) noexcept;
     void touch (int column) noexcept;
-    void fillCoverageTable() noexcept;
 
     std::vector<Column> columns;
     /** The outline's points in device pixels. */
@@ -113,8 +112,5 @@ private:
     int numOutlinePoints = 0;
     int firstColumn = 0, endColumn = 0;
     float bottom = 0.0f, halfThickness = 0.5f;
-    /** The outline's coverage by the squared distance of a pixel's centre from it, over 0..(half thickness +
-        half a pixel) squared. */
-    std::array<float, 256> coverageByDistance {};
 };
 } // namespace klv2850
