@@ -80,7 +80,9 @@ private:
         {
             const auto x = lanes.load (i);
             const auto y = b0 * x + s1;
-            s1 = b1 * x - a1 * y + s2;
+            // b1 x + s2 does not wait for y: from one output to the next the recursion waits on a multiply and
+            // two additions instead of three.
+            s1 = (b1 * x + s2) - a1 * y;
             s2 = b2 * x - a2 * y;
             lanes.store (i, y);
         }
