@@ -1,6 +1,7 @@
 #include "AudioFeed.h"
 #include "Commands.h"
 #include "HostedPlugin.h"
+#include "PointerMotion.h"
 #include "StateFile.h"
 #include "UiStateEdit.h"
 #include "WindowCapture.h"
@@ -26,18 +27,40 @@ bool writePng (const juce::Image& image, const juce::File& file, juce::String& e
 
     return true;
 }
+
+/** "X,Y" in whole pixels (no sign); false for anything else. */
+bool parsePoint (const juce::String& text, juce::Point<int>& point)
+{
+    const auto x = text.upToFirstOccurrenceOf (",", false, false).trim();
+    const auto y = text.fromFirstOccurrenceOf (",", false, false).trim();
+
+    if (x.isEmpty() || y.isEmpty() || ! x.containsOnly ("0123456789") || ! y.containsOnly ("0123456789"))
+        return false;
+
+    point = { x.getIntValue(), y.getIntValue() };
+    return true;
+}
 } // namespace
 
 int runSnapshot (const CommandLine& command)
 {
     if (command.positional.size() < 3)
         return fail ("usage: snapshot BUNDLE OUT.png [--width W] [--state FILE] [--set id=value ...] "
-                     "[--ui key=value ...] [--ticks N] [--pointer X,Y]");
+                     "[--ui key=value ...] [--ticks N] [--position X,Y] [--pointer X,Y]");
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     const auto outFile = cwd.getChildFile (command.positional[2]);
     const auto width = command.getOption ("--width", "0").getIntValue();
     const auto ticks = juce::jlimit (1, 300, command.getOption ("--ticks", "12").getIntValue());
+    juce::Point<int> position, pointer;
+    const auto pointerText = command.getOption ("--pointer");
+
+    if (! parsePoint (command.getOption ("--position", "0,0"), position))
+        return fail ("--position expects X,Y on the screen, got \"" + command.getOption ("--position") + "\"");
+
+    if (pointerText.isNotEmpty() && ! parsePoint (pointerText, pointer))
+        return fail ("--pointer expects X,Y in the window's pixels, got \"" + pointerText + "\"");
+
     ignoreWindowSystemErrors();
 
     juce::String error;
@@ -81,7 +104,7 @@ int runSnapshot (const CommandLine& command)
     if (editor == nullptr)
         return fail ("the plug-in has no editor");
 
-    editor->setTopLeftPosition (0, 0);
+    editor->setTopLeftPosition (position);
     editor->addToDesktop (0);
     editor->setVisible (true);
     runMessageLoop (300);
@@ -95,17 +118,9 @@ int runSnapshot (const CommandLine& command)
     }
 
     // A pointer resting over the window, as a user's would (the help overlay shows what lies under it).
-    if (const auto pointer = command.getOption ("--pointer"); pointer.isNotEmpty())
-    {
-        const auto x = pointer.upToFirstOccurrenceOf (",", false, false).trim();
-        const auto y = pointer.fromFirstOccurrenceOf (",", false, false).trim();
-
-        if (! x.containsOnly ("0123456789") || ! y.containsOnly ("0123456789") || x.isEmpty() || y.isEmpty())
-            return fail ("--pointer expects X,Y in the window's pixels, got \"" + pointer + "\"");
-
-        juce::Desktop::setMousePosition (
-            editor->localPointToGlobal (juce::Point<int> (x.getIntValue(), y.getIntValue())));
-    }
+    if (pointerText.isNotEmpty())
+        if (editor->getPeer() == nullptr || ! movePointerInto (*editor->getPeer(), pointer, error))
+            return fail (error.isNotEmpty() ? error : "the editor has no window");
 
     // Let the editor's 30 Hz timer run with audio flowing.
     runMessageLoop (ticks * 34);

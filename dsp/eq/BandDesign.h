@@ -4,10 +4,10 @@
 
 namespace klv2850
 {
-/** The most single-precision slots a band owns (LF). */
+/** The most slots a band owns (LF). */
 constexpr int kMaxBandSlots = 8;
 
-/** Single-precision slots of a band: LF 8, LMF 5, HMF 4, HF 7. */
+/** Slots of a band (besides its correction section): LF 8, LMF 5, HMF 4, HF 7. */
 constexpr int getBandSlotCount (EqBandId band) noexcept
 {
     return band == EqBandId::lf ? 8 : band == EqBandId::lmf ? 5 : band == EqBandId::hmf ? 4 : 7;

@@ -281,8 +281,8 @@ void EQEngine::processBands (juce::AudioBuffer<float>& buffer) noexcept
             for (int i = layout.firstSection; i < end; ++i)
             {
                 if (bothRun)
-                    FloatSection::processPair (filters.sections[(size_t) i], channelFilters[1].sections[(size_t) i],
-                                               data, pairedData, numSamples);
+                    LiveSection::processPair (filters.sections[(size_t) i], channelFilters[1].sections[(size_t) i],
+                                              data, pairedData, numSamples);
                 else
                     filters.sections[(size_t) i].process (data, numSamples);
             }

@@ -11,8 +11,8 @@
 
 namespace klv2850
 {
-/** Staged coefficients of one channel: the 28 single-precision sections in run order (HPF A, HPF B, LF 0..7,
-    LMF 0..4, HMF 0..3, HF 0..6, LPF A, LPF B) and the four bands' correction sections (LF, LMF, HMF, HF). */
+/** Staged coefficients of one channel: the 28 sections in run order (HPF A, HPF B, LF 0..7, LMF 0..4,
+    HMF 0..3, HF 0..6, LPF A, LPF B) and the four bands' correction sections (LF, LMF, HMF, HF). */
 struct EQCoefficientSet
 {
     std::array<SectionCoefficients, 28> sections {};

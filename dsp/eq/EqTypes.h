@@ -41,18 +41,20 @@ struct FittedSection
     float gainDb = 0.0f;
 };
 
-/** Single-precision section coefficients (a0 = 1), five values and their count. A first-order section has
-    count 3 and holds b0, b1, a1 in the first three places (so its a1 sits in the b2 field) and zeros after. */
+/** Section coefficients (a0 = 1), five values and their count. A first-order section has count 3 and holds
+    b0, b1, a1 in the first three places (so its a1 sits in the b2 field) and zeros after. Kept in double
+    precision: at high sample rates the poles of low sections sit so close to z = 1 that single precision
+    loses the small differences (1 + a1 + a2) that set their response. */
 struct SectionCoefficients
 {
-    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
     int count = 5;
 
     static SectionCoefficients identity() noexcept { return {}; }
     bool isFirstOrder() const noexcept { return count == 3; }
 
     /** The feedback coefficient of a first-order section (stored in the third place). */
-    float firstOrderA1() const noexcept { return b2; }
+    double firstOrderA1() const noexcept { return b2; }
 };
 
 /** Double-precision coefficients of a band's correction section (a0 = 1). */

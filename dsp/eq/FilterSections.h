@@ -8,10 +8,10 @@ namespace klv2850
 {
 /** Normalises a maker's second-order (b0, b1, b2, a0, a1, a2) coefficients by a0; all zero when a0 is zero
     within single-precision tolerance. */
-SectionCoefficients sectionFromCoefficients (const std::array<float, 6>& c) noexcept;
+SectionCoefficients sectionFromCoefficients (const std::array<double, 6>& c) noexcept;
 
 /** Normalises a maker's first-order (b0, b1, a0, a1) coefficients by a0 (count 3). */
-SectionCoefficients sectionFromCoefficients (const std::array<float, 4>& c) noexcept;
+SectionCoefficients sectionFromCoefficients (const std::array<double, 4>& c) noexcept;
 
 /** The second-order all-pass at 1000 Hz, Q 1: the resting coefficients of sections that are not running. */
 SectionCoefficients makeRestingAllPass (double fs) noexcept;

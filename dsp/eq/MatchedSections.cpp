@@ -28,10 +28,7 @@ CorrectionCoefficients fromPolesAndTargets (double fs, double f, double a1, doub
     return c;
 }
 
-SectionCoefficients toSingle (const CorrectionCoefficients& c) noexcept
-{
-    return { (float) c.b0, (float) c.b1, (float) c.b2, (float) c.a1, (float) c.a2, 5 };
-}
+SectionCoefficients toSection (const CorrectionCoefficients& c) noexcept { return { c.b0, c.b1, c.b2, c.a1, c.a2, 5 }; }
 } // namespace
 
 void matchedPolePair (double f, double fs, double q, double& a1, double& a2) noexcept
@@ -119,12 +116,12 @@ SectionCoefficients makePeakSection (double fs, double frequency, double q, doub
     if (std::abs (gainDb) < 1.0e-4)
         return SectionCoefficients::identity();
 
-    return toSingle (makeMatchedPeak (fs, frequency, q, gainDb));
+    return toSection (makeMatchedPeak (fs, frequency, q, gainDb));
 }
 
 SectionCoefficients makeShelfSection (double fs, double frequency, double q, double gainDb, bool high) noexcept
 {
-    return toSingle (makeMatchedShelf (fs, frequency, q, gainDb, high));
+    return toSection (makeMatchedShelf (fs, frequency, q, gainDb, high));
 }
 
 double biquadPowerAt (double b0, double b1, double b2, double a1, double a2, double w, double floor) noexcept
@@ -140,9 +137,9 @@ double biquadPowerAt (double b0, double b1, double b2, double a1, double a2, dou
 double sectionPowerAt (const SectionCoefficients& c, double w) noexcept
 {
     if (c.isFirstOrder())
-        return biquadPowerAt (c.b0, c.b1, 0.0, c.firstOrderA1(), 0.0, w, 1.0e-12);
+        return biquadPowerAt (c.b0, c.b1, 0.0, c.firstOrderA1(), 0.0, w, 1.0e-24);
 
-    return biquadPowerAt (c.b0, c.b1, c.b2, c.a1, c.a2, w, 1.0e-12);
+    return biquadPowerAt (c.b0, c.b1, c.b2, c.a1, c.a2, w, 1.0e-24);
 }
 
 double correctionPowerAt (const CorrectionCoefficients& c, double w) noexcept

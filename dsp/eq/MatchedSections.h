@@ -27,10 +27,10 @@ CorrectionCoefficients makeMatchedPeak (double fs, double frequency, double q, d
 /** Matched-magnitude shelf in double precision; 0 dB gives the identity. */
 CorrectionCoefficients makeMatchedShelf (double fs, double frequency, double q, double gainDb, bool high) noexcept;
 
-/** Single-precision peak section; the identity when |gain| < 1e-4 dB. */
+/** Peak section for a band slot; the identity when |gain| < 1e-4 dB. */
 SectionCoefficients makePeakSection (double fs, double frequency, double q, double gainDb) noexcept;
 
-/** Single-precision shelf section. */
+/** Shelf section for a band slot; 0 dB gives the identity. */
 SectionCoefficients makeShelfSection (double fs, double frequency, double q, double gainDb, bool high) noexcept;
 
 /** Squared magnitude of a biquad (a0 = 1) at the normalised angular frequency w, its denominator floored at
@@ -38,7 +38,8 @@ SectionCoefficients makeShelfSection (double fs, double frequency, double q, dou
 double biquadPowerAt (double b0, double b1, double b2, double a1, double a2, double w,
                       double denominatorFloor) noexcept;
 
-/** Squared magnitude of a single-precision section (first or second order) at w, denominator floor 1e-12. */
+/** Squared magnitude of a section (first or second order) at w, denominator floor 1e-24: the double-precision
+    sections resolve denominators far below 1e-12 (low sections at high sample rates reach them). */
 double sectionPowerAt (const SectionCoefficients& c, double w) noexcept;
 
 /** Squared magnitude of a correction section at w, denominator floor 1e-24. */

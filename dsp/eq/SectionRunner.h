@@ -1,19 +1,21 @@
 #pragma once
 
 #include "dsp/eq/EqTypes.h"
+#include "dsp/eq/SectionLanes.h"
 
 #include <array>
 #include <cmath>
 
 namespace klv2850
 {
-/** A live single-precision section (first or second order, transposed direct form II) with its state. */
-struct FloatSection
+/** A live section (first or second order, transposed direct form II) with its state, both in double
+    precision; the samples stay float between sections. */
+struct LiveSection
 {
     SectionCoefficients coefficients;
-    float z1 = 0.0f, z2 = 0.0f;
+    double z1 = 0.0, z2 = 0.0;
 
-    void clear() noexcept { z1 = z2 = 0.0f; }
+    void clear() noexcept { z1 = z2 = 0.0; }
 
     /** Takes new coefficients; a change of order restarts from rest, any other change keeps the state. */
     void setCoefficients (const SectionCoefficients& next) noexcept
@@ -28,41 +30,22 @@ struct FloatSection
     void process (float* data, int numSamples) noexcept
     {
         const auto& c = coefficients;
-        auto s1 = z1, s2 = z2;
+        const MonoLane lane { data };
 
         if (c.isFirstOrder())
-        {
-            const auto a1 = c.firstOrderA1();
-
-            for (int i = 0; i < numSamples; ++i)
-            {
-                const auto x = data[i];
-                const auto y = c.b0 * x + s1;
-                s1 = c.b1 * x - a1 * y;
-                data[i] = y;
-            }
-        }
+            runFirstOrder (lane, c.b0, c.b1, c.firstOrderA1(), z1, numSamples);
         else
-        {
-            for (int i = 0; i < numSamples; ++i)
-            {
-                const auto x = data[i];
-                const auto y = c.b0 * x + s1;
-                s1 = c.b1 * x - c.a1 * y + s2;
-                s2 = c.b2 * x - c.a2 * y;
-                data[i] = y;
-            }
-        }
+            runSecondOrder (lane, c.b0, c.b1, c.b2, c.a1, c.a2, z1, z2, numSamples);
 
-        z1 = flushed (s1);
-        z2 = flushed (s2);
+        z1 = flushed (z1);
+        z2 = flushed (z2);
     }
 
-    static float flushed (float v) noexcept { return (std::isnan (v) || std::abs (v) <= 1.0e-8f) ? 0.0f : v; }
+    static double flushed (double v) noexcept { return (std::isnan (v) || std::abs (v) <= 1.0e-8) ? 0.0 : v; }
 
-    /** Two channels' sections at once: the same arithmetic per channel as process, with the two independent
-        recursions interleaved so that one hides the other's latency. */
-    static void processPair (FloatSection& first, FloatSection& second, float* data0, float* data1,
+    /** Two channels' sections at once, one per lane of a two-double vector: the same arithmetic per channel
+        as process, so each channel comes out bit for bit as it would alone. */
+    static void processPair (LiveSection& first, LiveSection& second, float* data0, float* data1,
                              int numSamples) noexcept
     {
         if (first.coefficients.isFirstOrder() || second.coefficients.isFirstOrder())
@@ -72,26 +55,56 @@ struct FloatSection
             return;
         }
 
-        const auto c = first.coefficients, d = second.coefficients;
-        auto p1 = first.z1, p2 = first.z2, q1 = second.z1, q2 = second.z2;
+        const auto& c = first.coefficients;
+        const auto& d = second.coefficients;
+        const auto pair = [] (double a, double b) { return DoublePair::of (a, b); };
+        auto s1 = pair (first.z1, second.z1), s2 = pair (first.z2, second.z2);
+
+        runSecondOrder (StereoLanes { data0, data1 }, pair (c.b0, d.b0), pair (c.b1, d.b1), pair (c.b2, d.b2),
+                        pair (c.a1, d.a1), pair (c.a2, d.a2), s1, s2, numSamples);
+
+        first.z1 = flushed (s1.first());
+        first.z2 = flushed (s2.first());
+        second.z1 = flushed (s1.second());
+        second.z2 = flushed (s2.second());
+    }
+
+private:
+    template <typename Lanes, typename Value>
+    static void runSecondOrder (const Lanes& lanes, Value b0, Value b1, Value b2, Value a1, Value a2, Value& z1,
+                                Value& z2, int numSamples) noexcept
+    {
+        auto s1 = z1, s2 = z2;
 
         for (int i = 0; i < numSamples; ++i)
         {
-            const auto x = data0[i], u = data1[i];
-            const auto y = c.b0 * x + p1;
-            const auto v = d.b0 * u + q1;
-            p1 = c.b1 * x - c.a1 * y + p2;
-            q1 = d.b1 * u - d.a1 * v + q2;
-            p2 = c.b2 * x - c.a2 * y;
-            q2 = d.b2 * u - d.a2 * v;
-            data0[i] = y;
-            data1[i] = v;
+            const auto x = lanes.load (i);
+            const auto y = b0 * x + s1;
+            // b1 x + s2 does not wait for y: from one output to the next the recursion waits on a multiply and
+            // two additions instead of three.
+            s1 = (b1 * x + s2) - a1 * y;
+            s2 = b2 * x - a2 * y;
+            lanes.store (i, y);
         }
 
-        first.z1 = flushed (p1);
-        first.z2 = flushed (p2);
-        second.z1 = flushed (q1);
-        second.z2 = flushed (q2);
+        z1 = s1;
+        z2 = s2;
+    }
+
+    template <typename Lanes, typename Value>
+    static void runFirstOrder (const Lanes& lanes, Value b0, Value b1, Value a1, Value& z1, int numSamples) noexcept
+    {
+        auto s1 = z1;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto x = lanes.load (i);
+            const auto y = b0 * x + s1;
+            s1 = b1 * x - a1 * y;
+            lanes.store (i, y);
+        }
+
+        z1 = s1;
     }
 };
 
@@ -122,7 +135,7 @@ struct CorrectionSection
     running again after a pause starts from rest instead of from the state it was frozen with. */
 struct EQChannelFilters
 {
-    std::array<FloatSection, 28> sections {};
+    std::array<LiveSection, 28> sections {};
     std::array<CorrectionSection, 4> corrections {};
 
     std::array<bool, 4> alwaysRan {}, gatedRan {}, correctionRan {};

@@ -60,3 +60,84 @@ TEST (HostSnapshot, HostResizeFollowsTheSizeRulesAndBadSettingsFail)
     EXPECT_NE (runHostOnLargeScreen ("snapshot", { png.getFullPathName(), "--ui", "uiUnknown=1" }).exitCode, 0);
     EXPECT_NE (runHostOnLargeScreen ("snapshot", { png.getFullPathName(), "--ui", "uiScalePercent=big" }).exitCode, 0);
 }
+
+namespace
+{
+/** Mean brightness (0..255) of an area of a picture. */
+double meanBrightness (const juce::Image& image, juce::Rectangle<int> area)
+{
+    double sum = 0.0;
+    area = area.getIntersection (image.getBounds());
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            sum += image.getPixelAt (x, y).getPerceivedBrightness() * 255.0;
+
+    return sum / juce::jmax (1, area.getWidth() * area.getHeight());
+}
+
+/** Pixels of an area brighter than anything the strip's dark fill lets through (at most 15 % of the panels'
+    brightness): its white and orange-red text. */
+int countBright (const juce::Image& image, juce::Rectangle<int> area)
+{
+    int count = 0;
+    area = area.getIntersection (image.getBounds());
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (image.getPixelAt (x, y).getPerceivedBrightness() > 0.35f)
+                ++count;
+
+    return count;
+}
+} // namespace
+
+// A user resting the pointer on a control of the hosted editor in help mode sees its text: the pointer comes in
+// from outside the plug-in's own window as a real one does, and the strip (dark, with light text) lies at the edge
+// away from the control. With help off the same picture shows the panels there. One window lies away from the
+// screen's origin, so the embedded window's idea of where it is on the screen counts.
+TEST (HostSnapshot, HelpOverlayShowsForAPointerRestingOnAControl)
+{
+    struct Case
+    {
+        const char* name;
+        const char* position;
+        const char* pointer;
+        bool stripAtTop;
+        int stripHeight;
+    };
+
+    // At 1100 x 794: the bottom bar's low-end cut (a text with a warning) and the LF gain knob.
+    const Case cases[] = { { "LECF in the bottom bar", "0,0", "715,773", true, 90 },
+                           { "LF gain knob, window away from the origin", "300,200", "277,628", false, 60 } };
+    constexpr int width = 1100, height = 794;
+    testsupport::ScratchFolder scratch;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::Image pictures[2];
+
+        for (const auto help : { 0, 1 })
+        {
+            const auto png = scratch.file ("help-" + juce::String (help) + ".png");
+            const auto run = runHostOnLargeScreen (
+                "snapshot", { png.getFullPathName(), "--ui", "uiHelpMode=" + juce::String (help), "--width", "1100",
+                              "--position", c.position, "--pointer", c.pointer, "--ticks", "45" });
+            ASSERT_EQ (run.exitCode, 0) << run.output;
+            pictures[help] = juce::ImageFileFormat::loadFrom (png);
+            ASSERT_EQ (pictures[help].getBounds(), juce::Rectangle<int> (width, height));
+        }
+
+        const juce::Rectangle<int> top (0, 0, width, c.stripHeight),
+            bottom (0, height - c.stripHeight, width, c.stripHeight);
+        const auto strip = c.stripAtTop ? top : bottom;
+        const auto farEdge = c.stripAtTop ? bottom : top;
+        const auto& off = pictures[0];
+        const auto& on = pictures[1];
+
+        EXPECT_LT (meanBrightness (on, strip), 0.5 * meanBrightness (off, strip)) << "the dark strip is drawn";
+        EXPECT_GT (countBright (on, strip), 1000) << "with its text";
+        EXPECT_NEAR (meanBrightness (on, farEdge), meanBrightness (off, farEdge), 8.0) << "and only there";
+    }
+}

@@ -222,41 +222,16 @@ void DragValue::openValueEditor()
 {
     closeValueEditor (false);
 
-    valueEditor = std::make_unique<juce::TextEditor>();
-    auto& editor = *valueEditor;
-    editor.setBounds (getValueEditorArea());
-    editor.setJustification (juce::Justification::centredRight);
-    editor.setFont (getControlFont());
-    editor.setColour (juce::TextEditor::backgroundColourId, boxColour);
-    editor.setColour (juce::TextEditor::textColourId, textColour);
-    editor.setColour (juce::TextEditor::outlineColourId, accentColour);
-    // The editor always has the focus, so its focused outline is the one the user sees.
-    editor.setColour (juce::TextEditor::focusedOutlineColourId, accentColour);
-    editor.setText (juce::String (parameter.convertFrom0to1 (parameter.getValue()), decimals), false);
-    addAndMakeVisible (editor);
-    editor.selectAll();
-    editor.grabKeyboardFocus();
-
-    // Each callback may destroy the editor that owns it, so it reads nothing of its own after the call.
     const juce::Component::SafePointer<DragValue> self (this);
-    editor.onReturnKey = [self]
-    {
-        if (auto* owner = self.getComponent())
-            owner->closeValueEditor (true);
-    };
-    editor.onFocusLost = editor.onReturnKey;
-    editor.onEscapeKey = [self]
-    {
-        if (auto* owner = self.getComponent())
-            owner->closeValueEditor (false);
-    };
-
-    valueEditorDismisser = std::make_unique<ValueEditorDismisser> (editor,
-                                                                   [self]
-                                                                   {
-                                                                       if (auto* owner = self.getComponent())
-                                                                           owner->closeValueEditor (true);
-                                                                   });
+    openInlineValueEditor (*this, valueEditor, valueEditorDismisser,
+                           { getValueEditorArea(), juce::Justification::centredRight, getControlFont(), boxColour,
+                             textColour, accentColour },
+                           juce::String (parameter.convertFrom0to1 (parameter.getValue()), decimals),
+                           [self] (bool commit)
+                           {
+                               if (auto* owner = self.getComponent())
+                                   owner->closeValueEditor (commit);
+                           });
 }
 
 void DragValue::closeValueEditor (bool commit)

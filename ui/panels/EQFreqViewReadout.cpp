@@ -253,42 +253,17 @@ void EQFreqView::openValueEditor (int field)
     const auto colour = getNodeColour (editedNode, getVoicing());
     const auto s = getPlotArea().s;
 
-    valueEditor = std::make_unique<juce::TextEditor>();
-    auto& editor = *valueEditor;
-    editor.setBounds (readoutFieldBounds[(size_t) field].toNearestInt());
-    editor.setJustification (juce::Justification::centredRight);
-    editor.setFont (getPanelFont (*this, juce::jlimit (10.0f, 16.0f, 12.0f * s)));
-    editor.setColour (juce::TextEditor::backgroundColourId, readoutBackground);
-    editor.setColour (juce::TextEditor::textColourId, readoutValueColour);
-    editor.setColour (juce::TextEditor::outlineColourId, colour);
-    // The editor always has the focus, so its focused outline is the one the user sees.
-    editor.setColour (juce::TextEditor::focusedOutlineColourId, colour);
-    editor.setColour (juce::TextEditor::highlightColourId, colour.withAlpha (0.4f));
-    editor.setText (formatEditorValue (value), false);
-    addAndMakeVisible (editor);
-    editor.selectAll();
-    editor.grabKeyboardFocus();
-
-    // Each callback may destroy the editor that owns it, so it reads nothing of its own after the call.
     const juce::Component::SafePointer<EQFreqView> self (this);
-    editor.onReturnKey = [self]
-    {
-        if (auto* owner = self.getComponent())
-            owner->closeValueEditor (true);
-    };
-    editor.onFocusLost = editor.onReturnKey;
-    editor.onEscapeKey = [self]
-    {
-        if (auto* owner = self.getComponent())
-            owner->closeValueEditor (false);
-    };
-
-    valueEditorDismisser = std::make_unique<ValueEditorDismisser> (editor,
-                                                                   [self]
-                                                                   {
-                                                                       if (auto* owner = self.getComponent())
-                                                                           owner->closeValueEditor (true);
-                                                                   });
+    openInlineValueEditor (*this, valueEditor, valueEditorDismisser,
+                           { readoutFieldBounds[(size_t) field].toNearestInt(), juce::Justification::centredRight,
+                             getPanelFont (*this, juce::jlimit (10.0f, 16.0f, 12.0f * s)), readoutBackground,
+                             readoutValueColour, colour, colour.withAlpha (0.4f) },
+                           formatEditorValue (value),
+                           [self] (bool commit)
+                           {
+                               if (auto* owner = self.getComponent())
+                                   owner->closeValueEditor (commit);
+                           });
 }
 
 void EQFreqView::closeValueEditor (bool commit)

@@ -269,45 +269,22 @@ void KnobComponent::openValueEditor()
 {
     closeValueEditor (false);
 
-    valueEditor = std::make_unique<juce::TextEditor>();
-    auto& editor = *valueEditor;
-    editor.setBounds (getValueEditorArea().toNearestInt());
-    editor.setJustification (juce::Justification::centred);
-
     // The same face and size as the value text the panel draws there.
     const auto s = juce::jmax (getKnobBounds (*this, getLocalBounds().toFloat()).getHeight() / 64.0f, 0.5f);
     auto* shared = dynamic_cast<CustomLookAndFeel*> (&getLookAndFeel());
-    editor.setFont (
-        CustomLookAndFeel::makeFont (shared != nullptr ? shared->mainTypeface : nullptr, juce::jmax (12.0f * s, 9.0f)));
-    editor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff3b4790));
-    editor.setColour (juce::TextEditor::textColourId, juce::Colour (0xfff0f0f0));
-    editor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xfff6d516));
-    editor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xfff6d516));
-    editor.setText (getTextFromValue (getValue()).retainCharacters ("0123456789.+-"), false);
-    addAndMakeVisible (editor);
-    editor.selectAll();
-    editor.grabKeyboardFocus();
+    const auto font =
+        CustomLookAndFeel::makeFont (shared != nullptr ? shared->mainTypeface : nullptr, juce::jmax (12.0f * s, 9.0f));
 
-    // Each callback may destroy the editor that owns it, so it reads nothing of its own after the call.
     const juce::Component::SafePointer<KnobComponent> self (this);
-    editor.onReturnKey = [self]
-    {
-        if (auto* knob = self.getComponent())
-            knob->closeValueEditor (true);
-    };
-    editor.onFocusLost = editor.onReturnKey;
-    editor.onEscapeKey = [self]
-    {
-        if (auto* knob = self.getComponent())
-            knob->closeValueEditor (false);
-    };
-
-    valueEditorDismisser = std::make_unique<ValueEditorDismisser> (editor,
-                                                                   [self]
-                                                                   {
-                                                                       if (auto* knob = self.getComponent())
-                                                                           knob->closeValueEditor (true);
-                                                                   });
+    openInlineValueEditor (*this, valueEditor, valueEditorDismisser,
+                           { getValueEditorArea().toNearestInt(), juce::Justification::centred, font,
+                             juce::Colour (0xff3b4790), juce::Colour (0xfff0f0f0), juce::Colour (0xfff6d516) },
+                           getTextFromValue (getValue()).retainCharacters ("0123456789.+-"),
+                           [self] (bool commit)
+                           {
+                               if (auto* knob = self.getComponent())
+                                   knob->closeValueEditor (commit);
+                           });
 }
 
 void KnobComponent::closeValueEditor (bool commit)

@@ -3,6 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace klv2850
 {
@@ -25,4 +27,22 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ValueEditorDismisser)
 };
+
+/** How an inline value editor looks: where it sits in its owner, its text layout and colours. */
+struct InlineValueEditorLook
+{
+    juce::Rectangle<int> bounds;
+    juce::Justification justification = juce::Justification::centred;
+    juce::Font font;
+    juce::Colour background, text, outline;
+    std::optional<juce::Colour> highlight;
+};
+
+/** Opens an inline value editor on owner, showing text, all of it selected and focused. Return and focus loss run
+    close (true), Escape runs close (false), and a press elsewhere on the desktop runs close (true) through the
+    dismisser. close must be safe to call after owner is gone (capture a SafePointer); it may destroy the editor.
+    editor and dismisser are the owner's members and are replaced. Message thread. */
+void openInlineValueEditor (juce::Component& owner, std::unique_ptr<juce::TextEditor>& editor,
+                            std::unique_ptr<ValueEditorDismisser>& dismisser, const InlineValueEditorLook& look,
+                            const juce::String& text, std::function<void (bool commit)> close);
 } // namespace klv2850

@@ -125,13 +125,13 @@ TEST (EqFilterSections, VariantsChooseTheirSectionA)
 
 TEST (EqFilterSections, ZeroLeadingCoefficientGivesSilenceNotInfinity)
 {
-    const auto s = sectionFromCoefficients (std::array<float, 6> { 1.0f, 2.0f, 3.0f, 0.0f, 1.0f, 1.0f });
-    EXPECT_EQ (s.b0, 0.0f);
-    EXPECT_EQ (s.a2, 0.0f);
-    const auto first = sectionFromCoefficients (std::array<float, 4> { 1.0f, 2.0f, 4.0f, 2.0f });
+    const auto s = sectionFromCoefficients (std::array<double, 6> { 1.0, 2.0, 3.0, 0.0, 1.0, 1.0 });
+    EXPECT_EQ (s.b0, 0.0);
+    EXPECT_EQ (s.a2, 0.0);
+    const auto first = sectionFromCoefficients (std::array<double, 4> { 1.0, 2.0, 4.0, 2.0 });
     EXPECT_EQ (first.count, 3);
-    EXPECT_FLOAT_EQ (first.b1, 0.5f);
-    EXPECT_FLOAT_EQ (first.firstOrderA1(), 0.5f);
-    EXPECT_EQ (first.a1, 0.0f);
+    EXPECT_DOUBLE_EQ (first.b1, 0.5);
+    EXPECT_DOUBLE_EQ (first.firstOrderA1(), 0.5);
+    EXPECT_EQ (first.a1, 0.0);
 }
 } // namespace

@@ -60,9 +60,9 @@ TEST (EqMatchedDesign, MeetsTheAnalogPrototypeAtDcCentreAndNyquist)
 TEST (EqMatchedDesign, FlatSectionsAreTheIdentity)
 {
     const auto peak = makePeakSection (48000, 1000, 1, 5e-5);
-    EXPECT_EQ (peak.b0, 1.0f);
-    EXPECT_EQ (peak.b1, 0.0f);
-    EXPECT_EQ (peak.a1, 0.0f);
+    EXPECT_EQ (peak.b0, 1.0);
+    EXPECT_EQ (peak.b1, 0.0);
+    EXPECT_EQ (peak.a1, 0.0);
 
     const auto shelf = makeMatchedShelf (48000, 1000, 0.7, 0.0, true);
     for (double hz : { 0.0, 100.0, 1000.0, 23000.0 })
@@ -100,7 +100,7 @@ TEST (EqMatchedDesign, AOneSectionListBecomesTheCorrectionAlone)
     writeSectionsToSlots (48000, one, 1, slots, 4, correction);
 
     for (const auto& s : slots)
-        EXPECT_EQ (s.b0, 1.0f);
+        EXPECT_EQ (s.b0, 1.0);
 
     EXPECT_NEAR (correctionDbAt (correction, 1000, 48000), 6.0, 1e-9);
 }
