@@ -59,6 +59,7 @@ void SpectrumTraceShape::setNumColumns (int numColumns)
 {
     columns.assign ((size_t) juce::jmax (0, numColumns), Column());
     outline.resize ((size_t) (3 * SpectrumAnalyser::numBins + 4));
+    segments.resize (outline.size());
     firstColumn = endColumn = numOutlinePoints = 0;
 }
 
@@ -122,6 +123,25 @@ void SpectrumTraceShape::addOutlinePoint (juce::Point<float> to) noexcept
     const auto segment = numOutlinePoints - 2;
     const auto from = outline[(size_t) segment];
     const auto margin = halfThickness + 0.5f;
+
+    // What reading its coverage needs, worked out once.
+    auto& geometry = segments[(size_t) segment];
+    geometry = {};
+    geometry.start = from;
+    geometry.delta = to - from;
+
+    if (const auto lengthSquared = geometry.delta.x * geometry.delta.x + geometry.delta.y * geometry.delta.y;
+        lengthSquared > 0.0f)
+    {
+        const auto length = std::sqrt (lengthSquared);
+        geometry.inverseLengthSquared = 1.0f / lengthSquared;
+        geometry.normalX = -geometry.delta.y / length;
+        geometry.normalY = geometry.delta.x / length;
+        geometry.inverseNormalY = geometry.normalY != 0.0f ? 1.0f / geometry.normalY : 0.0f;
+        geometry.inverseAlongStep = geometry.delta.y != 0.0f ? lengthSquared / geometry.delta.y : 0.0f;
+        geometry.reach = margin / length;
+    }
+
     const auto dx = to.x - from.x;
     const auto yAt = [&] (float x)
     { return dx > 0.0f ? from.y + (juce::jlimit (from.x, to.x, x) - from.x) * (to.y - from.y) / dx : from.y; };
@@ -272,25 +292,25 @@ void SpectrumTraceShape::getCoverage (int column, int fromRow, int toRow, float*
 
     for (int s = c.firstSegment; s < c.endSegment; ++s)
     {
-        const auto a = outline[(size_t) s], b = outline[(size_t) s + 1];
-        const auto ab = b - a;
-        const auto lengthSquared = ab.x * ab.x + ab.y * ab.y;
+        const auto& segment = segments[(size_t) s];
 
-        if (lengthSquared <= 0.0f)
+        if (segment.inverseLengthSquared <= 0.0f)
             continue;
 
-        const auto length = std::sqrt (lengthSquared);
-        const auto normalX = -ab.y / length, normalY = ab.x / length;
+        const auto a = segment.start, b = outline[(size_t) s + 1];
+        const auto ab = segment.delta;
         // Signed distance from the line and position along the segment (0..1) at row r: start + r * step.
-        const auto distanceStart = normalX * (centreX - a.x) + normalY * (0.5f - a.y);
-        const auto alongStart = ((centreX - a.x) * ab.x + (0.5f - a.y) * ab.y) / lengthSquared;
-        const auto alongStep = ab.y / lengthSquared;
+        const auto normalY = segment.normalY;
+        const auto distanceStart = segment.normalX * (centreX - a.x) + normalY * (0.5f - a.y);
+        const auto alongStart = ((centreX - a.x) * ab.x + (0.5f - a.y) * ab.y) * segment.inverseLengthSquared;
+        const auto alongStep = ab.y * segment.inverseLengthSquared;
 
         auto first = (float) fromRow, end = (float) toRow;
 
         if (normalY != 0.0f)
         {
-            const auto r0 = (-margin - distanceStart) / normalY, r1 = (margin - distanceStart) / normalY;
+            const auto r0 = (-margin - distanceStart) * segment.inverseNormalY;
+            const auto r1 = (margin - distanceStart) * segment.inverseNormalY;
             first = juce::jmax (first, std::floor (juce::jmin (r0, r1)));
             end = juce::jmin (end, std::ceil (juce::jmax (r0, r1)) + 1.0f);
         }
@@ -301,8 +321,8 @@ void SpectrumTraceShape::getCoverage (int column, int fromRow, int toRow, float*
 
         if (alongStep != 0.0f)
         {
-            const auto reach = margin / length;
-            const auto r0 = (-reach - alongStart) / alongStep, r1 = (1.0f + reach - alongStart) / alongStep;
+            const auto r0 = (-segment.reach - alongStart) * segment.inverseAlongStep;
+            const auto r1 = (1.0f + segment.reach - alongStart) * segment.inverseAlongStep;
             first = juce::jmax (first, std::floor (juce::jmin (r0, r1)));
             end = juce::jmin (end, std::ceil (juce::jmax (r0, r1)) + 1.0f);
         }

@@ -107,8 +107,21 @@ private:
     void touch (int column) noexcept;
 
     std::vector<Column> columns;
-    /** The outline's points in device pixels. */
+    /** A segment of the outline from its start point to the next, with what reading its coverage needs. */
+    struct Segment
+    {
+        juce::Point<float> start, delta;
+        /** 0 for a segment of no length. */
+        float inverseLengthSquared = 0.0f;
+        /** The unit normal, 1 / its y (0 when it is 0), and the rows one step along the segment takes. */
+        float normalX = 0.0f, normalY = 0.0f, inverseNormalY = 0.0f, inverseAlongStep = 0.0f;
+        /** How far past its ends, as a share of its length, the outline's anti-aliasing reaches. */
+        float reach = 0.0f;
+    };
+
+    /** The outline's points in device pixels, and its segments. */
     std::vector<juce::Point<float>> outline;
+    std::vector<Segment> segments;
     int numOutlinePoints = 0;
     int firstColumn = 0, endColumn = 0;
     float bottom = 0.0f, halfThickness = 0.5f;
