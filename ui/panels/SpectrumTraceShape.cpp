@@ -146,10 +146,18 @@ void SpectrumTraceShape::addOutlinePoint (juce::Point<float> to) noexcept
     const auto yAt = [&] (float x)
     { return dx > 0.0f ? from.y + (juce::jlimit (from.x, to.x, x) - from.x) * (to.y - from.y) / dx : from.y; };
     const auto numColumns = (int) columns.size();
-    const auto left = juce::jmin (from.x, to.x) - margin, right = juce::jmax (from.x, to.x) + margin;
+    const auto left = juce::jmin (from.x, to.x), right = juce::jmax (from.x, to.x);
 
-    for (auto c = juce::jmax (0, (int) std::floor (left)); c < numColumns && (float) c < right; ++c)
+    // Coverage is read at the pixels' centres: a column is reached where its centre lies within the margin of the
+    // segment's x range, and only by the part of the segment within the margin of its centre.
+    for (auto c = juce::jmax (0, (int) std::floor (left - margin - 0.5f));
+         c < numColumns && (float) c + 0.5f - margin < right; ++c)
     {
+        const auto centre = (float) c + 0.5f;
+
+        if (centre + margin <= left)
+            continue;
+
         auto& column = columns[(size_t) c];
 
         if (column.endSegment <= column.firstSegment)
@@ -158,8 +166,8 @@ void SpectrumTraceShape::addOutlinePoint (juce::Point<float> to) noexcept
         column.endSegment = segment + 1;
         touch (c);
 
-        const auto y0 = dx > 0.0f ? yAt ((float) c - margin) : from.y;
-        const auto y1 = dx > 0.0f ? yAt ((float) c + 1.0f + margin) : to.y;
+        const auto y0 = dx > 0.0f ? yAt (centre - margin) : from.y;
+        const auto y1 = dx > 0.0f ? yAt (centre + margin) : to.y;
         column.strokeTop = juce::jmin (column.strokeTop, y0 - margin, y1 - margin);
         column.strokeBottom = juce::jmax (column.strokeBottom, y0 + margin, y1 + margin);
     }
