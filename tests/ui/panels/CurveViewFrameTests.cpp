@@ -3,6 +3,8 @@
 // into a kept picture against the same picture composed from scratch.
 #include "ui/panels/CurveViewFrame.h"
 
+#include "support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -61,7 +63,11 @@ struct Scene
         juce::Random random (seed);
         spectra[0] = makeSpectrum (random, level);
         spectra[1] = makeSpectrum (random, level - 6.0f);
+        buildShapes();
+    }
 
+    void buildShapes()
+    {
         for (size_t t = 0; t < shapes.size(); ++t)
             shapes[t].build (plan, spectra[t], plot.getBottom(), scale);
     }
@@ -231,8 +237,17 @@ TEST (CurveViewFrame, ChangesComposeTheSamePictureAsAWholeComposition)
 
         for (const auto& [seed, level] : frames)
         {
-            kept.setSpectra (seed, level);
-            kept.frame.composeChanges (kept.traces);
+            juce::Random random (seed);
+            kept.spectra[0] = makeSpectrum (random, level);
+            kept.spectra[1] = makeSpectrum (random, level - 6.0f);
+
+            {
+                // A frame's work allocates nothing.
+                testsupport::ScopedAllocationCounter counter;
+                kept.buildShapes();
+                kept.frame.composeChanges (kept.traces);
+                EXPECT_EQ (counter.count(), 0u);
+            }
 
             fresh.setSpectra (seed, level);
             fresh.frame.composeAll (&fresh.traces);
