@@ -231,7 +231,7 @@ void CurveViewFrame::composeRows (const std::array<Trace, numTraces>& traces, in
             continue;
 
         auto& coverage = columnCoverage[t];
-        shape->getCoverage (column, fromRow, toRow, coverage[0].data(), coverage[1].data(), coverage[2].data(), 1);
+        shape->getCoverage (column, fromRow, toRow, coverage[0].data(), coverage[1].data(), coverage[2].data());
         layers[(size_t) numLayers++] = { coverage[0].data(), coverage[1].data(), coverage[2].data(),
                                          traces[t].fill.getPixelARGB(), traces[t].outline.getPixelARGB() };
     }

@@ -254,8 +254,8 @@ void SpectrumTraceShape::build (const SpectrumTracePlan& plan, const std::vector
     }
 }
 
-void SpectrumTraceShape::getCoverage (int column, int fromRow, int toRow, float* fill, float* stroke, float* bar,
-                                      int stride) const noexcept
+void SpectrumTraceShape::getCoverage (int column, int fromRow, int toRow, float* fill, float* stroke,
+                                      float* bar) const noexcept
 {
     const auto& c = columns[(size_t) column];
     const auto numRows = toRow - fromRow;
@@ -287,9 +287,9 @@ void SpectrumTraceShape::getCoverage (int column, int fromRow, int toRow, float*
                            ? c.fillWidth
                            : c.fillWidth * juce::jlimit (0.0f, 1.0f, coveredTo (y + 1.0f) - coveredTo (y));
 
-        fill[i * stride] = coverage;
-        bar[i * stride] = c.barWidth > 0.0f ? c.barWidth * spanOverlap (c.barTop, c.barBottom, fromRow + i) : 0.0f;
-        stroke[i * stride] = 0.0f;
+        fill[i] = coverage;
+        bar[i] = c.barWidth > 0.0f ? c.barWidth * spanOverlap (c.barTop, c.barBottom, fromRow + i) : 0.0f;
+        stroke[i] = 0.0f;
     }
 
     // The outline: full on the line, fading to nothing half a pixel outside its edge. Each segment near the
@@ -335,28 +335,41 @@ void SpectrumTraceShape::getCoverage (int column, int fromRow, int toRow, float*
             end = juce::jmin (end, std::ceil (juce::jmax (r0, r1)) + 1.0f);
         }
 
-        for (auto row = (int) first; row < (int) end; ++row)
+        // The rows whose centres lie along the segment take the distance from its line, the others the distance
+        // from its nearer end.
+        const auto rowsFrom = (int) first, rowsTo = juce::jmax (rowsFrom, (int) end);
+        auto alongFrom = rowsFrom, alongTo = rowsTo;
+
+        if (alongStep != 0.0f)
         {
-            const auto along = alongStart + (float) row * alongStep;
-            float distance;
-
-            if (along >= 0.0f && along <= 1.0f)
-            {
-                distance = std::abs (distanceStart + (float) row * normalY);
-            }
-            else
-            {
-                const auto nearEnd = along < 0.0f ? a : b;
-                const auto dx = centreX - nearEnd.x, dy = (float) row + 0.5f - nearEnd.y;
-                distance = std::sqrt (dx * dx + dy * dy);
-            }
-
-            if (const auto coverage = margin - distance; coverage > 0.0f)
-            {
-                auto& value = stroke[(row - fromRow) * stride];
-                value = juce::jmax (value, juce::jmin (1.0f, coverage));
-            }
+            const auto r0 = -alongStart * segment.inverseAlongStep, r1 = (1.0f - alongStart) * segment.inverseAlongStep;
+            alongFrom = juce::jlimit (rowsFrom, rowsTo, (int) std::ceil (juce::jmin (r0, r1)));
+            alongTo = juce::jlimit (alongFrom, rowsTo, (int) std::floor (juce::jmax (r0, r1)) + 1);
         }
+        else if (alongStart < 0.0f || alongStart > 1.0f)
+        {
+            alongFrom = alongTo = rowsFrom;
+        }
+
+        const auto fromEnd = [&] (int row)
+        {
+            const auto nearEnd = alongStart + (float) row * alongStep < 0.0f ? a : b;
+            const auto dx = centreX - nearEnd.x, dy = (float) row + 0.5f - nearEnd.y;
+            auto& value = stroke[row - fromRow];
+            value = juce::jmax (value, juce::jmin (1.0f, margin - std::sqrt (dx * dx + dy * dy)));
+        };
+
+        for (int row = rowsFrom; row < alongFrom; ++row)
+            fromEnd (row);
+
+        for (int row = alongFrom; row < alongTo; ++row)
+        {
+            auto& value = stroke[row - fromRow];
+            value = juce::jmax (value, juce::jmin (1.0f, margin - std::abs (distanceStart + (float) row * normalY)));
+        }
+
+        for (int row = alongTo; row < rowsTo; ++row)
+            fromEnd (row);
     }
 }
 

@@ -83,11 +83,10 @@ public:
     float getBottom() const noexcept { return bottom; }
 
     /** Writes the coverage (0..1) of rows [fromRow, toRow) of a column: the fill's, the outline's and the bar's,
-        each array getting one value per row, `stride` floats apart. Between the highest and the lowest point of
+        one value per row in each array. Between the highest and the lowest point of
         its edge the fill's share of the column grows evenly, as it does under a straight edge or a narrow peak;
         the outline's coverage comes from the distance to its nearest segment. */
-    void getCoverage (int column, int fromRow, int toRow, float* fill, float* stroke, float* bar,
-                      int stride) const noexcept;
+    void getCoverage (int column, int fromRow, int toRow, float* fill, float* stroke, float* bar) const noexcept;
 
     /** The rows [top, bottom) of a column where the trace's coverage is partial: above them it covers nothing,
         below them only its fill, fully across its share, down to the plot's bottom. Empty when the column holds
