@@ -1,7 +1,9 @@
 // The response-curve view's per-frame work: one analyser update (two ring copies, two windowed transforms and the
-// smoothing) at each FFT size, and one repaint of the view with curves, nodes and both spectra at the base and the
-// largest editor width, in the software renderer. x_realtime is how many of the editor's 30 Hz frames one CPU
-// second covers (1 = the whole CPU at 30 frames per second).
+// smoothing) at each FFT size; one repaint of the whole view with curves, nodes and both spectra at the base and the
+// largest editor width, in the software renderer; and one frame as the editor's timer makes it: new samples, the
+// analyser update and the repaint of what it changed, rendered by an offscreen peer. x_realtime is how many of the
+// editor's 30 Hz frames one CPU second covers (1 = the whole CPU at 30 frames per second).
+#include "OffscreenWindow.h"
 #include "core/VantrelProcessor.h"
 #include "ui/CustomLookAndFeel.h"
 #include "ui/panels/EQFreqView.h"
@@ -111,6 +113,41 @@ void viewRepaint (benchmark::State& state)
                     + std::to_string (1 << state.range (1)) + " points");
     state.counters["x_realtime"] = benchmark::Counter (frameSeconds, benchmark::Counter::kIsIterationInvariantRate);
 }
+
+void liveFrame (benchmark::State& state)
+{
+    const auto width = (int) state.range (0);
+    CurveScene scene (width);
+    scene.view.setFftOrder ((int) state.range (1));
+    benchsupport::OffscreenWindow window (scene.view);
+    auto& peer = window.getOffscreenPeer();
+
+    for (int i = 0; i < 60; ++i)
+    {
+        scene.feedNoise (1600);
+        scene.view.updateAnalyser();
+    }
+
+    window.repaint();
+    peer.performAnyPendingRepaintsNow();
+    const auto pixelsBefore = peer.renderedPixels;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        scene.feedNoise (1600); // a 30th of a second at 48 kHz
+        state.ResumeTiming();
+
+        scene.view.updateAnalyser();
+        peer.performAnyPendingRepaintsNow();
+    }
+
+    state.SetLabel (std::to_string (scene.view.getWidth()) + " x " + std::to_string (scene.view.getHeight()) + ", "
+                    + std::to_string (1 << state.range (1)) + " points");
+    state.counters["x_realtime"] = benchmark::Counter (frameSeconds, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["repainted_px"] =
+        benchmark::Counter ((double) (peer.renderedPixels - pixelsBefore), benchmark::Counter::kAvgIterations);
+}
 } // namespace
 
 BENCHMARK (analyserUpdate)
@@ -124,5 +161,11 @@ BENCHMARK (viewRepaint)
     ->Args ({ 1100, 12 })
     ->Args ({ 1100, 13 })
     ->Args ({ 2200, 12 })
+    ->Args ({ 2200, 13 })
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK (liveFrame)
+    ->Name ("CurveView/Frame")
+    ->Args ({ 1100, 12 })
+    ->Args ({ 1650, 12 })
     ->Args ({ 2200, 13 })
     ->Unit (benchmark::kMillisecond);

@@ -1,6 +1,6 @@
 // The curve view's set-up, its settings from the editor, the curves and the analyser's update. The mouse handling
 // is in EQFreqViewMouse.cpp, the readout and its value editor in EQFreqViewReadout.cpp, the drawing in
-// EQFreqViewPaint.cpp.
+// EQFreqViewPaint.cpp and the kept picture in EQFreqViewPicture.cpp.
 #include "ui/panels/EQFreqView.h"
 
 #include "core/ParameterIds.h"
@@ -63,11 +63,8 @@ EQFreqView::EQFreqView (VantrelProcessor& processorToUse)
 
     setMouseCursor (juce::MouseCursor::NormalCursor);
 
-    // Room for every point a paint adds, so the paths never grow while drawing.
+    // Room for every point of a curve, so the path never grows while drawing.
     curvePath.preallocateSpace (3 * numCurvePoints + 8);
-    spectrumFillPath.preallocateSpace (3 * SpectrumAnalyser::numBins + 16);
-    spectrumOutlinePath.preallocateSpace (3 * SpectrumAnalyser::numBins + 16);
-    spectrumBars.ensureStorageAllocated (SpectrumAnalyser::numBins);
 
     recomputeCurves();
 }
@@ -235,6 +232,7 @@ void EQFreqView::setChannelContext (bool mono, bool newMsMode, bool newLinked, i
     if (label != editLabel)
     {
         editLabel = label;
+        editLabelLaidOut = false;
         repaint();
     }
 
@@ -293,7 +291,7 @@ void EQFreqView::updateAnalyser()
     a.computeSpectrum (fftOrder, a.samples.data(), a.preEqSpectrum);
     processor.copyPostEqAnalyserSamples (a.samples.data(), n);
     a.computeSpectrum (fftOrder, a.samples.data(), a.postEqSpectrum);
-    repaint();
+    showNewSpectra();
 }
 
 void EQFreqView::updateAnalyserSource()
@@ -321,6 +319,19 @@ void EQFreqView::recomputeCurves()
     // While linked the other channel's curve is neither computed nor drawn.
     if (! linked)
         eq.getResponseDb (otherChannelCurve.data(), frequencyGrid.data(), numCurvePoints, 1 - editChannel);
+
+    // The curves, the nodes, the post-EQ trace and the voicing's colours are drawn again.
+    ++curveVersion;
+    editLabelLaidOut = false;
+}
+
+void EQFreqView::resized() { editLabelLaidOut = false; }
+
+void EQFreqView::lookAndFeelChanged()
+{
+    ++lookAndFeelVersion;
+    editLabelLaidOut = false;
+    repaint();
 }
 
 void EQFreqView::parameterChanged (const juce::String&, float) { triggerAsyncUpdate(); }

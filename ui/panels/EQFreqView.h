@@ -1,8 +1,10 @@
 #pragma once
 
+#include "ui/panels/CurveViewFrame.h"
 #include "ui/panels/EqNodes.h"
 #include "ui/panels/EqPlotArea.h"
 #include "ui/panels/SpectrumAnalyser.h"
+#include "ui/panels/SpectrumTraceShape.h"
 #include "ui/panels/ValueEditorDismisser.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -19,7 +21,9 @@ class VantrelProcessor;
 /** The response-curve view under the equaliser panel: the equaliser's response for the edited channel (and a faint
     curve of the other channel while unlinked), six draggable nodes for the filters and bands with mute presses and
     the wheel for Q, a readout of the node under the pointer with an inline value editor, and the live pre- and
-    post-equaliser spectra behind the curves. Message thread, except parameterChanged. */
+    post-equaliser spectra behind the curves. Its picture is kept between paints (CurveViewFrame): a new spectrum
+    redraws only the pixels the traces change, and the still parts are painted again only when what they show
+    changes. Message thread, except parameterChanged. */
 class EQFreqView : public juce::Component,
                    public juce::AudioProcessorValueTreeState::Listener,
                    public juce::AsyncUpdater,
@@ -99,6 +103,8 @@ public:
 
     //==============================================================================
     void paint (juce::Graphics&) override;
+    void resized() override;
+    void lookAndFeelChanged() override;
     void mouseMove (const juce::MouseEvent&) override;
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
@@ -153,16 +159,65 @@ private:
     void writeNodeFrequency (juce::RangedAudioParameter& parameter, EqNodeType node, float hz);
     void updateSourceLabelHover (juce::Point<float> position);
 
-    // Drawing
+    // Drawing: the kept picture's layers, and what is drawn over it on every paint
+    void paintStillLayer (juce::Graphics&, const EqPlotArea&, float fontHeight);
     void paintGrid (juce::Graphics&, const EqPlotArea&, float fontHeight);
-    void paintAnalyser (juce::Graphics&, const EqPlotArea&, float fontHeight);
-    void paintSpectrum (juce::Graphics&, const EqPlotArea&, const std::vector<float>& spectrum, juce::Colour fill,
-                        juce::Colour outline, bool addFilterCurve);
+    void paintOverlayLayer (juce::Graphics&, const EqPlotArea&, float fontHeight);
+    void paintSourceLabel (juce::Graphics&, const EqPlotArea&, float fontHeight);
     void paintCurves (juce::Graphics&, const EqPlotArea&);
     void buildCurvePath (juce::Path& path, const std::array<float, numCurvePoints>& curve, const EqPlotArea&) const;
     void paintNodes (juce::Graphics&);
     void paintReadout (juce::Graphics&, const EqPlotArea&);
     void paintEditLabel (juce::Graphics&, const EqPlotArea&, float fontHeight);
+
+    // The kept picture (EQFreqViewPicture.cpp)
+    /** What the layers of the kept picture were painted for: a difference repaints that layer. */
+    struct StillState
+    {
+        int width = -1, height = -1, dbScale = 0;
+        juce::uint32 lookAndFeelVersion = 0;
+        bool operator== (const StillState&) const noexcept;
+    };
+
+    struct OverlayState
+    {
+        StillState still;
+        bool analyserOn = false, linked = false, labelHovered = false, dragCacheValid = false;
+        int editChannel = 0, muteBits = 0;
+        EqNodeType hover = EqNodeType::none, dragged = EqNodeType::none;
+        float dragFrequency = 0.0f, dragGain = 0.0f;
+        juce::String sourceLabel;
+        juce::uint32 curveVersion = 0;
+        bool operator== (const OverlayState&) const noexcept;
+    };
+
+    struct TraceState
+    {
+        StillState still;
+        bool analyserOn = false;
+        int fftOrder = 0;
+        float binWidth = 0.0f, octaveCorrection = 0.0f, scale = 0.0f;
+        juce::uint32 curveVersion = 0;
+        bool operator== (const TraceState&) const noexcept;
+    };
+
+    StillState getStillState() const noexcept;
+    OverlayState getOverlayState() const noexcept;
+    TraceState getTraceState (float scale) const noexcept;
+    int getMuteBits() const noexcept;
+
+    /** Paints whichever layers are out of date and composes the picture again when any was. */
+    void refreshPicture (float scale);
+    /** Works out where the bins of both traces land, and their colours. */
+    void prepareTraces (const EqPlotArea&);
+    /** Builds both traces from the spectra. */
+    void buildTraces() noexcept;
+    /** Composes the traces' change into the kept picture and repaints the areas it changed, when the picture is
+        otherwise up to date; repaints everything otherwise. */
+    void showNewSpectra();
+    void drawPicture (juce::Graphics&) const;
+    /** Lays out the edit label's box for its text and the view's size. */
+    void layOutEditLabel (const EqPlotArea&, float fontHeight);
 
     void updateAnalyserSource();
     void resetSpectra();
@@ -215,9 +270,27 @@ private:
     juce::Rectangle<float> sourceLabelBounds;
     bool sourceLabelHovered = false;
 
-    /** Paths reused by every paint, so drawing grows no buffers once they have their size. */
-    juce::Path curvePath, spectrumFillPath, spectrumOutlinePath;
-    juce::RectangleList<float> spectrumBars;
+    /** The path the curves are drawn with, reused so drawing grows no buffer once it has its size. */
+    juce::Path curvePath;
+
+    // The kept picture
+    CurveViewFrame picture;
+    bool pictureValid = false;
+    StillState stillShown;
+    OverlayState overlayShown;
+    TraceState tracesShown;
+    /** Raised whenever the curves are computed again, and when the look and feel changes. */
+    juce::uint32 curveVersion = 0, lookAndFeelVersion = 0;
+    SpectrumTracePlan preEqPlan, postEqPlan;
+    std::array<SpectrumTraceShape, CurveViewFrame::numTraces> traceShapes;
+    std::array<CurveViewFrame::Trace, CurveViewFrame::numTraces> frameTraces;
+    float tracePlotBottom = 0.0f;
+    /** The edit label, laid out when its text or the view's size changes. */
+    juce::String editLabelText;
+    juce::Font editLabelFont;
+    juce::Colour editLabelColour;
+    juce::Rectangle<float> editLabelBox;
+    bool editLabelLaidOut = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EQFreqView)
 };

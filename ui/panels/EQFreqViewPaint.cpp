@@ -1,5 +1,6 @@
-// The curve view's drawing: background and grid, the spectra behind the curves, the curves, the nodes, the readout
-// (EQFreqViewReadout.cpp) and the edit label.
+// The curve view's drawing: the kept picture's still layer (background, grid and labels) and overlay layer (the
+// analyser's source label, the curves and the nodes), the readout (EQFreqViewReadout.cpp) and the edit label drawn
+// over the picture. The spectra between the layers are composed by CurveViewFrame (EQFreqViewPicture.cpp).
 #include "ui/panels/EQFreqView.h"
 
 #include "ui/panels/PanelDrawing.h"
@@ -17,8 +18,6 @@ const juce::Colour zeroLineColour (0x44ffffff);
 const juce::Colour dbLabelColour (0x66ffffff);
 const juce::Colour frequencyLabelColour (0x88ffffff);
 const juce::Colour curveColour (0xffe85aa0);
-const juce::Colour preEqFillColour (0x18c8ccd4);
-const juce::Colour preEqOutlineColour (0x66c8ccd4);
 const juce::Colour sourceLabelColour (0x88ffffff);
 const juce::Colour sourceLabelHoverColour (0xccffffff);
 
@@ -30,7 +29,6 @@ constexpr float nodeRadius = 9.0f;
 
 const juce::PathStrokeType curveStroke (1.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
 const juce::PathStrokeType otherCurveStroke (1.4f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
-const juce::PathStrokeType spectrumStroke (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
 
 juce::String formatDbLabel (float db)
 {
@@ -58,22 +56,46 @@ void paintFramedLabel (juce::Graphics& g, const juce::String& text, juce::Rectan
 
 void EQFreqView::paint (juce::Graphics& g)
 {
-    const auto plot = getPlotArea();
-    const auto fontHeight = juce::jlimit (9.0f, 18.0f, 12.0f * plot.s);
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
 
+    refreshPicture (g.getInternalContext().getPhysicalPixelScaleFactor());
+    drawPicture (g);
+
+    // The readout and the edit label are drawn over the picture, where the repainted area reaches them (a readout
+    // not yet laid out is drawn wherever it lands).
+    const auto plot = getPlotArea();
+
+    if (readoutAlpha > 0.01f && readoutNode != EqNodeType::none
+        && (readoutBounds.isEmpty() || g.clipRegionIntersects (readoutBounds.getSmallestIntegerContainer())))
+        paintReadout (g, plot);
+
+    paintEditLabel (g, plot, juce::jlimit (9.0f, 18.0f, 12.0f * plot.s));
+}
+
+void EQFreqView::drawPicture (juce::Graphics& g) const
+{
+    const auto& image = picture.getPicture();
+
+    if (picture.getScale() == 1.0f)
+    {
+        g.drawImageAt (image, 0, 0);
+        return;
+    }
+
+    // Device pixels onto device pixels: the nearest source pixel is the one.
+    juce::Graphics::ScopedSaveState state (g);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed (image, juce::AffineTransform::scale ((float) getWidth() / (float) image.getWidth(),
+                                                                 (float) getHeight() / (float) image.getHeight()));
+}
+
+void EQFreqView::paintStillLayer (juce::Graphics& g, const EqPlotArea& plot, float fontHeight)
+{
     g.fillAll (backgroundColour);
     g.setColour (topLineColour);
     g.fillRect (0, 0, getWidth(), 1);
-
     paintGrid (g, plot, fontHeight);
-
-    if (analyserOn)
-        paintAnalyser (g, plot, fontHeight);
-
-    paintCurves (g, plot);
-    paintNodes (g);
-    paintReadout (g, plot);
-    paintEditLabel (g, plot, fontHeight);
 }
 
 void EQFreqView::paintGrid (juce::Graphics& g, const EqPlotArea& plot, float fontHeight)
@@ -117,14 +139,17 @@ void EQFreqView::paintGrid (juce::Graphics& g, const EqPlotArea& plot, float fon
 }
 
 //==============================================================================
-void EQFreqView::paintAnalyser (juce::Graphics& g, const EqPlotArea& plot, float fontHeight)
+void EQFreqView::paintOverlayLayer (juce::Graphics& g, const EqPlotArea& plot, float fontHeight)
 {
-    const auto accent = getVoicingAccentColour (getVoicing());
-    paintSpectrum (g, plot, analyser->preEqSpectrum, preEqFillColour, preEqOutlineColour, false);
-    // The post-EQ ring is filled before the high-pass and low-pass pass: with the filter curve added, this trace
-    // shows the equaliser's whole effect.
-    paintSpectrum (g, plot, analyser->postEqSpectrum, accent.withAlpha (0.12f), accent.withAlpha (0.53f), true);
+    if (analyserOn)
+        paintSourceLabel (g, plot, fontHeight);
 
+    paintCurves (g, plot);
+    paintNodes (g);
+}
+
+void EQFreqView::paintSourceLabel (juce::Graphics& g, const EqPlotArea& plot, float fontHeight)
+{
     const auto font = getPanelFont (*this, fontHeight);
     const auto text = "FFT: " + sourceLabel;
     const auto width = font.getStringWidthFloat (text) + 12.0f * plot.s;
@@ -135,77 +160,6 @@ void EQFreqView::paintAnalyser (juce::Graphics& g, const EqPlotArea& plot, float
     g.setFont (font);
     g.setColour (sourceLabelHovered ? sourceLabelHoverColour : sourceLabelColour);
     paintFramedLabel (g, text, sourceLabelBounds, 4.0f * plot.s);
-}
-
-void EQFreqView::paintSpectrum (juce::Graphics& g, const EqPlotArea& plot, const std::vector<float>& spectrum,
-                                juce::Colour fill, juce::Colour outline, bool addFilterCurve)
-{
-    spectrumFillPath.clear();
-    spectrumOutlinePath.clear();
-    spectrumBars.clear(); // keeps its storage
-
-    SpectrumTraceSettings trace;
-    trace.order = fftOrder;
-    trace.binWidth = binWidth;
-    trace.octaveCorrection = octaveCorrection;
-    trace.filterCurve = addFilterCurve ? filterCurve.data() : nullptr;
-
-    // The fill runs from the plot's bottom up to the trace and back down; the outline follows the trace, with the
-    // dense columns as bars.
-    struct Sink
-    {
-        void point (float x, float y)
-        {
-            if (! started)
-            {
-                fillPath.startNewSubPath (x, bottom);
-                fillPath.lineTo (x, y);
-                outlinePath.startNewSubPath (x, y);
-                started = true;
-            }
-            else
-            {
-                fillPath.lineTo (x, y);
-                outlinePath.lineTo (x, y);
-            }
-
-            lastX = x;
-        }
-
-        void column (juce::Point<float> first, juce::Point<float> top, juce::Point<float> lowest,
-                     juce::Point<float> last)
-        {
-            point (first.x, first.y);
-            fillPath.lineTo (top);
-            point (last.x, last.y);
-            bars.addWithoutMerging ({ std::floor (first.x), top.y, 1.0f, juce::jmax (1.0f, lowest.y - top.y) });
-        }
-
-        juce::Path& fillPath;
-        juce::Path& outlinePath;
-        juce::RectangleList<float>& bars;
-        float bottom;
-        bool started = false;
-        float lastX = 0.0f;
-    };
-
-    Sink sink { spectrumFillPath, spectrumOutlinePath, spectrumBars, plot.getBottom() };
-
-    {
-        SpectrumColumnSplitter<Sink> splitter (sink);
-        forEachSpectrumPoint (spectrum, trace, plot, [&] (int, float x, float y) { splitter.add (x, y); });
-    }
-
-    if (! sink.started)
-        return;
-
-    spectrumFillPath.lineTo (sink.lastX, plot.getBottom());
-    spectrumFillPath.closeSubPath();
-    g.setColour (fill);
-    g.fillPath (spectrumFillPath);
-    g.setColour (outline);
-    g.strokePath (spectrumOutlinePath, spectrumStroke);
-    g.fillRectList (spectrumBars);
 }
 
 //==============================================================================
@@ -288,16 +242,27 @@ void EQFreqView::paintNodes (juce::Graphics& g)
     }
 }
 
+void EQFreqView::layOutEditLabel (const EqPlotArea& plot, float fontHeight)
+{
+    editLabelFont = getPanelFont (*this, fontHeight);
+    editLabelText = "EDIT: " + editLabel;
+    editLabelColour = getVoicingAccentColour (getVoicing()).withAlpha (0.9f);
+    const auto width = editLabelFont.getStringWidthFloat (editLabelText) + 12.0f * plot.s;
+    editLabelBox = { plot.getRight() - 5.0f * plot.s - width, plot.top + 5.0f * plot.s, width,
+                     fontHeight + 5.0f * plot.s };
+    editLabelLaidOut = true;
+}
+
 void EQFreqView::paintEditLabel (juce::Graphics& g, const EqPlotArea& plot, float fontHeight)
 {
-    const auto font = getPanelFont (*this, fontHeight);
-    const auto text = "EDIT: " + editLabel;
-    const auto width = font.getStringWidthFloat (text) + 12.0f * plot.s;
-    const juce::Rectangle<float> box (plot.getRight() - 5.0f * plot.s - width, plot.top + 5.0f * plot.s, width,
-                                      fontHeight + 5.0f * plot.s);
+    if (! editLabelLaidOut)
+        layOutEditLabel (plot, fontHeight);
 
-    g.setFont (font);
-    g.setColour (getVoicingAccentColour (getVoicing()).withAlpha (0.9f));
-    paintFramedLabel (g, text, box, 4.0f * plot.s);
+    if (! g.clipRegionIntersects (editLabelBox.getSmallestIntegerContainer().expanded (1)))
+        return;
+
+    g.setFont (editLabelFont);
+    g.setColour (editLabelColour);
+    paintFramedLabel (g, editLabelText, editLabelBox, 4.0f * plot.s);
 }
 } // namespace klv2850

@@ -136,6 +136,27 @@ TEST_F (CurveViewAnalyser, UpdatesAllocateNothingAndStopWhileOff)
     EXPECT_EQ (view.getAnalyser().postEqSpectrum[40], SpectrumAnalyser::floorDb);
 }
 
+TEST_F (CurveViewAnalyser, NewSpectraComposedIntoAPaintedPictureAllocateNothing)
+{
+    // Once painted, the view keeps its picture: a new spectrum is composed into it in place.
+    feedSine (440.0, 0.25f, 16384);
+    view.updateAnalyser();
+    juce::Image image (juce::Image::RGB, view.getWidth(), view.getHeight(), true, juce::SoftwareImageType());
+
+    {
+        juce::Graphics g (image);
+        view.paintEntireComponent (g, false);
+    }
+
+    feedSine (440.0, 0.25f, 4096);
+    testsupport::ScopedAllocationCounter counter;
+
+    for (int i = 0; i < 3; ++i)
+        view.updateAnalyser();
+
+    EXPECT_EQ (counter.count(), 0u);
+}
+
 TEST_F (CurveViewAnalyser, SettingsClampResetAndKeepAsTheyShould)
 {
     feedSine (440.0, 0.25f, 16384);
