@@ -3,6 +3,7 @@
 // range, and the editor is closed; several rounds, watching the heap between them.
 #include "AudioFeed.h"
 #include "Commands.h"
+#include "HostedEditor.h"
 #include "HostedPlugin.h"
 #include "UiStateEdit.h"
 #include "WindowCapture.h"
@@ -177,8 +178,7 @@ int runEditorExercise (const CommandLine& command)
         const auto sizes = resizeThroughWidths (*editor, widthsKept);
         mismatchCount += (int) automation.mismatches.size();
 
-        instance.editorBeingDeleted (editor.get());
-        editor.reset();
+        closeEditor (instance, editor);
         runMessageLoop (100);
 
         // The first round loads what the process keeps (typefaces, decoded images); the second is the level.

@@ -1,5 +1,6 @@
 #include "AudioFeed.h"
 #include "Commands.h"
+#include "HostedEditor.h"
 #include "HostedPlugin.h"
 #include "PointerMotion.h"
 #include "StateFile.h"
@@ -127,8 +128,7 @@ int runSnapshot (const CommandLine& command)
 
     const auto image = editor->getPeer() != nullptr ? capturePluginWindow (*editor->getPeer(), error) : juce::Image();
     const auto editorBounds = editor->getBounds();
-    instance.editorBeingDeleted (editor.get());
-    editor.reset();
+    closeEditor (instance, editor);
 
     if (! image.isValid())
         return fail (error.isNotEmpty() ? error : "the editor has no window");
