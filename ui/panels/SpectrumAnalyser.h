@@ -78,14 +78,12 @@ struct SpectrumTraceSettings
 /** The dB a filter curve on the 512-point 20 Hz..20 kHz grid has at f, interpolated linearly in log frequency. */
 float interpolateFilterCurve (const float* curve, float hz) noexcept;
 
-/** Visits the drawn points of a spectrum in the plot, left to right: bins 1 .. N/2 from 20 Hz and inside the
-    plot, ending at the first bin above 22 kHz or right of the plot; y maps 0 dB to the plot's top and -90 dB and
-    below to its bottom, after the filter curve and the octave tilt are added. visit (bin, x, y). */
+/** Visits the bins a spectrum trace draws, left to right: bins 1 .. min (N/2, lastBin) from 20 Hz and inside the
+    plot, ending at the first bin above 22 kHz or right of the plot. visit (bin, hz, x). */
 template <typename Visitor>
-void forEachSpectrumPoint (const std::vector<float>& spectrum, const SpectrumTraceSettings& trace,
-                           const EqPlotArea& plot, Visitor&& visit)
+void forEachSpectrumBin (const SpectrumTraceSettings& trace, const EqPlotArea& plot, int lastBin, Visitor&& visit)
 {
-    const int lastBin = juce::jmin ((1 << trace.order) / 2, (int) spectrum.size() - 1);
+    lastBin = juce::jmin ((1 << trace.order) / 2, lastBin);
 
     for (int k = 1; k <= lastBin; ++k)
     {
@@ -103,18 +101,38 @@ void forEachSpectrumPoint (const std::vector<float>& spectrum, const SpectrumTra
         if (x > plot.getRight())
             break;
 
-        float t = spectrum[(size_t) k];
-
-        if (trace.filterCurve != nullptr)
-            t += interpolateFilterCurve (trace.filterCurve, f);
-
-        if (trace.octaveCorrection != 0.0f && f > 0.0f)
-            t += std::log2 (f / 1000.0f) * trace.octaveCorrection;
-
-        const float y =
-            plot.top + juce::jlimit (0.0f, plot.height, -juce::jlimit (-90.0f, 0.0f, t) / 90.0f * plot.height);
-        visit (k, x, y);
+        visit (k, f, x);
     }
+}
+
+/** The dB the filter curve adds to a trace at f (0 without a curve). */
+inline float spectrumFilterDb (const SpectrumTraceSettings& trace, float hz) noexcept
+{
+    return trace.filterCurve != nullptr ? interpolateFilterCurve (trace.filterCurve, hz) : 0.0f;
+}
+
+/** The dB the octave tilt through 1 kHz adds to a trace at f. */
+inline float spectrumTiltDb (const SpectrumTraceSettings& trace, float hz) noexcept
+{
+    return trace.octaveCorrection != 0.0f && hz > 0.0f ? std::log2 (hz / 1000.0f) * trace.octaveCorrection : 0.0f;
+}
+
+/** Visits the drawn points of a spectrum in the plot (the bins of forEachSpectrumBin); y maps 0 dB to the plot's
+    top and -90 dB and below to its bottom, after the filter curve and the octave tilt are added.
+    visit (bin, x, y). */
+template <typename Visitor>
+void forEachSpectrumPoint (const std::vector<float>& spectrum, const SpectrumTraceSettings& trace,
+                           const EqPlotArea& plot, Visitor&& visit)
+{
+    forEachSpectrumBin (
+        trace, plot, (int) spectrum.size() - 1,
+        [&] (int k, float f, float x)
+        {
+            const float t = spectrum[(size_t) k] + spectrumFilterDb (trace, f) + spectrumTiltDb (trace, f);
+            const float y =
+                plot.top + juce::jlimit (0.0f, plot.height, -juce::jlimit (-90.0f, 0.0f, t) / 90.0f * plot.height);
+            visit (k, x, y);
+        });
 }
 
 /** Splits a left-to-right line of spectrum points by pixel column (the integer part of x). Columns holding one or

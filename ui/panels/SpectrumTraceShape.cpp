@@ -14,7 +14,7 @@ SpectrumTracePlan::SpectrumTracePlan()
 
 void SpectrumTracePlan::prepare (const SpectrumTraceSettings& settings, const EqPlotArea& plot) noexcept
 {
-    // The same walk and the same arithmetic as forEachSpectrumPoint, kept per bin.
+    // The points forEachSpectrumPoint visits, with what it adds to each bin kept per bin.
     firstBin = 1;
     lastBin = 0;
     addFilter = settings.filterCurve != nullptr;
@@ -22,36 +22,17 @@ void SpectrumTracePlan::prepare (const SpectrumTraceSettings& settings, const Eq
     top = plot.top;
     height = plot.height;
 
-    const int binLimit = juce::jmin ((1 << settings.order) / 2, SpectrumAnalyser::numBins - 1);
-    bool started = false;
+    forEachSpectrumBin (settings, plot, SpectrumAnalyser::numBins - 1,
+                        [&] (int k, float f, float x)
+                        {
+                            if (lastBin == 0)
+                                firstBin = k;
 
-    for (int k = 1; k <= binLimit; ++k)
-    {
-        const float f = (float) k * settings.binWidth;
-
-        if (f < 20.0f)
-            continue;
-        if (f > 22000.0f)
-            break;
-
-        const float x = plot.xForFrequency (f);
-
-        if (x < plot.left)
-            continue;
-        if (x > plot.getRight())
-            break;
-
-        if (! started)
-        {
-            firstBin = k;
-            started = true;
-        }
-
-        lastBin = k;
-        xs[(size_t) k] = x;
-        filterDb[(size_t) k] = addFilter ? interpolateFilterCurve (settings.filterCurve, f) : 0.0f;
-        tiltDb[(size_t) k] = addTilt && f > 0.0f ? std::log2 (f / 1000.0f) * settings.octaveCorrection : 0.0f;
-    }
+                            lastBin = k;
+                            xs[(size_t) k] = x;
+                            filterDb[(size_t) k] = spectrumFilterDb (settings, f);
+                            tiltDb[(size_t) k] = spectrumTiltDb (settings, f);
+                        });
 }
 
 //==============================================================================
