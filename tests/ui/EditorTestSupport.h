@@ -3,6 +3,7 @@
 #include "core/UiSettings.h"
 #include "core/VantrelProcessor.h"
 #include "support/DesktopLock.h"
+#include "support/UiEvents.h"
 #include "ui/VantrelEditor.h"
 
 #include <memory>
@@ -130,23 +131,7 @@ struct HelpProbes
 /** A mouse move over a component, as the framework delivers it to the editor listening to its panels. */
 inline juce::MouseEvent moveOver (juce::Component& c)
 {
-    const auto now = juce::Time::getCurrentTime();
-    const auto centre = c.getLocalBounds().getCentre().toFloat();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             centre,
-             {},
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &c,
-             &c,
-             now,
-             centre,
-             now,
-             0,
-             false };
+    return testsupport::mouseEventAt (c, c.getLocalBounds().getCentre().toFloat(), {}, 0);
 }
 
 /** Holds the display's pointer for a test: takes the desktop lock (the pointer is one for every client of the

@@ -3,6 +3,7 @@
 // Helpers for the options menu tests: the embedded typeface, hand-made mouse events, item builders and a
 // parent component that stands in for the editor.
 
+#include "support/UiEvents.h"
 #include "ui/OptionsMenu.h"
 #include "ui/ResourceCatalogue.h"
 
@@ -31,23 +32,7 @@ inline juce::Typeface::Ptr playTypeface()
 /** A mouse event at (x, y) in c's coordinates from the main mouse source, as the framework would deliver it. */
 inline juce::MouseEvent eventAt (juce::Component& c, float x, float y, juce::ModifierKeys mods = {})
 {
-    const auto now = juce::Time::getCurrentTime();
-    const juce::Point<float> position (x, y);
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             mods,
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &c,
-             &c,
-             now,
-             position,
-             now,
-             1,
-             false };
+    return testsupport::mouseEventAt (c, { x, y }, mods);
 }
 
 inline void hover (OptionsMenu& menu, float y) { menu.mouseMove (eventAt (menu, 10.0f, y)); }

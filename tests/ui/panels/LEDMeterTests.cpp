@@ -1,3 +1,4 @@
+#include "support/UiEvents.h"
 #include "ui/CustomLookAndFeel.h"
 #include "ui/panels/LEDMeter.h"
 
@@ -39,14 +40,6 @@ struct MeterInWindow
     LEDMeter meter;
 };
 
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
-}
 } // namespace
 
 TEST (LEDMeter, LitSegmentsForALevel)
@@ -68,9 +61,10 @@ TEST (LEDMeter, NanAndSilencePaintTheSameUnlitBars)
     const auto notANumber = m.paintWith (notANumberDb, notANumberDb);
     const auto loud = m.paintWith (-20.0f, -20.0f);
 
-    EXPECT_TRUE (samePixels (silent, notANumber));
-    EXPECT_FALSE (samePixels (silent, loud));
-    EXPECT_TRUE (samePixels (m.paintWith (-1.5f, -3.0f), m.paintWith (-0.5f, -3.0f))); // image 37 looks like 36
+    EXPECT_TRUE (testsupport::samePixels (silent, notANumber));
+    EXPECT_FALSE (testsupport::samePixels (silent, loud));
+    EXPECT_TRUE (
+        testsupport::samePixels (m.paintWith (-1.5f, -3.0f), m.paintWith (-0.5f, -3.0f))); // image 37 looks like 36
 }
 
 TEST (LEDMeter, PeakModeChoosesTheLevelsShown)

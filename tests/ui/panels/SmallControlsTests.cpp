@@ -1,5 +1,6 @@
 #include "ControlTestSupport.h"
 
+#include "support/UiEvents.h"
 #include "ui/panels/ClickComboBox.h"
 #include "ui/panels/CycleButton.h"
 #include "ui/panels/FlashButton.h"
@@ -20,14 +21,6 @@ juce::Image render (juce::Component& c)
     return image;
 }
 
-bool samePicture (const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
-}
 } // namespace
 
 TEST (SlideToggle, PressesReportTheSegmentUnderThePointer)
@@ -79,8 +72,8 @@ TEST (SlideToggle, DisabledIgnoresPressesWhileDimmedStillReports)
     EXPECT_EQ (toggles, 2);
     const auto disabled = render (toggle);
 
-    EXPECT_FALSE (samePicture (normal, dimmed));
-    EXPECT_TRUE (samePicture (dimmed, disabled)) << "both drawn at 30 %";
+    EXPECT_FALSE (testsupport::samePixels (normal, dimmed));
+    EXPECT_TRUE (testsupport::samePixels (dimmed, disabled)) << "both drawn at 30 %";
 }
 
 TEST (SlideToggle, ThumbGlidesAndBlendsItsColour)
@@ -163,7 +156,7 @@ TEST (FlashButton, FlashesOnClickAndFadesInTwentyTicks)
     host.click ({ 45.0f, 13.0f });
     EXPECT_EQ (clicks, 1);
     EXPECT_EQ (button.getFlashLevel(), 1.0f);
-    EXPECT_FALSE (samePicture (quiet, render (button)));
+    EXPECT_FALSE (testsupport::samePixels (quiet, render (button)));
 
     for (int tick = 0; tick < 10; ++tick)
         button.timerCallback();
@@ -183,7 +176,7 @@ TEST (FlashButton, FlashesOnClickAndFadesInTwentyTicks)
     button.timerCallback(); // a late tick leaves it at rest
     EXPECT_EQ (button.getFlashLevel(), 0.0f);
     button.setState (juce::Button::buttonNormal); // the pointer still rests on it
-    EXPECT_TRUE (samePicture (quiet, render (button)));
+    EXPECT_TRUE (testsupport::samePixels (quiet, render (button)));
 }
 
 TEST (ClickComboBox, PressRunsTheOwnersMenuInsteadOfThePopup)
