@@ -43,8 +43,9 @@ std::vector<float> noise (std::size_t count, float amplitude, unsigned seed)
     return v;
 }
 
-/** Selects the build and layout; false (and the benchmark skipped) when this processor cannot run it. */
-bool chooseBuild (benchmark::State& state, WaveNetCPU& engine, KernelBuild build, bool rowLayout)
+/** Selects the build and layout and loads a random model; false (and the benchmark skipped) when this processor
+    cannot run the build or the model does not load. */
+bool setUpEngine (benchmark::State& state, WaveNetCPU& engine, KernelBuild build, bool rowLayout)
 {
     if (! engine.setKernelBuild (build))
     {
@@ -52,20 +53,21 @@ bool chooseBuild (benchmark::State& state, WaveNetCPU& engine, KernelBuild build
         return false;
     }
     engine.setChannelStreams (! rowLayout);
+
+    const auto document = testsupport::WaveNetDocumentBuilder().fillRandom (2024, 0.25);
+    if (! engine.loadModel (document.text()))
+    {
+        state.SkipWithError ("model did not load");
+        return false;
+    }
     return true;
 }
 
 void wavenetStereo (benchmark::State& state, KernelBuild build, int oversampling, bool rowLayout)
 {
     WaveNetCPU engine;
-    if (! chooseBuild (state, engine, build, rowLayout))
+    if (! setUpEngine (state, engine, build, rowLayout))
         return;
-    const auto document = testsupport::WaveNetDocumentBuilder().fillRandom (2024, 0.25);
-    if (! engine.loadModel (document.text()))
-    {
-        state.SkipWithError ("model did not load");
-        return;
-    }
 
     // As the chain prepares its engines: the internal rate with four times its block, then the
     // engine rate and the matching dilation scale.
@@ -100,14 +102,8 @@ void wavenetMono192k (benchmark::State& state, KernelBuild build, bool rowLayout
 {
     constexpr double rate = 192000.0;
     WaveNetCPU engine;
-    if (! chooseBuild (state, engine, build, rowLayout))
+    if (! setUpEngine (state, engine, build, rowLayout))
         return;
-    const auto document = testsupport::WaveNetDocumentBuilder().fillRandom (2024, 0.25);
-    if (! engine.loadModel (document.text()))
-    {
-        state.SkipWithError ("model did not load");
-        return;
-    }
 
     engine.prepare (rate, 4 * kHostBlock);
     engine.setDilationScale (4);

@@ -6,7 +6,6 @@
 #include "HostedEditor.h"
 #include "HostedPlugin.h"
 #include "UiStateEdit.h"
-#include "WindowCapture.h"
 
 #include <cmath>
 #include <iostream>
@@ -138,19 +137,13 @@ int runEditorExercise (const CommandLine& command)
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     const auto rounds = juce::jlimit (2, 20, command.getOption ("--rounds", "4").getIntValue());
     const auto maxHeapGrowth = command.getOption ("--max-heap-growth", "2000000").getLargeIntValue();
-    ignoreWindowSystemErrors();
-
     juce::String error;
-    auto plugin = HostedPlugin::load (cwd.getChildFile (command.positional[1]), AudioFeed::sampleRate,
-                                      AudioFeed::blockSize, error);
+    auto plugin = loadForEditor (cwd.getChildFile (command.positional[1]), error);
 
     if (plugin == nullptr)
         return fail (error);
 
     auto& instance = plugin->getInstance();
-
-    if (! plugin->setChannels (2))
-        return fail ("the plug-in refuses stereo");
 
     if (! applyUiSettings (instance, command.getAll ("--ui"), error))
         return fail (error);

@@ -1,7 +1,24 @@
 #include "HostedEditor.h"
 
+#include "AudioFeed.h"
+#include "WindowCapture.h"
+
 namespace vantrelhost
 {
+std::unique_ptr<HostedPlugin> loadForEditor (const juce::File& bundle, juce::String& error)
+{
+    ignoreWindowSystemErrors();
+    auto plugin = HostedPlugin::load (bundle, AudioFeed::sampleRate, AudioFeed::blockSize, error);
+
+    if (plugin != nullptr && ! plugin->setChannels (2))
+    {
+        error = "the plug-in refuses stereo";
+        return nullptr;
+    }
+
+    return plugin;
+}
+
 void closeEditor (juce::AudioProcessor& instance, std::unique_ptr<juce::AudioProcessorEditor>& editor)
 {
     if (editor == nullptr)

@@ -62,19 +62,13 @@ int runSnapshot (const CommandLine& command)
     if (pointerText.isNotEmpty() && ! parsePoint (pointerText, pointer))
         return fail ("--pointer expects X,Y in the window's pixels, got \"" + pointerText + "\"");
 
-    ignoreWindowSystemErrors();
-
     juce::String error;
-    auto plugin = HostedPlugin::load (cwd.getChildFile (command.positional[1]), AudioFeed::sampleRate,
-                                      AudioFeed::blockSize, error);
+    auto plugin = loadForEditor (cwd.getChildFile (command.positional[1]), error);
 
     if (plugin == nullptr)
         return fail (error);
 
     auto& instance = plugin->getInstance();
-
-    if (! plugin->setChannels (2))
-        return fail ("the plug-in refuses stereo");
 
     const auto stateFile = command.getOption ("--state");
 
