@@ -307,6 +307,8 @@ private:
     bool chainGainsAtRest() const noexcept;
     void applyCrossfade (juce::AudioBuffer<float>& chunk) noexcept;
     void applyDcBlocker (juce::AudioBuffer<float>& chunk) noexcept;
+    /** The DC blocker runs on a channel unless its equaliser's high-pass does. */
+    bool dcBlockerRuns (int channel) const noexcept;
 
     const RawParameters raw { parameters };
     /** Set while a whole state is being applied: the unity-to-clip and A/B follow-ups stay out of it. */

@@ -188,8 +188,8 @@ void VantrelProcessor::applyStructuralParameters() noexcept
 
     for (auto& filter : lecfFilters)
         filter.clearState();
-    for (auto& state : dcBlockerState)
-        state.clear();
+    for (int ch = 0; ch < 2; ++ch)
+        dcBlockerState[(size_t) ch].rest (dcBlockerRuns (ch));
 
     for (auto& model : neuralEngines)
         for (auto& engine : model)
