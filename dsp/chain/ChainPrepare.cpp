@@ -84,6 +84,8 @@ void VantrelProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
     passThroughDelay.prepare (*std::max_element (latencies.begin(), latencies.end()), 0);
     dryToChain.prepare (sampleRate);
     chainResting = false;
+    chainHeard = false;
+    polarityFlip.prepare (sampleRate, RawParameters::isOn (raw.polarity));
 
     const size_t stageElements = (size_t) (4 * stageBlock + 16);
     for (auto& buffer : neuralInput)

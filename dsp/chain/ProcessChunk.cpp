@@ -162,8 +162,7 @@ void VantrelProcessor::processChunk (juce::AudioBuffer<float>& chunk) noexcept
     outputGain.applyGain (chunk, n);
     updateLevelMeter (outputMeter, ch0, ch1, n);
 
-    if (polarityOn)
-        chunk.applyGain (-1.0f);
+    polarityFlip.process (chunk.getArrayOfWritePointers(), numChannels, n, polarityOn);
 
     if (fadeState != 0)
         applyCrossfade (chunk);
