@@ -90,9 +90,9 @@ CoefficientVector CoefficientGlide::coefficientsAt (int n, const GlideCourse& co
     CoefficientVector c;
 
     for (std::size_t k = 0; k < c.size(); ++k)
-        c[k] = mode == ramping ? at[k] + step[k] * n
-                               : goal[k] + settle[k] * course.decay()[n] + lead[k] * course.ramp()[n]
-                                     + bend[k] * course.bend()[n];
+        c[k] = mode == ramping
+                   ? at[k] + step[k] * n
+                   : goal[k] + settle[k] * course.decay()[n] + lead[k] * course.ramp()[n] + bend[k] * course.bend()[n];
 
     return c;
 }
@@ -102,13 +102,15 @@ CoefficientVector CoefficientGlide::velocity (const GlideCourse& course) const n
     CoefficientVector v {};
 
     for (std::size_t k = 0; k < v.size(); ++k)
-        v[k] = mode == ramping ? step[k] : mode == curving ? settle[k] * (course.getR() - 1.0) + lead[k] * course.getR() : 0.0;
+        v[k] = mode == ramping   ? step[k]
+               : mode == curving ? settle[k] * (course.getR() - 1.0) + lead[k] * course.getR()
+                                 : 0.0;
 
     return v;
 }
 
 void CoefficientGlide::startCurve (const CoefficientVector& from, const CoefficientVector& speed,
-                                  const GlideCourse& course) noexcept
+                                   const GlideCourse& course) noexcept
 {
     // From a ramp or from rest: the speed kept (c(1) - c(0) = lead r), no acceleration (c(2) - 2 c(1) + c(0) =
     // lead (2 r^2 - 2 r) + bend r^2 = 0).
@@ -135,7 +137,7 @@ void CoefficientGlide::aimAt (const CoefficientVector& next, Stage nextStage, co
     {
         const double moved = goal[k] - next[k];
         settle[k] += moved;
-        lead[k] += moved * perStep; // keeps the speed
+        lead[k] += moved * perStep;           // keeps the speed
         bend[k] += moved * perStep * perStep; // and the acceleration
         stageDistance = std::max (stageDistance, std::abs (settle[k]));
     }

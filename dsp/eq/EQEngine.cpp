@@ -174,7 +174,8 @@ void EQEngine::processBands (juce::AudioBuffer<float>& buffer) noexcept
             const auto& layout = kBandLayouts[b];
             const bool runGated = channelRuns[c] && bandRuns[b];
             const auto& correction = filters.corrections[b];
-            const bool runCorrection = runGated && (correction.isGliding() || ! correction.coefficients.isPassThrough());
+            const bool runCorrection =
+                runGated && (correction.isGliding() || ! correction.coefficients.isPassThrough());
 
             const auto restartIfResuming = [&] (bool runs, bool& ran, int first, int last)
             {

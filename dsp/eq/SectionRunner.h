@@ -34,8 +34,8 @@ int followGlide (Section& section, float* data, int numSamples, const GlideCours
         {
             piece = std::min (numSamples - done, GlideCourse::pieceSamples);
             const auto weights = recursions::GlideWeights::of (glide, course);
-            recursions::weighted (lane, glide.goal, glide.settle, glide.lead, glide.bend, weights, weights,
-                                  section.z1, section.z2, piece);
+            recursions::weighted (lane, glide.goal, glide.settle, glide.lead, glide.bend, weights, weights, section.z1,
+                                  section.z2, piece);
         }
 
         done += piece;
@@ -166,8 +166,8 @@ struct LiveSection
         const auto pair = [] (double a, double b) { return DoublePair::of (a, b); };
         auto s1 = pair (first.z1, second.z1), s2 = pair (first.z2, second.z2);
 
-        recursions::secondOrder (StereoLanes { data0, data1 }, pair (c.b0, d.b0), pair (c.b1, d.b1),
-                                 pair (c.b2, d.b2), pair (c.a1, d.a1), pair (c.a2, d.a2), s1, s2, numSamples);
+        recursions::secondOrder (StereoLanes { data0, data1 }, pair (c.b0, d.b0), pair (c.b1, d.b1), pair (c.b2, d.b2),
+                                 pair (c.a1, d.a1), pair (c.a2, d.a2), s1, s2, numSamples);
 
         first.storePairedState (s1.first(), s2.first());
         second.storePairedState (s1.second(), s2.second());
@@ -208,13 +208,13 @@ struct LiveSection
             std::array<DoublePair, 5> goal, settle, lead, bend;
             for (size_t k = 0; k < 5; ++k)
             {
-                const auto laneGoal = [&] (const CoefficientGlide& g, int lane)
-                { return g.mode == CoefficientGlide::ramping ? g.at[k] : g.isActive() ? g.goal[k] : targets[lane][k]; };
+                const auto laneGoal = [&] (const CoefficientGlide& g, int lane) {
+                    return g.mode == CoefficientGlide::ramping ? g.at[k] : g.isActive() ? g.goal[k] : targets[lane][k];
+                };
                 const auto laneSettle = [&] (const CoefficientGlide& g)
                 { return g.mode == CoefficientGlide::curving ? g.settle[k] : 0.0; };
-                const auto laneLead = [&] (const CoefficientGlide& g)
-                {
-                    return g.mode == CoefficientGlide::ramping ? g.step[k]
+                const auto laneLead = [&] (const CoefficientGlide& g) {
+                    return g.mode == CoefficientGlide::ramping   ? g.step[k]
                            : g.mode == CoefficientGlide::curving ? g.lead[k]
                                                                  : 0.0;
                 };

@@ -32,7 +32,7 @@ struct Lane
 };
 
 const std::vector<Setting> everyBandHeard = {
-    { "lfStep", 100.0f },  { "lfGain", 9.0f },    { "lmfFreq", 400.0f }, { "lmfGain", -9.0f },
+    { "lfStep", 100.0f },   { "lfGain", 9.0f },   { "lmfFreq", 400.0f }, { "lmfGain", -9.0f },
     { "hmfFreq", 3000.0f }, { "hmfGain", 12.0f }, { "hfStep", 8000.0f }, { "hfGain", -6.0f },
 };
 
@@ -153,7 +153,7 @@ TEST_P (EqAutomation, MovesWithoutClicksAndLandsOnTheStaticResponse)
                                               if (step <= 0 || step > forth + back)
                                                   return;
                                               const float t = step <= forth ? (float) step / forth
-                                                                             : 1.0f - (float) (step - forth) / back;
+                                                                            : 1.0f - (float) (step - forth) / back;
                                               parameter->setValueNotifyingHost (from + (to - from) * t);
                                               noteLevel();
                                           });
@@ -176,9 +176,8 @@ TEST_P (EqAutomation, MovesWithoutClicksAndLandsOnTheStaticResponse)
                         at = i;
                     }
                 }
-                EXPECT_LE (largest, 2.0 * toneOwn + floor)
-                    << moved << " on channel " << ch << ": " << largest / toneOwn << " times the tone's own at sample "
-                    << at;
+                EXPECT_LE (largest, 2.0 * toneOwn + floor) << moved << " on channel " << ch << ": " << largest / toneOwn
+                                                           << " times the tone's own at sample " << at;
 
                 float staticDb = 0.0f, hz = (float) tone;
                 p.eqEngine.getResponseDb (&staticDb, &hz, 1, ch);
