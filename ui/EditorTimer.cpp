@@ -114,7 +114,8 @@ void VantrelEditor::followWindowScale (int storedPercent)
     // Every layout stores the scale it shows, so the two differ only after a change from outside (a restored
     // state, a preset), which is followed within the sizes the editor can show. Compared with what the layout
     // stored rather than with the width, a host that keeps another size is asked once, not on every tick.
-    if (EditorLayout::clampScalePercent (storedPercent) != shownScalePercent)
+    // Compared unclamped: a window kept too low shows its panels below the smallest size the menu offers.
+    if (storedPercent != shownScalePercent)
         setSizeForScalePercent (storedPercent);
 }
 

@@ -61,27 +61,36 @@ TEST (EditorHostWindow, FoldingSettlesAtTheSizeTheHostKeeps)
         Policy policy;
         juce::Point<int> largest;
         Fold start;
+        int scalePercent;
         const char* clicks; ///< c = EQ Curve bar, k = EQ Knob bar
         juce::Point<int> size;
         int columnWidth;
     };
 
     const Case cases[] = {
-        { "refused fold", Policy::refuse, {}, Fold::curveAndKnobs, "c", { 1100, 1152 }, 1100 },
-        { "refused fold, unfolded again", Policy::refuse, {}, Fold::curveAndKnobs, "cc", { 1100, 1152 }, 1100 },
-        { "refused knob fold", Policy::refuse, {}, Fold::curveAndKnobs, "k", { 1100, 1152 }, 1100 },
-        { "refused unfold", Policy::refuse, {}, Fold::curveHidden, "c", { 1100, 794 }, 923 },
-        { "fold taken back", Policy::growBack, {}, Fold::curveAndKnobs, "c", { 1100, 1152 }, 1100 },
-        { "fold taken back, unfolded again", Policy::growBack, {}, Fold::curveAndKnobs, "cc", { 1100, 1152 }, 1100 },
-        { "capped unfold", Policy::cap, { 1100, 900 }, Fold::curveHidden, "c", { 1100, 900 }, 1047 },
-        { "granted fold", Policy::grant, {}, Fold::curveAndKnobs, "c", { 1100, 794 }, 1100 },
-        { "granted fold and unfold", Policy::grant, {}, Fold::curveAndKnobs, "cc", { 1100, 1152 }, 1100 },
+        { "refused fold", Policy::refuse, {}, Fold::curveAndKnobs, 100, "c", { 1100, 1152 }, 1100 },
+        { "refused fold, unfolded again", Policy::refuse, {}, Fold::curveAndKnobs, 100, "cc", { 1100, 1152 }, 1100 },
+        { "refused knob fold", Policy::refuse, {}, Fold::curveAndKnobs, 100, "k", { 1100, 1152 }, 1100 },
+        { "refused unfold", Policy::refuse, {}, Fold::curveHidden, 100, "c", { 1100, 794 }, 923 },
+        { "refused unfold at the smallest size", Policy::refuse, {}, Fold::curveHidden, 75, "c", { 825, 596 }, 693 },
+        { "fold taken back", Policy::growBack, {}, Fold::curveAndKnobs, 100, "c", { 1100, 1152 }, 1100 },
+        { "fold taken back, unfolded again",
+          Policy::growBack,
+          {},
+          Fold::curveAndKnobs,
+          100,
+          "cc",
+          { 1100, 1152 },
+          1100 },
+        { "capped unfold", Policy::cap, { 1100, 900 }, Fold::curveHidden, 100, "c", { 1100, 900 }, 1047 },
+        { "granted fold", Policy::grant, {}, Fold::curveAndKnobs, 100, "c", { 1100, 794 }, 1100 },
+        { "granted fold and unfold", Policy::grant, {}, Fold::curveAndKnobs, 100, "cc", { 1100, 1152 }, 1100 },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        OpenEditor editor (c.start);
+        OpenEditor editor (c.start, c.scalePercent);
         HostFrame frame (*editor, c.policy, c.largest);
 
         for (const auto* click = c.clicks; *click != 0; ++click)
