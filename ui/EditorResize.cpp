@@ -112,7 +112,20 @@ void VantrelEditor::askHostForSize (int width, int height)
 {
     hostSizeRequests.askedFor ({ width, height });
     hostSizeMismatchTicks = 0;
+    resizeThroughHost (width, height);
+}
+
+void VantrelEditor::resizeThroughHost (int width, int height)
+{
+    // Resizing the editor is what asks the host. A host may answer at once with a size of its own; the framework's
+    // wrapper then gives its window that size but leaves the editor at the size it asked for. The editor takes the
+    // answer at once rather than show a frame at the wrong size.
+    const auto before = getHostWindowSize();
     setSize (width, height);
+    const auto after = getHostWindowSize();
+
+    if (after != before && after != juce::Point<int> (width, height) && after.x > 0 && after.y > 0)
+        setSize (after.x, after.y);
 }
 
 void VantrelEditor::applyFoldMode()
@@ -213,7 +226,7 @@ void VantrelEditor::postSizeRepair (int w, juce::Point<int> target)
                 return;
 
             safe->hostSizeRequests.repairingTo (target);
-            safe->setSize (target.x, target.y);
+            safe->resizeThroughHost (target.x, target.y);
         });
 }
 } // namespace klv2850

@@ -196,6 +196,8 @@ private:
     void setSizeForScalePercent (int percent);
     /** Asks the host for a size because something changed (fold mode, size choice, restored setting). */
     void askHostForSize (int width, int height);
+    /** Resizes the editor, which asks its host, and takes the host's answer when it comes at once. */
+    void resizeThroughHost (int width, int height);
     /** After a fold change: new size rules and size, and the layout even when the size stays. */
     void applyFoldMode();
     /** The size the host window gives the editor (its parent's area), or the editor's own when it has none. */

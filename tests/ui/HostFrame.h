@@ -12,8 +12,9 @@ namespace editortest
 {
 /** Plays the framework's plug-in wrapper inside a host window: the editor is its child; the editor resizing itself
     is its request to the host; the host's answer sets the frame's size, and the frame then sets the editor to it,
-    as the wrapper does when the host reports a size. Where the editor does not cover it the frame is black, as
-    the wrapper is. Message thread. */
+    as the wrapper does when the host reports a size - except for an answer given at once, inside the request,
+    which the wrapper takes for its window but not for the editor. Where the editor does not cover it the frame is
+    black, as the wrapper is. Message thread. */
 class HostFrame final : public juce::Component, private juce::ComponentListener
 {
 public:
@@ -46,6 +47,9 @@ public:
 
     void resized() override
     {
+        if (answeringRequest)
+            return;
+
         const juce::ScopedValueSetter<bool> answering (settingEditor, true);
         editor.setBounds (getLocalBounds());
     }
@@ -60,6 +64,8 @@ public:
 
         if (asked != juce::Point<int> (getWidth(), getHeight()))
             ++requests;
+
+        const juce::ScopedValueSetter<bool> answering (answeringRequest, true);
 
         switch (policy)
         {
@@ -114,7 +120,7 @@ private:
     klv2850::VantrelEditor& editor;
     Policy policy;
     juce::Point<int> largest, openingSize;
-    bool settingEditor = false;
+    bool settingEditor = false, answeringRequest = false;
     int editorResizes = 0;
 };
 } // namespace editortest
