@@ -199,8 +199,7 @@ void VantrelEditor::repairSize (int w, int h)
         return;
     }
 
-    const auto reference = eqKnobsShown ? referenceHeightWithKnobs : referenceHeightWithoutKnobs;
-    const auto minimum = juce::roundToInt ((double) reference * w / baseWidth);
+    const auto minimum = juce::roundToInt ((double) getMinimumBaseHeight (true, eqKnobsShown) * w / baseWidth);
 
     if (h >= minimum - 1 || ! hostSizeRequests.mayRepairTo ({ w, minimum }))
         return;

@@ -37,9 +37,6 @@ public:
         asks for anything more in this round. */
     void hostKeptItsSize() noexcept { settled = true; }
 
-    /** The last size asked for while it is still open (not yet replaced by another one). */
-    std::optional<Size> getOpenRequest() const noexcept { return openRequest; }
-
 private:
     static constexpr size_t memory = 16;
 
@@ -47,6 +44,7 @@ private:
     bool wasTakenAway (Size size) const noexcept;
     void remember (std::array<Size, memory>& list, size_t& count, Size size) noexcept;
 
+    /** The last size asked for, until the window goes back to a size it had or moves on to a new one. */
     std::optional<Size> openRequest;
     /** Sizes the window had (most recent last; the oldest are forgotten). */
     std::array<Size, memory> seen {};
