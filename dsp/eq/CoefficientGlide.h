@@ -127,6 +127,22 @@ struct CoefficientGlide
         arrived (a settling curve: and the section may stop once its state has died away). */
     bool advance (int numSamples, const CoefficientVector& target, const GlideCourse& course) noexcept;
 
+    /** Comes to rest once the glide has arrived, given the section's state: false (the glide goes on) while a
+        settling section's state has not died away yet; a settled state is cleared. */
+    bool land (double& state1, double& state2) noexcept
+    {
+        if (mode == curving && stage == settling)
+        {
+            if (! isQuiet (state1, state2))
+                return false;
+
+            state1 = state2 = 0.0;
+        }
+
+        mode = resting;
+        return true;
+    }
+
     /** A section whose state is this small has nothing left to say: below it the sections flush their state. */
     static bool isQuiet (double z1, double z2) noexcept { return std::abs (z1) + std::abs (z2) <= 1.0e-8; }
 

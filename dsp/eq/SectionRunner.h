@@ -101,15 +101,8 @@ struct LiveSection
         section's state has not died away yet. */
     bool land (double& state1, double& state2) noexcept
     {
-        if (glide.mode == CoefficientGlide::curving && glide.stage == CoefficientGlide::settling)
-        {
-            if (! CoefficientGlide::isQuiet (state1, state2))
-                return false;
-
-            state1 = state2 = 0.0;
-        }
-
-        glide.mode = CoefficientGlide::resting;
+        if (! glide.land (state1, state2))
+            return false;
 
         if (coefficients.isFirstOrder())
             state2 = 0.0;
@@ -309,19 +302,7 @@ struct CorrectionSection
 
     void endGlide() noexcept { glide.mode = CoefficientGlide::resting; }
 
-    bool land (double& state1, double& state2) noexcept
-    {
-        if (glide.mode == CoefficientGlide::curving && glide.stage == CoefficientGlide::settling)
-        {
-            if (! CoefficientGlide::isQuiet (state1, state2))
-                return false;
-
-            state1 = state2 = 0.0;
-        }
-
-        endGlide();
-        return true;
-    }
+    bool land (double& state1, double& state2) noexcept { return glide.land (state1, state2); }
 
     void process (float* data, int numSamples) noexcept
     {

@@ -10,6 +10,7 @@
 using chaintest::makeNeutral;
 using chaintest::renderInPrecision;
 using chaintest::setRaw;
+using chaintest::Setting;
 using klv2850::VantrelProcessor;
 
 // Leaving bypass, or the double-precision pass-through of a neutral chain, hands over from the delayed dry
@@ -74,11 +75,6 @@ TEST (ChainTransitions, BypassAndNeutralPassThroughAreClickFree)
 // sound early would show.
 TEST (ChainTransitions, EqualiserSwitchesAreHeardOnlyFromTheSilentPoint)
 {
-    struct Setting
-    {
-        const char* id;
-        float value;
-    };
     struct Case
     {
         const char* name;
@@ -152,11 +148,6 @@ TEST (ChainTransitions, EqualiserSwitchesAreHeardOnlyFromTheSilentPoint)
 // engaged bypass has crossfaded to the dry signal, blocks pass through untouched, delayed by the latency.
 TEST (ChainTransitions, BypassAndPolaritySwitchWithoutAStep)
 {
-    struct Setting
-    {
-        const char* id;
-        float value;
-    };
     struct Sound
     {
         const char* name;

@@ -12,16 +12,11 @@
 #include <vector>
 
 using chaintest::setRaw;
+using chaintest::Setting;
 using klv2850::VantrelProcessor;
 
 namespace
 {
-struct Setting
-{
-    const char* id;
-    float value;
-};
-
 /** One parameter's automation: the raw values at the two ends of its lane, and the settings that make it heard. */
 struct Lane
 {
