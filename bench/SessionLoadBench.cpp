@@ -8,6 +8,8 @@
 //   rss_per_instance_MiB     resident memory (/proc/self/statm) the session grew by per instance beyond
 //                            its first, median over the sessions
 //   heap_per_instance_MiB    the same for the bytes allocated (mallinfo2: in use plus mapped blocks)
+//   faults_per_instance      page faults (getrusage) of creating and preparing one instance beyond the
+//                            first: first touches of fresh memory, which cost far more than the arithmetic
 // The process-wide model data is loaded before the first session, so every session measures what an
 // instance costs once another one exists. Between sessions the instances are destroyed and the freed
 // memory handed back to the system (malloc_trim), so each session grows from the same start.
@@ -23,6 +25,7 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -68,6 +71,17 @@ double allocatedBytes()
 #endif
 }
 
+/** Page faults this process has taken (minor and major); 0 where they cannot be read. */
+double pageFaults()
+{
+#if defined(__GLIBC__)
+    rusage usage {};
+    if (getrusage (RUSAGE_SELF, &usage) == 0)
+        return (double) usage.ru_minflt + (double) usage.ru_majflt;
+#endif
+    return 0.0;
+}
+
 void releaseFreedMemory()
 {
 #if defined(__GLIBC__)
@@ -107,13 +121,13 @@ void loadSession (benchmark::State& state, const SessionConfig& config)
     createAndPrepare (config).reset();
     releaseFreedMemory();
 
-    std::vector<double> instanceMs, residentPerInstance, heapPerInstance;
+    std::vector<double> instanceMs, residentPerInstance, heapPerInstance, faultsPerInstance;
 
     for (auto _ : state)
     {
         std::vector<std::unique_ptr<klv2850::VantrelProcessor>> session;
         session.reserve (kSessionSize);
-        double residentAfterFirst = 0.0, heapAfterFirst = 0.0;
+        double residentAfterFirst = 0.0, heapAfterFirst = 0.0, faultsAfterFirst = 0.0;
 
         for (int i = 0; i < kSessionSize; ++i)
         {
@@ -126,11 +140,13 @@ void loadSession (benchmark::State& state, const SessionConfig& config)
             {
                 residentAfterFirst = residentBytes();
                 heapAfterFirst = allocatedBytes();
+                faultsAfterFirst = pageFaults();
             }
         }
 
         residentPerInstance.push_back ((residentBytes() - residentAfterFirst) / (kSessionSize - 1));
         heapPerInstance.push_back ((allocatedBytes() - heapAfterFirst) / (kSessionSize - 1));
+        faultsPerInstance.push_back ((pageFaults() - faultsAfterFirst) / (kSessionSize - 1));
 
         state.PauseTiming();
         session.clear();
@@ -142,6 +158,7 @@ void loadSession (benchmark::State& state, const SessionConfig& config)
     state.counters["max_ms"] = *std::max_element (instanceMs.begin(), instanceMs.end());
     state.counters["rss_per_instance_MiB"] = median (residentPerInstance) / kMiB;
     state.counters["heap_per_instance_MiB"] = median (heapPerInstance) / kMiB;
+    state.counters["faults_per_instance"] = median (faultsPerInstance);
 }
 
 const bool registered = []

@@ -8,14 +8,14 @@ namespace klv2850
 namespace
 {
 constexpr std::ptrdiff_t kFloatsPerLine = 16; // 64-byte cache lines
-constexpr std::ptrdiff_t kFloatsPerPage = 1024;
 
-/** At least `steps`, a whole number of cache lines, and one line more than a whole number of pages, so
-    consecutive rows start on consecutive cache sets. */
+/** At least `steps`, and an odd number of cache lines: the eight rows of a layer then start on eight
+    different cache sets (an odd stride is coprime to every power-of-two set count), with no more than
+    two lines of padding per row. */
 std::ptrdiff_t strideFor (std::ptrdiff_t steps)
 {
-    const auto pages = (steps - kFloatsPerLine + kFloatsPerPage - 1) / kFloatsPerPage;
-    return pages * kFloatsPerPage + kFloatsPerLine;
+    const auto lines = (steps + kFloatsPerLine - 1) / kFloatsPerLine;
+    return (lines | 1) * kFloatsPerLine;
 }
 } // namespace
 

@@ -435,3 +435,97 @@ TEST (WaveNetCPU, EnginesRunTogetherExactlyAsAlone)
         EXPECT_EQ (actual, expected) << "calls of " << n;
     }
 }
+
+TEST (WaveNetCPU, AnEnginePreparedForLessComputesExactlyTheSame)
+{
+    // Histories for a smaller largest scale, one channel, and a workspace another engine uses between its
+    // calls: every output as from an engine prepared for everything, in both layouts and both model types.
+    struct Case
+    {
+        Type type;
+        bool rows;
+        int largestScale, scale;
+    };
+    const Case cases[] = { { Type::film, false, 4, 4 }, { Type::film, false, 4, 1 }, { Type::film, false, 2, 2 },
+                           { Type::film, true, 4, 4 },  { Type::film, true, 3, 3 },  { Type::plain, false, 4, 4 },
+                           { Type::plain, false, 1, 1 } };
+
+    for (const auto& c : cases)
+    {
+        const auto document = WaveNetDocumentBuilder (c.type).fillRandom (31, 0.3);
+        const auto other = WaveNetDocumentBuilder (Type::plain).fillRandom (32, 0.3);
+        const auto x = testSignal (5000, 0.6f), y = testSignal (5000, 0.4f, 2.0);
+
+        WaveNetCPU full;
+        full.setChannelStreams (! c.rows);
+        ASSERT_TRUE (full.loadModel (document.text()));
+        full.prepare (48000.0, 256);
+        full.setDilationScale (c.scale);
+
+        WaveNetCapacity capacity;
+        capacity.maximumBlock = 256;
+        capacity.maxDilationScale = c.largestScale;
+        capacity.channels = 1;
+        capacity.workspace = std::make_shared<WaveNetWorkspace>();
+
+        WaveNetCPU lean, neighbour;
+        lean.setChannelStreams (! c.rows);
+        ASSERT_TRUE (lean.loadModel (document.text()));
+        ASSERT_TRUE (neighbour.loadModel (other.text()));
+        lean.prepareFor (48000.0, capacity);
+        neighbour.prepareFor (48000.0, capacity);
+        lean.setDilationScale (c.scale);
+        EXPECT_EQ (lean.getDilationScale(), c.scale);
+
+        std::vector<float> expected (x.size()), actual (x.size()), scribble (x.size());
+        for (int start = 0; start < (int) x.size(); start += 700)
+        {
+            const int n = std::min (700, (int) x.size() - start);
+            full.processMono (x.data() + start, expected.data() + start, n);
+            lean.processMono (x.data() + start, actual.data() + start, n);
+            neighbour.processMono (y.data() + start, scribble.data() + start, n);
+        }
+        EXPECT_EQ (actual, expected) << (c.rows ? "rows" : "streams") << ", largest scale " << c.largestScale
+                                     << ", scale " << c.scale;
+    }
+}
+
+TEST (WaveNetCPU, AnEngineRunsNoMoreThanItWasPreparedFor)
+{
+    // Only layer 9 is live: an impulse comes back one largest dilation later.
+    WaveNetDocumentBuilder document;
+    document.set ("input_proj.weight", 0, 1.0)
+        .set ("convs.9.conv.weight", WaveNetDocumentBuilder::convIndex (1, 0, 0), 1.0)
+        .set ("film.bias", WaveNetDocumentBuilder::gammaIndex (9, 1), 1.0)
+        .set ("out_proj.weight", 1, 1.0);
+
+    WaveNetCPU engine;
+    ASSERT_TRUE (engine.loadModel (document.text()));
+    engine.setDilationScale (8); // before prepare the full range holds
+    WaveNetCapacity capacity;
+    capacity.maximumBlock = kChunk;
+    capacity.maxDilationScale = 2;
+    capacity.channels = 1;
+    engine.prepareFor (48000.0, capacity);
+    EXPECT_EQ (engine.getDilationScale(), 2);
+    engine.setDilationScale (8);
+    EXPECT_EQ (engine.getDilationScale(), 2);
+
+    std::vector<float> x (2048 + 100, 0.0f);
+    x[5] = 0.5f;
+    const auto y = runMono (engine, x);
+    EXPECT_FLOAT_EQ (y[5 + 2048], rationalTanh (0.5f));
+
+    // One channel prepared: a stereo call writes nothing.
+    std::vector<float> left (100, 3.0f), right (100, 3.0f);
+    engine.processStereo (x.data(), x.data(), left.data(), right.data(), 100);
+    EXPECT_EQ (left, std::vector<float> (100, 3.0f));
+    EXPECT_EQ (right, std::vector<float> (100, 3.0f));
+
+    // Prepared again for everything, it runs everything.
+    engine.prepare (48000.0, kChunk);
+    engine.setDilationScale (8);
+    EXPECT_EQ (engine.getDilationScale(), 8);
+    engine.processStereo (x.data(), x.data(), left.data(), right.data(), 100);
+    EXPECT_EQ (left, std::vector<float> (x.begin(), x.begin() + 100));
+}
