@@ -21,8 +21,8 @@ namespace klv2850
 
     Two layouts compute the same thing. The row layout builds, per layer, the 16-value rows of
     filmLayerStep (or sgemmKernel) from a ring of the layer's past inputs; each ring is sized for the
-    largest dilation scale, so changing the scale never allocates, and only the part the current
-    dilation needs is cycled through. The channel-stream layout (LayerStreams, FilmStreams.h) keeps each
+    largest dilation scale the engine was prepared for, so changing the scale never allocates, and only
+    the part the current dilation needs is cycled through. The channel-stream layout (LayerStreams, FilmStreams.h) keeps each
     layer input channel by channel over time and runs the whole network along time in runs of up to
     kStreamRun steps; the wide builds use it for FiLM models, with results identical to theirs in the
     row layout. The baseline and reference builds and the plain type use the row layout.

@@ -35,6 +35,18 @@ std::unique_ptr<WaveNetCPU> preparedEngine (const WaveNetDocumentBuilder& docume
     return engine;
 }
 
+/** Only layer 9 is live: output = x + tanh (x[t - dilation]), so an impulse comes back once, one largest
+    dilation later. */
+WaveNetDocumentBuilder largestDilationEcho()
+{
+    WaveNetDocumentBuilder document;
+    document.set ("input_proj.weight", 0, 1.0)
+        .set ("convs.9.conv.weight", WaveNetDocumentBuilder::convIndex (1, 0, 0), 1.0)
+        .set ("film.bias", WaveNetDocumentBuilder::gammaIndex (9, 1), 1.0)
+        .set ("out_proj.weight", 1, 1.0);
+    return document;
+}
+
 std::vector<float> runMono (WaveNetCPU& engine, const std::vector<float>& in)
 {
     std::vector<float> out (in.size());
@@ -164,13 +176,7 @@ TEST (WaveNetCPU, HandBuiltPlainModelFollowsTheFormulas)
 
 TEST (WaveNetCPU, LargestDilationEchoMovesWithTheClampedScale)
 {
-    // Only layer 9 is live: output = x + tanh (x[t - dilation]), so an impulse comes back once, one
-    // largest dilation later.
-    WaveNetDocumentBuilder document;
-    document.set ("input_proj.weight", 0, 1.0)
-        .set ("convs.9.conv.weight", WaveNetDocumentBuilder::convIndex (1, 0, 0), 1.0)
-        .set ("film.bias", WaveNetDocumentBuilder::gammaIndex (9, 1), 1.0)
-        .set ("out_proj.weight", 1, 1.0);
+    const auto document = largestDilationEcho();
 
     const struct
     {
@@ -197,11 +203,7 @@ TEST (WaveNetCPU, LargestDilationEchoMovesWithTheClampedScale)
 
 TEST (WaveNetCPU, RepeatingTheDilationScaleKeepsTheHistory)
 {
-    WaveNetDocumentBuilder document;
-    document.set ("input_proj.weight", 0, 1.0)
-        .set ("convs.9.conv.weight", WaveNetDocumentBuilder::convIndex (1, 0, 0), 1.0)
-        .set ("film.bias", WaveNetDocumentBuilder::gammaIndex (9, 1), 1.0)
-        .set ("out_proj.weight", 1, 1.0);
+    const auto document = largestDilationEcho();
     auto engine = preparedEngine (document);
 
     engine->setDilationScale (3);
@@ -492,12 +494,7 @@ TEST (WaveNetCPU, AnEnginePreparedForLessComputesExactlyTheSame)
 
 TEST (WaveNetCPU, AnEngineRunsNoMoreThanItWasPreparedFor)
 {
-    // Only layer 9 is live: an impulse comes back one largest dilation later.
-    WaveNetDocumentBuilder document;
-    document.set ("input_proj.weight", 0, 1.0)
-        .set ("convs.9.conv.weight", WaveNetDocumentBuilder::convIndex (1, 0, 0), 1.0)
-        .set ("film.bias", WaveNetDocumentBuilder::gammaIndex (9, 1), 1.0)
-        .set ("out_proj.weight", 1, 1.0);
+    const auto document = largestDilationEcho();
 
     WaveNetCPU engine;
     ASSERT_TRUE (engine.loadModel (document.text()));
