@@ -91,6 +91,28 @@ int WaveNetCPU::historyCapacity (int layer, bool powerOfTwo) const noexcept
     return (2 << layer) * (powerOfTwo ? nextPowerOfTwo (maxDilationScale) : maxDilationScale);
 }
 
+std::array<int, WaveNetCPU::L> WaveNetCPU::largestStreamDelays (int largestScale) noexcept
+{
+    std::array<int, L> delays {};
+    for (std::size_t l = 0; l < delays.size(); ++l)
+        delays[l] = (2 << l) * std::clamp (largestScale, 1, kMaxDilationScale);
+    return delays;
+}
+
+std::array<int, WaveNetCPU::L> WaveNetCPU::largestStreamDelays() const noexcept
+{
+    return largestStreamDelays (maxDilationScale);
+}
+
+std::size_t WaveNetCPU::historyFloatsFor (const WaveNetCapacity& capacity) const
+{
+    if (! usesChannelStreams())
+        return 0;
+    const auto slice =
+        HistoryArena::sliceFloats (LayerStreams::floatsFor (largestStreamDelays (capacity.maxDilationScale)));
+    return static_cast<std::size_t> (std::clamp (capacity.channels, 1, 2)) * slice;
+}
+
 bool WaveNetCPU::loadModel (const std::string& documentText)
 {
     // Read into a scratch copy so that a refused document leaves the current model untouched.
@@ -130,6 +152,19 @@ void WaveNetCPU::prepareFor (double sampleRate, const WaveNetCapacity& capacity)
     preparedChannels = std::clamp (capacity.channels, 1, 2);
     workspace = capacity.workspace != nullptr ? capacity.workspace : std::make_shared<WaveNetWorkspace>();
 
+    // Slices of the shared block for the histories this capacity needs, when it has room for them.
+    std::array<float*, 2> slices {};
+    std::size_t sliceFloats = 0;
+    if (capacity.histories != nullptr && usesChannelStreams())
+    {
+        sliceFloats = LayerStreams::floatsFor (largestStreamDelays());
+        for (int channel = 0; channel < preparedChannels; ++channel)
+            slices[static_cast<std::size_t> (channel)] = capacity.histories->take (sliceFloats);
+    }
+    historySlices = slices;
+    historySliceFloats = sliceFloats;
+    historyArena = capacity.histories;
+
     if (dilationScale > maxDilationScale)
         setDilations (maxDilationScale);
 
@@ -146,9 +181,8 @@ void WaveNetCPU::sizeWorkBuffers()
         return;
 
     const bool streams = usesChannelStreams();
-    std::array<int, L> largestDilations {};
-    for (std::size_t l = 0; l < largestDilations.size(); ++l)
-        largestDilations[l] = historyCapacity (static_cast<int> (l), false);
+    const auto largestDilations = largestStreamDelays();
+    const bool slicesFit = historySliceFloats >= LayerStreams::floatsFor (largestDilations);
 
     for (int channel = 0; channel < 2; ++channel)
     {
@@ -156,7 +190,8 @@ void WaveNetCPU::sizeWorkBuffers()
         const bool used = channel < preparedChannels;
 
         if (used && streams)
-            state.streams.prepare (largestDilations);
+            state.streams.prepare (largestDilations,
+                                   slicesFit ? historySlices[static_cast<std::size_t> (channel)] : nullptr);
         else
             state.streams.release();
 

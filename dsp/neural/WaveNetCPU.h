@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/neural/FilmStreams.h"
+#include "dsp/neural/HistoryArena.h"
 #include "dsp/neural/LayerStreams.h"
 #include "dsp/neural/NeuralKernels.h"
 #include "dsp/neural/WaveNetEngine.h"
@@ -56,6 +57,7 @@ public:
     bool loadWeights (std::shared_ptr<const WaveNetWeights> model);
     void prepare (double sampleRate, int maximumBlock) override;
     void prepareFor (double sampleRate, const WaveNetCapacity& capacity) override;
+    std::size_t historyFloatsFor (const WaveNetCapacity& capacity) const override;
     void reset() override;
     void setSampleRate (double sampleRate) override;
     void setDilationScale (int scale) override;
@@ -147,6 +149,9 @@ private:
     /** Steps of history layer `layer` can hold at the prepared capacity: the row layout's power-of-two
         ring, or the channel-stream layout's exact delay. */
     int historyCapacity (int layer, bool powerOfTwo) const noexcept;
+    /** The channel-stream layout's largest delay per layer at the prepared (or a given) largest scale. */
+    std::array<int, L> largestStreamDelays() const noexcept;
+    static std::array<int, L> largestStreamDelays (int largestScale) noexcept;
 
     int receptiveField = 0;
     int chunkSize = 0;
@@ -168,6 +173,12 @@ private:
     float silentNetworkOutput = 0.0f;                          // the network's output there
 
     std::shared_ptr<WaveNetWorkspace> workspace; // from prepare: one of the engine's own, or shared
+
+    // Channel-stream histories in a block shared by the instance's engines (from prepareFor), one slice per
+    // prepared channel; null slices: the histories hold memory of their own.
+    std::shared_ptr<HistoryArena> historyArena;
+    std::array<float*, 2> historySlices {};
+    std::size_t historySliceFloats = 0;
 
     bool loaded = false;
     bool streamsAllowed = true;

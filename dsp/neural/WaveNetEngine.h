@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
 namespace klv2850
 {
-class WaveNetWorkspace;
+class HistoryArena;
+struct WaveNetWorkspace;
 
 /** What a prepared engine must be able to run without allocating. */
 struct WaveNetCapacity
@@ -19,6 +21,9 @@ struct WaveNetCapacity
     /** Work memory the engine shares with other engines that never run at the same time as it (those of one
         instance run one after another on its audio thread); null for memory of its own. */
     std::shared_ptr<WaveNetWorkspace> workspace;
+    /** The block the engine takes its layer histories from (historyFloatsFor of them), shared with the other
+        engines of its instance; null, or too little room left, for histories of its own. */
+    std::shared_ptr<HistoryArena> histories;
 };
 
 /** The neural preamplifier model of the Hybrid mode: a small causal WaveNet whose correction is added to
@@ -63,6 +68,14 @@ public:
     virtual void prepareFor (double sampleRate, const WaveNetCapacity& capacity)
     {
         prepare (sampleRate, capacity.maximumBlock);
+    }
+
+    /** The floats (as HistoryArena::sliceFloats counts them) prepareFor would take from capacity.histories
+        for the model loaded now; 0 for an engine that keeps its histories itself. Message thread. */
+    virtual std::size_t historyFloatsFor (const WaveNetCapacity& capacity) const
+    {
+        (void) capacity;
+        return 0;
     }
 };
 

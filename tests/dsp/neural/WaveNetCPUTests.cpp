@@ -1,3 +1,4 @@
+#include "dsp/neural/HistoryArena.h"
 #include "dsp/neural/RationalTanh.h"
 #include "dsp/neural/WaveNetCPU.h"
 #include "support/AllocationCounter.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -440,22 +442,28 @@ TEST (WaveNetCPU, EnginesRunTogetherExactlyAsAlone)
 
 TEST (WaveNetCPU, AnEnginePreparedForLessComputesExactlyTheSame)
 {
-    // Histories for a smaller largest scale, one channel, and a workspace another engine uses between its
-    // calls: every output as from an engine prepared for everything, in both layouts and both model types.
+    // Histories for a smaller largest scale, one channel, in a block shared with another engine (or, where
+    // the block falls short, of its own), and a workspace other engines use between its calls: every output
+    // as from an engine prepared for everything, in both layouts and both model types.
     struct Case
     {
         Type type;
         bool rows;
         int largestScale, scale;
+        bool shortBlock = false;
     };
-    const Case cases[] = { { Type::film, false, 4, 4 }, { Type::film, false, 4, 1 }, { Type::film, false, 2, 2 },
-                           { Type::film, true, 4, 4 },  { Type::film, true, 3, 3 },  { Type::plain, false, 4, 4 },
-                           { Type::plain, false, 1, 1 } };
+    const Case cases[] = { { Type::film, false, 4, 4 },       { Type::film, false, 4, 1 }, { Type::film, false, 2, 2 },
+                           { Type::film, false, 4, 4, true }, { Type::film, true, 4, 4 },  { Type::film, true, 3, 3 },
+                           { Type::plain, false, 4, 4 },      { Type::plain, false, 1, 1 } };
 
     for (const auto& c : cases)
     {
+        const auto name = std::string (c.rows ? "rows" : "streams") + ", largest scale "
+                          + std::to_string (c.largestScale) + ", scale " + std::to_string (c.scale)
+                          + (c.shortBlock ? ", short block" : "");
         const auto document = WaveNetDocumentBuilder (c.type).fillRandom (31, 0.3);
-        const auto other = WaveNetDocumentBuilder (Type::plain).fillRandom (32, 0.3);
+        const auto plain = WaveNetDocumentBuilder (Type::plain).fillRandom (32, 0.3);
+        const auto film = WaveNetDocumentBuilder (Type::film).fillRandom (33, 0.3);
         const auto x = testSignal (5000, 0.6f), y = testSignal (5000, 0.4f, 2.0);
 
         WaveNetCPU full;
@@ -470,12 +478,21 @@ TEST (WaveNetCPU, AnEnginePreparedForLessComputesExactlyTheSame)
         capacity.channels = 1;
         capacity.workspace = std::make_shared<WaveNetWorkspace>();
 
-        WaveNetCPU lean, neighbour;
+        WaveNetCPU lean, plainNeighbour, filmNeighbour;
         lean.setChannelStreams (! c.rows);
         ASSERT_TRUE (lean.loadModel (document.text()));
-        ASSERT_TRUE (neighbour.loadModel (other.text()));
+        ASSERT_TRUE (plainNeighbour.loadModel (plain.text()));
+        ASSERT_TRUE (filmNeighbour.loadModel (film.text()));
+
+        const auto wanted = lean.historyFloatsFor (capacity) + filmNeighbour.historyFloatsFor (capacity)
+                            + plainNeighbour.historyFloatsFor (capacity);
+        EXPECT_EQ (plainNeighbour.historyFloatsFor (capacity), 0u);
+        capacity.histories = std::make_shared<HistoryArena> (c.shortBlock ? wanted / 3 : wanted);
+
+        filmNeighbour.prepareFor (48000.0, capacity);
         lean.prepareFor (48000.0, capacity);
-        neighbour.prepareFor (48000.0, capacity);
+        plainNeighbour.prepareFor (48000.0, capacity);
+        EXPECT_EQ (capacity.histories->take (1) == nullptr, ! c.shortBlock) << name << ": the block was used up";
         lean.setDilationScale (c.scale);
         EXPECT_EQ (lean.getDilationScale(), c.scale);
 
@@ -484,12 +501,40 @@ TEST (WaveNetCPU, AnEnginePreparedForLessComputesExactlyTheSame)
         {
             const int n = std::min (700, (int) x.size() - start);
             full.processMono (x.data() + start, expected.data() + start, n);
+            filmNeighbour.processMono (y.data() + start, scribble.data() + start, n);
             lean.processMono (x.data() + start, actual.data() + start, n);
-            neighbour.processMono (y.data() + start, scribble.data() + start, n);
+            plainNeighbour.processMono (y.data() + start, scribble.data() + start, n);
         }
-        EXPECT_EQ (actual, expected) << (c.rows ? "rows" : "streams") << ", largest scale " << c.largestScale
-                                     << ", scale " << c.scale;
+        EXPECT_EQ (actual, expected) << name;
     }
+}
+
+TEST (HistoryArena, SlicesAreAlignedApartAndEndWithTheBlock)
+{
+    for (const std::size_t floats : { std::size_t { 1 }, std::size_t { 1000 }, std::size_t { 600000 } })
+    {
+        const auto slice = HistoryArena::sliceFloats (floats);
+        EXPECT_GE (slice, floats);
+        EXPECT_EQ (slice % 16, 0u);
+
+        HistoryArena arena (3 * slice);
+        float* slices[3] {};
+        for (auto& s : slices)
+        {
+            s = arena.take (floats);
+            ASSERT_NE (s, nullptr) << floats;
+            EXPECT_EQ (reinterpret_cast<std::uintptr_t> (s) % 64, 0u) << floats;
+            std::fill (s, s + floats, (float) (&s - slices));
+        }
+        EXPECT_EQ (slices[1] - slices[0], (std::ptrdiff_t) slice);
+        EXPECT_EQ (slices[2] - slices[1], (std::ptrdiff_t) slice);
+        EXPECT_EQ (slices[0][floats - 1], 0.0f);
+        EXPECT_EQ (slices[1][0], 1.0f);
+        EXPECT_EQ (arena.take (1), nullptr) << floats;
+    }
+
+    HistoryArena empty (0);
+    EXPECT_EQ (empty.take (1), nullptr);
 }
 
 TEST (WaveNetCPU, AnEngineRunsNoMoreThanItWasPreparedFor)
