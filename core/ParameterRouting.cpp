@@ -239,35 +239,42 @@ void VantrelProcessor::parameterChanged (const juce::String& id, float v)
     }
     else if (id == ids::presetAB)
     {
-        // An arriving state brings its own slot; it never switches to another one.
-        if (applyingState.load() || deferToMessageThread (Pending::presetAB))
-            return;
-        if (on != activeAbSlot)
+        // A switch replaces the whole tree under the state lock, which a restore on another thread may hold
+        // while it waits for this parameter's listener lock, held around this call: the switch runs from the
+        // deferred update, also when the change comes on the message thread. It compares the slots with the
+        // parameter then, so a restore in between leaves nothing to switch.
+        if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        {
+            pendingUpdates.fetch_or (Pending::presetAB);
+            triggerAsyncUpdate();
+        }
+        else if (on != activeAbSlot)
+        {
             switchAbSlot (on);
+        }
     }
 }
 
 void VantrelProcessor::handleAsyncUpdate()
 {
-    const int bits = pendingUpdates.exchange (0);
-    if (bits == 0)
-        return;
-
-    // A state being applied on another thread decides the slot and the clipper drive itself.
-    if ((bits & Pending::presetAB) != 0 && ! applyingState.load())
     {
-        const bool toB = rawValue (ids::presetAB) > 0.5f;
-        if (toB != activeAbSlot)
-            switchAbSlot (toB);
-    }
+        // After a restore, preset or switch on another thread, never in the middle of one: the work reads the
+        // values that whole state left.
+        const juce::ScopedLock lock (stateLock);
 
-    if ((bits & Pending::unityToClip) != 0 && rawValue (ids::unityToClip) > 0.5f && ! applyingState.load())
-        followUnityToClip();
+        const int bits = pendingUpdates.exchange (0);
+        if (bits == 0)
+            return;
 
-    if ((bits & Pending::latency) != 0)
-        reportLatency();
+        if ((bits & Pending::presetAB) != 0)
+            followPresetAbParameter();
 
-    {
+        if ((bits & Pending::unityToClip) != 0 && rawValue (ids::unityToClip) > 0.5f)
+            followUnityToClip();
+
+        if ((bits & Pending::latency) != 0)
+            reportLatency();
+
         const EQEngine::ChangeScope oneChange (eqEngine); // the audio thread takes the whole update over together
 
         if ((bits & Pending::eqVersion) != 0)

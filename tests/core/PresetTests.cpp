@@ -278,6 +278,7 @@ TEST_F (Presets, AbSlotsSwitchAndCopy)
     setRaw (p, "lfGain", -9.0f);
     setRaw (p, "oversample", 1.0f); // kept across switches
     setRaw (p, "presetAB", 0.0f);   // as host automation of the switch would
+    testsupport::runDeferredWork (p);
     EXPECT_FALSE (p.activeAbSlot);
     EXPECT_NEAR (p.rawValue ("lfGain"), 3.0f, 1e-4);
     EXPECT_EQ (p.rawValue ("oversample"), 1.0f);

@@ -102,6 +102,7 @@ TEST (StateChunk, EverythingComesBackInAFreshInstance)
     VantrelProcessor source;
     setRaw (source, "lfGain", 4.5f);
     setRaw (source, "presetAB", 1.0f); // first visit of B: A keeps lfGain 4.5
+    testsupport::runDeferredWork (source);
     setRaw (source, "lfGain", -7.0f);
     setRaw (source, "mode", 1.0f);
     source.abSlots[0].presetName = "Warm Vox";
@@ -238,6 +239,7 @@ TEST (StateChunk, SeededFuzzNeverCrashesOrLeavesANonFiniteParameter)
 {
     VantrelProcessor source;
     setRaw (source, "presetAB", 1.0f);
+    testsupport::runDeferredWork (source);
     const auto valid = saveState (source);
     const auto validXml = chunkXml (valid)->toString();
 
@@ -341,6 +343,7 @@ TEST (StateChunk, EveryCutPointRestoresEverythingOrChangesNothing)
     VantrelProcessor source;
     setRaw (source, "lfGain", 4.0f);
     setRaw (source, "presetAB", 1.0f);
+    testsupport::runDeferredWork (source);
     setRaw (source, "lfGain", -8.0f);
     source.abSlots[0].presetName = "Kick";
     const auto chunk = saveState (source);

@@ -171,6 +171,7 @@ TEST_F (StateRoundTrip, RandomFullStatesComeBackExactlyThroughAnAbSwitchAndBack)
 
         // Back as the host's automation of the switch would do it, then forth with the toggle.
         setRaw (p, "presetAB", startOnB ? 1.0f : 0.0f);
+        testsupport::runDeferredWork (p);
         auto kept = valuesOf (p);
         expectValues (p, first, &kept, "back");
 

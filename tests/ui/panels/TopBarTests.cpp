@@ -142,6 +142,7 @@ TEST_F (TopBarTest, HostAutomationOfTheSlotKeepsDisplayAndSlotInStep)
             if (order == Order::messageThread)
             {
                 hostSet ("presetAB", slot);
+                controltest::runMessages (50); // the switch runs from the processor's deferred update
                 return;
             }
 
