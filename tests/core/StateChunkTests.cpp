@@ -6,8 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <random>
 #include <thread>
+
+#if JUCE_LINUX || JUCE_MAC
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 using klv2850::VantrelProcessor;
 
@@ -86,6 +93,68 @@ juce::MemoryBlock chunkFromText (const juce::String& text)
     out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
     out.writeByte (0);
     return out.getMemoryBlock();
+}
+
+/** Bytes placed at the very end of readable memory: the page after them cannot be read, so reading one
+    byte past them fails at once, in any build. */
+class BytesBeforeAGuardPage
+{
+public:
+    explicit BytesBeforeAGuardPage (const juce::MemoryBlock& bytes)
+    {
+#if JUCE_LINUX || JUCE_MAC
+        const auto page = (size_t) sysconf (_SC_PAGESIZE);
+        const auto pages = (bytes.getSize() + page - 1) / page + 1;
+        length = pages * page;
+        auto* mapped = mmap (nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        base = static_cast<char*> (mapped);
+        mprotect (base + length - page, page, PROT_NONE);
+        start = base + length - page - bytes.getSize();
+#else
+        copy = bytes;
+        start = static_cast<char*> (copy.getData());
+#endif
+        std::memcpy (start, bytes.getData(), bytes.getSize());
+    }
+
+    ~BytesBeforeAGuardPage()
+    {
+#if JUCE_LINUX || JUCE_MAC
+        munmap (base, length);
+#endif
+    }
+
+    const char* data() const { return start; }
+
+private:
+    char* base = nullptr;
+    char* start = nullptr;
+    size_t length = 0;
+    juce::MemoryBlock copy;
+};
+
+/** The component state the framework's VST3 wrapper writes: the chunk, an empty 64-bit field, the size of
+    its private data (none, for a processor with its own bypass parameter) and its closing mark. */
+juce::MemoryBlock vst3ComponentState (const juce::MemoryBlock& chunk, juce::uint64 privateDataSize)
+{
+    juce::MemoryOutputStream out;
+    out.write (chunk.getData(), chunk.getSize());
+    out.writeInt64 (0);
+    out.writeInt64 ((juce::int64) privateDataSize);
+    out << "JUCEPrivateData";
+    return out.getMemoryBlock();
+}
+
+/** The size the wrapper hands the processor for a component state: what it subtracts from the whole, with
+    its unchecked 64-bit arithmetic. */
+int sizeTheVst3WrapperHandsOver (const juce::MemoryBlock& state)
+{
+    juce::uint64 privateDataSize;
+    std::memcpy (&privateDataSize, static_cast<const char*> (state.getData()) + state.getSize() - 15 - 8, 8);
+    auto size = (juce::uint64) state.getSize();
+    size -= privateDataSize + 15 + sizeof (juce::uint64);
+    size -= sizeof (juce::uint64);
+    return static_cast<int> (size);
 }
 
 /** A parameter tree whose one real parameter sits beside elements nested `depth` deep. */
@@ -453,4 +522,54 @@ TEST (StateChunk, ForeignSlotElementsNeverReachTheLiveState)
     EXPECT_NEAR (reopened.rawValue ("lfGain"), 9.0f, 1e-4);
     reopened.switchAbSlot (false);
     EXPECT_NEAR (reopened.rawValue ("lfGain"), 4.0f, 1e-4);
+}
+
+// The wrapper works out the chunk's size from a 64-bit private-data size at the end of the component state
+// without checking it: a forged one hands the processor a size beyond the data, here with the chunk's own
+// length field agreeing. The processor reads nothing past the data (the page after it cannot be read) and
+// changes nothing.
+TEST (StateChunk, AForgedSizeFromTheVst3WrapperNeverReadsPastTheData)
+{
+    VantrelProcessor source;
+    setRaw (source, "lfGain", 4.0f);
+    const auto chunk = saveState (source);
+
+    // The wrapper as it hands over a genuine state.
+    {
+        const auto state = vst3ComponentState (chunk, 0);
+        ASSERT_EQ (sizeTheVst3WrapperHandsOver (state), (int) chunk.getSize());
+        const BytesBeforeAGuardPage bytes (state);
+        VantrelProcessor target;
+        target.setStateInformation (bytes.data(), sizeTheVst3WrapperHandsOver (state));
+        EXPECT_EQ (target.rawValue ("lfGain"), 4.0f);
+    }
+
+    for (const bool withoutAnyZeroByte : { false, true })
+    {
+        for (const juce::uint64 extra : { 64ull, 100000ull, 10000000ull })
+        {
+            SCOPED_TRACE (testing::Message() << extra << " bytes more" << (withoutAnyZeroByte ? ", no zero byte" : ""));
+
+            // The length field claims the text runs to the end of the forged size, less its closing zero.
+            auto forgedChunk = chunk;
+            const auto forgedLength = (juce::uint32) (chunk.getSize() + extra - 9);
+            forgedChunk.copyFrom (&forgedLength, 4, 4);
+            if (withoutAnyZeroByte)
+                static_cast<char*> (forgedChunk.getData())[forgedChunk.getSize() - 1] = ' ';
+
+            auto state = vst3ComponentState (forgedChunk, (juce::uint64) 0 - extra);
+            if (withoutAnyZeroByte)
+                std::memset (static_cast<char*> (state.getData()) + chunk.getSize(), ' ', 8);
+            ASSERT_EQ (sizeTheVst3WrapperHandsOver (state), (int) (chunk.getSize() + extra));
+
+            VantrelProcessor target;
+            setRaw (target, "lfGain", -2.0f);
+            const auto before = observe (target);
+            const BytesBeforeAGuardPage bytes (state);
+            target.setStateInformation (bytes.data(), sizeTheVst3WrapperHandsOver (state));
+
+            EXPECT_TRUE (observe (target).sameStateAs (before));
+            EXPECT_EQ (target.stateGeneration.load(), before.generation);
+        }
+    }
 }
