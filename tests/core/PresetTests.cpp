@@ -95,6 +95,26 @@ TEST_F (Presets, LoadingAPresetKeepsTheSoundIndependentParameters)
     EXPECT_EQ (p.stateGeneration.load(), generation + 1);
     EXPECT_TRUE (p.resetRequested.load());
 
+    // A preset naming a kept parameter twice never moves it, not even for a moment the host would record.
+    auto twice = juce::parseXML (file);
+    ASSERT_NE (twice, nullptr);
+    auto* bypassAgain = twice->createNewChildElement ("PARAM");
+    bypassAgain->setAttribute ("id", "bypass");
+    bypassAgain->setAttribute ("value", 0.0);
+    ASSERT_TRUE (twice->writeTo (file));
+    struct ChangeCounter final : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override { ++changes; }
+        void parameterGestureChanged (int, bool) override {}
+        int changes = 0;
+    } bypassChanges;
+    auto* bypass = p.parameters.getParameter ("bypass");
+    bypass->addListener (&bypassChanges);
+    ASSERT_TRUE (p.applyPresetXml (file, false));
+    bypass->removeListener (&bypassChanges);
+    EXPECT_EQ (p.rawValue ("bypass"), 1.0f);
+    EXPECT_EQ (bypassChanges.changes, 0);
+
     // Not a preset: nothing happens.
     const auto junk = klv2850::getPresetsFolder().getChildFile ("junk.mqpd");
     junk.replaceWithText ("<Other/>");

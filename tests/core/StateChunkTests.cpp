@@ -573,3 +573,78 @@ TEST (StateChunk, AForgedSizeFromTheVst3WrapperNeverReadsPastTheData)
         }
     }
 }
+
+// Whatever a restore accepts, the next save holds exactly what it applied: restoring that save into a fresh
+// instance gives the same 57 values. An element that names an attribute twice (which the parser keeps, a
+// value tree then reading the first and saving the last) makes the whole chunk refused; a parameter named by
+// two elements is taken from the last, as the parameter tree applies it.
+TEST (StateChunk, TheSaveAfterAnyAcceptedRestoreRestoresTheSameValues)
+{
+    VantrelProcessor source;
+    for (const auto& [id, value] : { std::pair { "hpfStep", 5.0f },
+                                     { "lmfFreqB", 1000.0f },
+                                     { "hmfQB", 3.5f },
+                                     { "lfGain", 4.0f },
+                                     { "inputTrim", -3.0f },
+                                     { "hmfGain", 2.0f } })
+        setRaw (source, id, value);
+    const auto savedText = chunkXml (saveState (source))->toString (juce::XmlElement::TextFormat().singleLine());
+
+    const auto replaceFirst = [&] (const juce::String& what, const juce::String& with)
+    {
+        const int at = savedText.indexOf (what);
+        EXPECT_GE (at, 0) << what;
+        return savedText.substring (0, at) + with + savedText.substring (at + what.length());
+    };
+    const auto replaceLast = [&] (const juce::String& what, const juce::String& with)
+    {
+        const int at = savedText.lastIndexOf (what);
+        EXPECT_GE (at, 0) << what;
+        return savedText.substring (0, at) + with + savedText.substring (at + what.length());
+    };
+
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { "as saved", savedText, true },
+        { "two ids", replaceFirst ("id=\"hpfStep\"", "id=\"hpfStep\" id=\"lfGain\""), false },
+        { "two values", replaceFirst ("id=\"lmfFreqB\"", "id=\"lmfFreqB\" value=\"50\""), false },
+        { "an id and a binary id", replaceFirst ("id=\"hmfQB\"", "id=\"hmfQB\" base64:id=\"bGZHYWlu\""), false },
+        { "a root attribute twice", replaceFirst ("<Parameters ", "<Parameters uiScalePercent=\"75\" "), false },
+        { "two values in a slot", replaceLast ("id=\"lfGain\"", "id=\"lfGain\" value=\"-9\""), false },
+        { "a parameter named by two elements",
+          replaceFirst ("<abSlotA>",
+                        "<PARAM id=\"lfGain\" value=\"-6\"/><PARAM id=\"hpfStep\" value=\"40\"/><abSlotA>"),
+          true },
+        { "a value that is no number", replaceFirst ("id=\"hmfGain\" value=\"2.0\"", "id=\"hmfGain\" value=\"loud\""),
+          true },
+        { "a value far out of range",
+          replaceFirst ("id=\"inputTrim\" value=\"-3.0\"", "id=\"inputTrim\" value=\"1e9\""), true },
+        { "a parameter without a value", replaceFirst ("id=\"lfGain\" value=\"4.0\"", "id=\"lfGain\""), true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VantrelProcessor first;
+        setRaw (first, "lmfGain", -4.0f);
+        const auto before = parameterValues (first);
+        const int generation = first.stateGeneration.load();
+
+        restore (first, chunkFromText (c.text));
+        testsupport::runDeferredWork (first);
+        const auto applied = parameterValues (first);
+        EXPECT_EQ (first.stateGeneration.load() != generation, c.accepted);
+        if (! c.accepted)
+            EXPECT_EQ (applied, before) << "refused chunks change nothing";
+
+        VantrelProcessor second;
+        restore (second, saveState (first));
+        testsupport::runDeferredWork (second);
+        EXPECT_EQ (parameterValues (second), applied);
+    }
+}
