@@ -640,7 +640,9 @@ TEST (StateChunk, TheSaveAfterAnyAcceptedRestoreRestoresTheSameValues)
         const auto applied = parameterValues (first);
         EXPECT_EQ (first.stateGeneration.load() != generation, c.accepted);
         if (! c.accepted)
+        {
             EXPECT_EQ (applied, before) << "refused chunks change nothing";
+        }
 
         VantrelProcessor second;
         restore (second, saveState (first));
