@@ -38,8 +38,7 @@ const std::vector<juce::String>& factoryResetKeptParameterIds()
 
 void VantrelProcessor::loadUserDefaultPreset()
 {
-    currentPresetId = 1000;
-    abSlots[activeAbSlot ? 1 : 0].presetId = 1000;
+    setCurrentPreset (1000, {});
 
     const auto file = getUserDefaultPresetFile();
     if (file.existsAsFile())
@@ -69,6 +68,7 @@ bool VantrelProcessor::applyPresetXml (const juce::File& file, bool isUserDefaul
     if (xml == nullptr)
         return false;
 
+    const juce::ScopedLock lock (stateLock);
     const auto kept = recordParameters (isUserDefault ? userDefaultKeptParameterIds() : presetKeptParameterIds());
     auto tree = sanitisedParameterTree (juce::ValueTree::fromXml (*xml));
     if (! tree.isValid())
@@ -95,6 +95,7 @@ bool VantrelProcessor::applyPresetXml (const juce::File& file, bool isUserDefaul
 
 void VantrelProcessor::applyParameterPreset (const std::vector<std::pair<juce::String, float>>& pairs)
 {
+    const juce::ScopedLock lock (stateLock);
     ++stateGeneration;
 
     const auto& kept = factoryResetKeptParameterIds();
