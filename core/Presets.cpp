@@ -1,6 +1,7 @@
 // Preset files, the User Default applied to every new instance, and Factory Default.
 #include "core/ParameterIds.h"
 #include "core/PresetFiles.h"
+#include "core/RegularFileRead.h"
 #include "core/StateSanitising.h"
 #include "core/UiSettingsKeys.h"
 #include "core/VantrelProcessor.h"
@@ -40,8 +41,10 @@ void VantrelProcessor::loadUserDefaultPreset()
 {
     setCurrentPreset (1000, {});
 
+    // Whatever is at the path other than a readable preset (a folder, a FIFO, a device, a huge or damaged file)
+    // leaves the factory values and is not written over.
     const auto file = getUserDefaultPresetFile();
-    if (file.existsAsFile())
+    if (anythingExistsAt (file))
         applyPresetXml (file, true);
     else
         saveUserDefaultPreset (false);

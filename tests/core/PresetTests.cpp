@@ -5,6 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
+
+#if ! JUCE_WINDOWS
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using klv2850::VantrelProcessor;
 
@@ -488,3 +495,78 @@ TEST_F (Presets, CopyingIntoTheActiveSlotIsOneChangeWithoutSlotEdits)
     EXPECT_EQ (p.abSlots[1].presetName, "Snare");
     EXPECT_TRUE (p.resetRequested.load());
 }
+
+#if ! JUCE_WINDOWS
+// The User Default is read by every new instance. Whatever sits at its path that is not a small regular file
+// is a bad preset: the instance starts at once with the factory values and leaves the path as it found it.
+TEST_F (Presets, AUserDefaultThatIsNoSmallRegularFileNeverHoldsUpAnInstance)
+{
+    const auto file = klv2850::getUserDefaultPresetFile();
+    const auto path = file.getFullPathName().toStdString();
+
+    const auto writeLargePreset = [&]
+    {
+        // A preset that parses, 30 MB long.
+        juce::FileOutputStream out (file);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Parameters>";
+        const juce::String param ("<PARAM id=\"lfGain\" value=\"3.0\"/>");
+        for (int written = 0; written < 30 * 1024 * 1024; written += param.length())
+            out << param;
+        out << "</Parameters>";
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> make;
+        mode_t type; ///< what lstat finds at the path afterwards
+    };
+    const Case cases[] = {
+        { "FIFO", [&] { ASSERT_EQ (mkfifo (path.c_str(), 0600), 0); }, S_IFIFO },
+        { "link to /dev/zero", [&] { ASSERT_EQ (symlink ("/dev/zero", path.c_str()), 0); }, S_IFLNK },
+        { "link to nowhere", [&] { ASSERT_EQ (symlink ("/nonexistent/User Default.mqpd", path.c_str()), 0); },
+          S_IFLNK },
+        { "folder", [&] { ASSERT_TRUE (file.createDirectory()); }, S_IFDIR },
+        { "30 MB file", writeLargePreset, S_IFREG },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        klv2850::getPresetsFolder().deleteRecursively();
+        ASSERT_TRUE (klv2850::getPresetsFolder().createDirectory());
+        c.make();
+
+        // Should an instance wait on the FIFO after all, a writer that comes and goes ends the wait.
+        std::atomic<bool> constructed { false };
+        std::thread rescue (
+            [&]
+            {
+                for (int i = 0; i < 100 && ! constructed; ++i)
+                    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+                if (! constructed && c.type == S_IFIFO)
+                    if (const int writer = ::open (path.c_str(), O_WRONLY | O_NONBLOCK); writer >= 0)
+                        ::close (writer);
+            });
+
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        {
+            VantrelProcessor p;
+            constructed = true;
+            EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+
+            for (auto* parameter : p.getParameters())
+                EXPECT_EQ (parameter->getValue(), parameter->getDefaultValue()) << parameter->getName (100);
+            EXPECT_EQ (p.currentPresetId, 1000);
+        }
+        rescue.join();
+
+        struct stat info
+        {
+        };
+        ASSERT_EQ (lstat (path.c_str(), &info), 0);
+        EXPECT_EQ (info.st_mode & S_IFMT, c.type) << "nothing is written over it";
+    }
+    klv2850::getPresetsFolder().deleteRecursively();
+}
+#endif
