@@ -59,11 +59,8 @@ TYPED_TEST (BoundInput, HoldsHugeSamplesAtTheBoundAndSilencesNonFiniteOnes)
 
             EXPECT_EQ (std::memcmp (&block[(size_t) position], &c.out, sizeof (Sample)), 0) << block[(size_t) position];
             EXPECT_EQ (changed, std::memcmp (&c.in, &c.out, sizeof (Sample)) != 0);
-            for (size_t i = 0; i < block.size(); ++i)
-            {
-                if ((int) i != position)
-                    EXPECT_EQ (block[i], Sample (0.25));
-            }
+            block.erase (block.begin() + position);
+            EXPECT_EQ (block, std::vector<Sample> (16, Sample (0.25))) << "the samples around it";
         }
     }
 }
