@@ -257,12 +257,14 @@ void VantrelProcessor::parameterChanged (const juce::String& id, float v)
 
 void VantrelProcessor::handleAsyncUpdate()
 {
+    int bits = 0;
+
     {
         // After a restore, preset or switch on another thread, never in the middle of one: the work reads the
         // values that whole state left.
         const juce::ScopedLock lock (stateLock);
 
-        const int bits = pendingUpdates.exchange (0);
+        bits = pendingUpdates.exchange (0);
         if (bits == 0)
             return;
 
@@ -271,9 +273,6 @@ void VantrelProcessor::handleAsyncUpdate()
 
         if ((bits & Pending::unityToClip) != 0 && rawValue (ids::unityToClip) > 0.5f)
             followUnityToClip();
-
-        if ((bits & Pending::latency) != 0)
-            reportLatency();
 
         const EQEngine::ChangeScope oneChange (eqEngine); // the audio thread takes the whole update over together
 
@@ -295,6 +294,10 @@ void VantrelProcessor::handleAsyncUpdate()
         if ((bits & Pending::channelEnables) != 0)
             applyChannelEnables();
     }
+
+    // The host hears of a new latency outside the lock: it may answer by stopping or restarting processing.
+    if ((bits & Pending::latency) != 0)
+        reportLatency();
 
     if (onDeferredChangesApplied)
         onDeferredChangesApplied();

@@ -113,9 +113,10 @@ int stressRounds (int byDefault)
 
 enum class Race
 {
-    pendingHostSwitch, ///< the host's switch was asked for before the restore began, the message loop runs beside it
-    hostAutomation,    ///< the host automates the switch on its own thread while the restore runs
-    editorToggle,      ///< the editor's toggle switches on the message thread while the restore runs
+    pendingHostSwitch,   ///< the host's switch was asked for before the restore began, the message loop runs beside it
+    hostAutomation,      ///< the host automates the switch on its own thread while the restore runs
+    editorToggle,        ///< the editor's toggle switches on the message thread while the restore runs
+    hostOnMessageThread, ///< the host automates the switch on the message thread while the restore runs
 };
 } // namespace
 
@@ -124,12 +125,12 @@ TEST (StateConcurrency, RestoresAndSlotSwitchesNeverInterleave)
     const auto states = makeTwoSlotStates();
     VantrelProcessor p;
     std::mt19937 random (2028);
-    const int rounds = stressRounds (150);
+    const int rounds = stressRounds (120);
 
     for (int round = 0; round < rounds; ++round)
     {
         const auto& state = states[(size_t) round % 2];
-        const auto race = (Race) (round / 2 % 3);
+        const auto race = (Race) (round / 2 % 4);
         SCOPED_TRACE (testing::Message() << "round " << round << ", race " << (int) race);
         const bool requested = random() % 2 != 0;
 
@@ -161,6 +162,8 @@ TEST (StateConcurrency, RestoresAndSlotSwitchesNeverInterleave)
         {
             if (race == Race::editorToggle)
                 p.switchAbSlot (! p.activeAbSlot.load());
+            if (race == Race::hostOnMessageThread)
+                setRaw (p, "presetAB", (step + (int) requested) % 2 == 0 ? 0.0f : 1.0f);
             juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
         }
 
