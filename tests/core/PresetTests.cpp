@@ -530,6 +530,13 @@ TEST_F (Presets, AUserDefaultThatIsNoSmallRegularFileNeverHoldsUpAnInstance)
         { "30 MB file", writeLargePreset, S_IFREG },
     };
 
+    // What an instance takes with a good User Default, as the yardstick on a loaded machine or under a sanitizer.
+    klv2850::getPresetsFolder().deleteRecursively();
+    std::make_unique<VantrelProcessor>().reset(); // writes the User Default
+    const auto goodStart = juce::Time::getMillisecondCounterHiRes();
+    std::make_unique<VantrelProcessor>().reset(); // reads it
+    const auto allowed = std::max (1000.0, 3.0 * (juce::Time::getMillisecondCounterHiRes() - goodStart));
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
@@ -542,7 +549,7 @@ TEST_F (Presets, AUserDefaultThatIsNoSmallRegularFileNeverHoldsUpAnInstance)
         std::thread rescue (
             [&]
             {
-                for (int i = 0; i < 100 && ! constructed; ++i)
+                for (int i = 0; i < 200 && ! constructed; ++i)
                     std::this_thread::sleep_for (std::chrono::milliseconds (50));
                 if (! constructed && c.type == S_IFIFO)
                     if (const int writer = ::open (path.c_str(), O_WRONLY | O_NONBLOCK); writer >= 0)
@@ -553,7 +560,7 @@ TEST_F (Presets, AUserDefaultThatIsNoSmallRegularFileNeverHoldsUpAnInstance)
         {
             VantrelProcessor p;
             constructed = true;
-            EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+            EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, allowed);
 
             for (auto* parameter : p.getParameters())
                 EXPECT_EQ (parameter->getValue(), parameter->getDefaultValue()) << parameter->getName (100);

@@ -2,6 +2,7 @@
 #include "core/PresetFiles.h"
 #include "core/VantrelProcessor.h"
 #include "support/ParameterSetters.h"
+#include "support/ProcessorState.h"
 #include "support/SmallStackThread.h"
 
 #include <gtest/gtest.h>
@@ -20,14 +21,9 @@ using klv2850::VantrelProcessor;
 
 namespace
 {
+using testsupport::parameterValuesOf;
+using testsupport::savedState;
 using testsupport::setRaw;
-
-juce::MemoryBlock saveState (VantrelProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
 
 void restore (VantrelProcessor& p, const juce::MemoryBlock& block)
 {
@@ -44,15 +40,6 @@ juce::MemoryBlock toChunk (const juce::XmlElement& xml)
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary (xml, block);
     return block;
-}
-
-/** Every parameter's normalised value, for comparing whole states. */
-std::vector<float> parameterValues (VantrelProcessor& p)
-{
-    std::vector<float> values;
-    for (auto* parameter : p.getParameters())
-        values.push_back (parameter->getValue());
-    return values;
 }
 
 /** The parameter values a slot snapshot holds, by ID. */
@@ -80,7 +67,7 @@ struct Observed
 
 Observed observe (VantrelProcessor& p)
 {
-    return { parameterValues (p), slotValues (p.abSlots[0].snapshot), slotValues (p.abSlots[1].snapshot),
+    return { parameterValuesOf (p), slotValues (p.abSlots[0].snapshot), slotValues (p.abSlots[1].snapshot),
              p.activeAbSlot.load(), p.stateGeneration.load() };
 }
 
@@ -187,12 +174,12 @@ TEST (StateChunk, EverythingComesBackInAFreshInstance)
     source.muteFlags.bandGainMuted[3] = true;
     source.muteFlags.hpfMuted[1] = true;
 
-    const auto chunk = saveState (source);
+    const auto chunk = savedState (source);
     VantrelProcessor target;
     const int generation = target.stateGeneration.load();
     restore (target, chunk);
 
-    EXPECT_EQ (parameterValues (target), parameterValues (source));
+    EXPECT_EQ (parameterValuesOf (target), parameterValuesOf (source));
     EXPECT_TRUE (target.activeAbSlot);
     EXPECT_EQ (target.uiSettings.uiScalePercent.load(), 150);
     EXPECT_EQ (target.uiSettings.uiDbScale.load(), 6);
@@ -218,7 +205,7 @@ TEST (StateChunk, SavingDoesNotTouchTheLiveTreeAndIsRepeatable)
 {
     VantrelProcessor p;
     setRaw (p, "hmfGain", 3.0f);
-    EXPECT_EQ (saveState (p), saveState (p));
+    EXPECT_EQ (savedState (p), savedState (p));
     EXPECT_FALSE (p.parameters.state.hasProperty ("muteFlags"));
     EXPECT_FALSE (p.parameters.state.getChildWithName ("abSlotA").isValid());
 }
@@ -226,7 +213,7 @@ TEST (StateChunk, SavingDoesNotTouchTheLiveTreeAndIsRepeatable)
 TEST (StateChunk, MissingSlotBAndMuteBitsFollowTheRules)
 {
     VantrelProcessor fresh;
-    auto xml = chunkXml (saveState (fresh));
+    auto xml = chunkXml (savedState (fresh));
     ASSERT_NE (xml, nullptr);
     EXPECT_NE (xml->getChildByName ("abSlotA"), nullptr);
     EXPECT_EQ (xml->getChildByName ("abSlotB"), nullptr);
@@ -244,7 +231,7 @@ TEST (StateChunk, MissingSlotBAndMuteBitsFollowTheRules)
 TEST (StateChunk, DamagedValuesNeverReachTheChain)
 {
     VantrelProcessor source;
-    auto xml = chunkXml (saveState (source));
+    auto xml = chunkXml (savedState (source));
     ASSERT_NE (xml, nullptr);
     for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
     {
@@ -288,19 +275,19 @@ TEST (StateChunk, ForeignTruncatedAndRandomChunksChangeNothing)
 {
     VantrelProcessor p;
     setRaw (p, "lmfGain", 5.0f);
-    const auto before = parameterValues (p);
+    const auto before = parameterValuesOf (p);
     const auto generation = p.stateGeneration.load();
 
     juce::XmlElement foreign ("PluginState");
     foreign.createNewChildElement ("PARAM")->setAttribute ("id", "lmfGain");
     restore (p, toChunk (foreign));
 
-    const auto valid = saveState (p);
+    const auto valid = savedState (p);
     juce::MemoryBlock truncated (valid.getData(), valid.getSize() / 2);
     restore (p, truncated);
     p.setStateInformation (nullptr, 0);
 
-    EXPECT_EQ (parameterValues (p), before);
+    EXPECT_EQ (parameterValuesOf (p), before);
     EXPECT_EQ (p.stateGeneration.load(), generation);
 }
 
@@ -309,7 +296,7 @@ TEST (StateChunk, SeededFuzzNeverCrashesOrLeavesANonFiniteParameter)
     VantrelProcessor source;
     setRaw (source, "presetAB", 1.0f);
     testsupport::runDeferredWork (source);
-    const auto valid = saveState (source);
+    const auto valid = savedState (source);
     const auto validXml = chunkXml (valid)->toString();
 
     std::mt19937 random (424242);
@@ -362,7 +349,7 @@ TEST (StateChunk, RestoredMuteFlagsTakeEffectAlsoWhereTheControlKeepsItsValue)
     setRaw (p, "lmfGain", 12.0f);
     p.muteFlags.clipperDriveMuted = true;
     p.muteFlags.analogExpansionMuted = true;
-    const auto mutedChunk = saveState (p);
+    const auto mutedChunk = savedState (p);
 
     const float frequencies[] = { 100.0f, 300.0f, 1000.0f, 3000.0f };
     auto channelDifferenceDb = [&]
@@ -393,7 +380,7 @@ TEST (StateChunk, ARestoreOffTheMessageThreadDesignsInTheRestoredVoicingAtOnce)
     setRaw (source, "eqVersion", 3.0f);
     setRaw (source, "lmfGain", 12.0f);
     setRaw (source, "lmfQ", 2.0f);
-    const auto chunk = saveState (source);
+    const auto chunk = savedState (source);
 
     VantrelProcessor target;
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
@@ -415,7 +402,7 @@ TEST (StateChunk, EveryCutPointRestoresEverythingOrChangesNothing)
     testsupport::runDeferredWork (source);
     setRaw (source, "lfGain", -8.0f);
     source.abSlots[0].presetName = "Kick";
-    const auto chunk = saveState (source);
+    const auto chunk = savedState (source);
     auto saved = observe (source);
     saved.slotB = slotValues (source.parameters.copyState()); // the active slot is saved from the live state
 
@@ -489,7 +476,7 @@ TEST (StateChunk, ForeignSlotElementsNeverReachTheLiveState)
     setRaw (p, "lfGain", 4.0f);
     p.switchAbSlot (true);
     setRaw (p, "lfGain", 9.0f);
-    auto xml = chunkXml (saveState (p));
+    auto xml = chunkXml (savedState (p));
     ASSERT_NE (xml, nullptr);
 
     // A stray holder in front of the real ones, a second copy of each, and an unknown element.
@@ -514,11 +501,11 @@ TEST (StateChunk, ForeignSlotElementsNeverReachTheLiveState)
         ASSERT_TRUE (child.hasType ("PARAM")) << child.getType().toString();
 
     EXPECT_NEAR (target.rawValue ("lfGain"), 9.0f, 1e-4);
-    const auto again = chunkXml (saveState (target));
+    const auto again = chunkXml (savedState (target));
     EXPECT_EQ (again->getNumChildElements(), 57 + 2) << "the parameters and one holder per slot";
 
     VantrelProcessor reopened;
-    restore (reopened, saveState (target));
+    restore (reopened, savedState (target));
     EXPECT_NEAR (reopened.rawValue ("lfGain"), 9.0f, 1e-4);
     reopened.switchAbSlot (false);
     EXPECT_NEAR (reopened.rawValue ("lfGain"), 4.0f, 1e-4);
@@ -532,7 +519,7 @@ TEST (StateChunk, AForgedSizeFromTheVst3WrapperNeverReadsPastTheData)
 {
     VantrelProcessor source;
     setRaw (source, "lfGain", 4.0f);
-    const auto chunk = saveState (source);
+    const auto chunk = savedState (source);
 
     // The wrapper as it hands over a genuine state.
     {
@@ -588,7 +575,7 @@ TEST (StateChunk, TheSaveAfterAnyAcceptedRestoreRestoresTheSameValues)
                                      { "inputTrim", -3.0f },
                                      { "hmfGain", 2.0f } })
         setRaw (source, id, value);
-    const auto savedText = chunkXml (saveState (source))->toString (juce::XmlElement::TextFormat().singleLine());
+    const auto savedText = chunkXml (savedState (source))->toString (juce::XmlElement::TextFormat().singleLine());
 
     const auto replaceFirst = [&] (const juce::String& what, const juce::String& with)
     {
@@ -632,12 +619,12 @@ TEST (StateChunk, TheSaveAfterAnyAcceptedRestoreRestoresTheSameValues)
         SCOPED_TRACE (c.name);
         VantrelProcessor first;
         setRaw (first, "lmfGain", -4.0f);
-        const auto before = parameterValues (first);
+        const auto before = parameterValuesOf (first);
         const int generation = first.stateGeneration.load();
 
         restore (first, chunkFromText (c.text));
         testsupport::runDeferredWork (first);
-        const auto applied = parameterValues (first);
+        const auto applied = parameterValuesOf (first);
         EXPECT_EQ (first.stateGeneration.load() != generation, c.accepted);
         if (! c.accepted)
         {
@@ -645,8 +632,8 @@ TEST (StateChunk, TheSaveAfterAnyAcceptedRestoreRestoresTheSameValues)
         }
 
         VantrelProcessor second;
-        restore (second, saveState (first));
+        restore (second, savedState (first));
         testsupport::runDeferredWork (second);
-        EXPECT_EQ (parameterValues (second), applied);
+        EXPECT_EQ (parameterValuesOf (second), applied);
     }
 }

@@ -4,6 +4,7 @@
 #include "core/PresetFiles.h"
 #include "core/VantrelProcessor.h"
 #include "support/ParameterSetters.h"
+#include "support/ProcessorState.h"
 
 #include <gtest/gtest.h>
 
@@ -16,22 +17,9 @@ using klv2850::VantrelProcessor;
 
 namespace
 {
+using testsupport::parameterValuesOf;
+using testsupport::savedState;
 using testsupport::setRaw;
-
-std::vector<float> valuesOf (VantrelProcessor& p)
-{
-    std::vector<float> values;
-    for (auto* parameter : p.getParameters())
-        values.push_back (parameter->getValue());
-    return values;
-}
-
-juce::MemoryBlock saveState (VantrelProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
 
 bool isKeptBySwitches (const juce::AudioProcessorParameter& parameter)
 {
@@ -80,14 +68,14 @@ std::vector<TwoSlotState> makeTwoSlotStates()
     juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 
     TwoSlotState onB, onA;
-    onB.slotValues[1] = valuesOf (source);
-    onB.chunk = saveState (source);
+    onB.slotValues[1] = parameterValuesOf (source);
+    onB.chunk = savedState (source);
     onB.savedOnB = true;
 
     source.switchAbSlot (false);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    onA.slotValues[0] = valuesOf (source);
-    onA.chunk = saveState (source);
+    onA.slotValues[0] = parameterValuesOf (source);
+    onA.chunk = savedState (source);
 
     onB.slotValues[0] = onA.slotValues[0];
     onA.slotValues[1] = onB.slotValues[1];
@@ -178,7 +166,8 @@ TEST (StateConcurrency, RestoresAndSlotSwitchesNeverInterleave)
         {
             ASSERT_EQ (onB, state.savedOnB) << "a switch asked for before the restore does not outlive it";
         }
-        ASSERT_EQ (valuesOf (p), state.slotValues[onB ? 1 : 0]) << "the instance holds exactly one restored slot";
+        ASSERT_EQ (parameterValuesOf (p), state.slotValues[onB ? 1 : 0])
+            << "the instance holds exactly one restored slot";
     }
 }
 
@@ -194,13 +183,13 @@ TEST (StateConcurrency, ASaveCompletesASwitchStillWaiting)
 
     std::thread ([&] { setRaw (p, "presetAB", 1.0f); }).join();
     ASSERT_NE (p.pendingUpdates.load(), 0);
-    const auto saved = saveState (p);
+    const auto saved = savedState (p);
 
     VantrelProcessor fresh;
     fresh.setStateInformation (saved.getData(), (int) saved.getSize());
     settle (fresh);
     EXPECT_TRUE (fresh.activeAbSlot);
-    EXPECT_EQ (valuesOf (fresh), states[0].slotValues[1]);
+    EXPECT_EQ (parameterValuesOf (fresh), states[0].slotValues[1]);
     fresh.switchAbSlot (false);
-    EXPECT_EQ (valuesOf (fresh), states[0].slotValues[0]);
+    EXPECT_EQ (parameterValuesOf (fresh), states[0].slotValues[0]);
 }

@@ -406,17 +406,38 @@ TEST (PluginHostAudio, EveryModeProcessesRealAudioCleanly)
     }
 }
 
+namespace
+{
+/** A state file as state-save writes it, with "LF Gain" at 4 dB, and its outer XML (null when it has no
+    component state). */
+struct SavedStateFile
+{
+    juce::MemoryBlock file;
+    std::unique_ptr<juce::XmlElement> xml;
+};
+
+SavedStateFile saveStateWithLfGain (const testsupport::ScratchFolder& scratch)
+{
+    SavedStateFile saved;
+    const auto path = scratch.file ("saved.bin");
+    if (runHost ("state-save", { path.getFullPathName(), "--set", "LF Gain=4" }).exitCode != 0
+        || ! path.loadFileAsData (saved.file))
+        return saved;
+
+    saved.xml = juce::AudioProcessor::getXmlFromBinary (saved.file.getData(), (int) saved.file.getSize());
+    if (saved.xml != nullptr && saved.xml->getChildByName ("IComponent") == nullptr)
+        saved.xml.reset();
+    return saved;
+}
+} // namespace
+
 TEST (PluginHostState, StateFilesWithAbsurdLengthFieldsAreRefused)
 {
     testsupport::ScratchFolder scratch;
-    const auto saved = scratch.file ("saved.bin");
-    ASSERT_EQ (runHost ("state-save", { saved.getFullPathName(), "--set", "LF Gain=4" }).exitCode, 0);
-
-    juce::MemoryBlock valid;
-    ASSERT_TRUE (saved.loadFileAsData (valid));
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (valid.getData(), (int) valid.getSize());
-    ASSERT_NE (xml, nullptr);
-    ASSERT_NE (xml->getChildByName ("IComponent"), nullptr);
+    const auto saved = saveStateWithLfGain (scratch);
+    ASSERT_NE (saved.xml, nullptr);
+    const auto& valid = saved.file;
+    const auto& xml = saved.xml;
 
     auto withWrapperLength = [&] (juce::int32 length)
     {
@@ -492,13 +513,9 @@ TEST (PluginHostState, StateFilesWithAbsurdLengthFieldsAreRefused)
 TEST (PluginHostState, ForgedPrivateDataSizesChangeNothing)
 {
     testsupport::ScratchFolder scratch;
-    const auto saved = scratch.file ("saved.bin");
-    ASSERT_EQ (runHost ("state-save", { saved.getFullPathName(), "--set", "LF Gain=4" }).exitCode, 0);
-
-    juce::MemoryBlock valid;
-    ASSERT_TRUE (saved.loadFileAsData (valid));
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (valid.getData(), (int) valid.getSize());
-    ASSERT_NE (xml, nullptr);
+    const auto saved = saveStateWithLfGain (scratch);
+    ASSERT_NE (saved.xml, nullptr);
+    const auto& xml = saved.xml;
     juce::MemoryBlock component;
     ASSERT_TRUE (component.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText().trim()));
     ASSERT_GT (component.getSize(), 31u);
