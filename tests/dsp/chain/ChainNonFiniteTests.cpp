@@ -150,7 +150,7 @@ TEST (ChainNonFinite, HugeFiniteInputLeavesTheOutputFiniteAndItRecovers)
     };
 
     for (const auto& mode : modes)
-        for (const double rate : { 44100.0, 96000.0 })
+        for (const double rate : { 44100.0, 48000.0, 96000.0 })
             for (const float midSide : { 1.0f, 0.0f })
                 for (const float oversample : { 0.0f, 1.0f, 2.0f })
                     for (const bool doublePrecision : { false, true })
