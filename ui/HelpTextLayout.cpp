@@ -241,14 +241,14 @@ bool canBreakBetween (juce::juce_wchar before, juce::juce_wchar after)
 } // namespace LineBreaking
 
 HelpTextFonts makeHelpTextFonts (juce::Typeface::Ptr primary, juce::Typeface::Ptr fallback, float height,
-                                 float boldStrokeRatio)
+                                 float boldStrokeRatio, float fallbackHeight)
 {
     HelpTextFonts fonts;
     fonts.regular = (primary != nullptr ? juce::Font (primary) : juce::Font()).withHeight (height);
     fonts.hasFallback = fallback != nullptr && fallback != primary;
 
     if (fonts.hasFallback)
-        fonts.fallback = juce::Font (fallback).withHeight (height);
+        fonts.fallback = juce::Font (fallback).withHeight (fallbackHeight > 0.0f ? fallbackHeight : height);
 
     fonts.boldStrokeWidth = EmulatedBold::strokeWidth (height, boldStrokeRatio);
     return fonts;

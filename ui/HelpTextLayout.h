@@ -49,10 +49,11 @@ struct HelpTextFonts
 };
 
 /** Builds the overlay fonts: primary (or the default font when it is null) at height, with the other typeface as the
-    fallback for missing characters, and a bold pen of boldStrokeRatio x height. The framework's layout applies no
-    OpenType substitutions, so ligatures never form and there is nothing to switch off. Message thread. */
+    fallback for missing characters at fallbackHeight (height when 0 or less), and a bold pen of boldStrokeRatio x
+    height. The framework's layout applies no OpenType substitutions, so ligatures never form and there is nothing
+    to switch off. Message thread. */
 HelpTextFonts makeHelpTextFonts (juce::Typeface::Ptr primary, juce::Typeface::Ptr fallback, float height,
-                                 float boldStrokeRatio = EmulatedBold::strokeRatio);
+                                 float boldStrokeRatio = EmulatedBold::strokeRatio, float fallbackHeight = 0.0f);
 
 /** Overlay text broken into lines and turned into glyph outlines, ready to draw at any opacity. */
 struct HelpTextLayout
