@@ -245,6 +245,8 @@ HelpTextFonts makeHelpTextFonts (juce::Typeface::Ptr primary, juce::Typeface::Pt
 {
     HelpTextFonts fonts;
     fonts.regular = (primary != nullptr ? juce::Font (primary) : juce::Font()).withHeight (height);
+    fonts.lineHeight = height;
+    fonts.baseline = fonts.regular.getAscent();
     fonts.hasFallback = fallback != nullptr && fallback != primary;
 
     if (fonts.hasFallback)
@@ -269,7 +271,7 @@ HelpTextLayout layoutHelpText (const std::vector<OverlaySegment>& segments, cons
 {
     HelpTextLayout layout;
     layout.boldStrokeWidth = fonts.boldStrokeWidth;
-    layout.lineHeight = fonts.regular.getHeight();
+    layout.lineHeight = fonts.lineHeight;
     layout.lineSpacing = lineSpacing;
 
     for (const auto& segment : segments)
@@ -282,7 +284,7 @@ HelpTextLayout layoutHelpText (const std::vector<OverlaySegment>& segments, cons
         return layout;
 
     const auto pitch = layout.lineHeight + lineSpacing;
-    const auto ascent = fonts.regular.getAscent();
+    const auto ascent = fonts.baseline;
 
     for (size_t l = 0; l < layout.lines.size(); ++l)
     {

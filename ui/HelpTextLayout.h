@@ -46,6 +46,8 @@ struct HelpTextFonts
     juce::Font fallback; ///< same height; draws characters the regular typeface lacks
     bool hasFallback = false;
     float boldStrokeWidth = 0.0f; ///< pen of the emulated bold, in pixels
+    float lineHeight = 0.0f;      ///< height of a line, in pixels (the regular font's height unless set otherwise)
+    float baseline = 0.0f;        ///< the baseline's distance below a line's top, in pixels
 };
 
 /** Builds the overlay fonts: primary (or the default font when it is null) at height, with the other typeface as the
