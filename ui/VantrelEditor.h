@@ -184,6 +184,8 @@ private:
 
     juce::String makeBackgroundKey() const;
     void paintBackground (juce::Graphics&);
+    /** Draws the cached background where the graphics' clip allows. */
+    void drawBackgroundCache (juce::Graphics&);
     void fillTexturedBand (juce::Graphics&, juce::Rectangle<int> band, juce::Rectangle<int> middle);
     void paintRackingStrips (juce::Graphics&);
 
