@@ -1,10 +1,11 @@
-// Pictures of the whole editor to look at: with help on and a control hovered, in both languages at 825, 1100 and
-// 2200 pixels wide; with the settings menu open on its Window Size entries; with the preset menu open; and the
-// About box. Set VANTREL_GALLERY_DIR to a folder and the pictures are written there as PNG files. The test itself
-// checks that each picture shows what it is meant to show.
+// Pictures of the whole editor to look at: in each fold mode and both languages at 825, 1100 and 2200 pixels wide;
+// with help on and a control hovered; with the settings menu open on its Window Size entries; with the preset menu
+// open; and the About box. Set VANTREL_GALLERY_DIR to a folder and the pictures are written there as PNG files. The
+// test itself checks that each picture shows what it is meant to show.
 #include "EditorTestSupport.h"
 #include "OptionsMenuTestSupport.h"
 #include "core/PresetFiles.h"
+#include "ui/panels/KnobComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,67 @@ int countOrange (const juce::Image& image, juce::Rectangle<int> area)
 
     return count;
 }
+
+/** The knobs the editor shows: visible, with an area, themselves and in every parent below the editor. */
+std::vector<klv2850::KnobComponent*> shownKnobs (juce::Component& editor)
+{
+    std::vector<klv2850::KnobComponent*> knobs;
+    std::vector<juce::Component*> pending (editor.getChildren().begin(), editor.getChildren().end());
+
+    while (! pending.empty())
+    {
+        auto* c = pending.back();
+        pending.pop_back();
+
+        if (! c->isVisible() || c->getBounds().isEmpty())
+            continue;
+
+        if (auto* knob = dynamic_cast<klv2850::KnobComponent*> (c))
+            knobs.push_back (knob);
+
+        for (auto* child : c->getChildren())
+            pending.push_back (child);
+    }
+
+    return knobs;
+}
 } // namespace
+
+// The editor as it opens, in every fold mode and language at the smallest, the base and the largest width: every
+// knob it shows is drawn from its filmstrip (none falls back to the vector knob).
+TEST (EditorGallery, EveryFoldModeInBothLanguagesAtThreeWidths)
+{
+    const std::pair<Fold, const char*> folds[] = { { Fold::curveAndKnobs, "curve_and_knobs" },
+                                                   { Fold::curveOnly, "curve_only" },
+                                                   { Fold::curveHidden, "knobs_only" } };
+
+    for (const auto& [fold, foldName] : folds)
+    {
+        for (const int scale : { 75, 100, 200 })
+        {
+            for (const bool japanese : { false, true })
+            {
+                const auto name =
+                    juce::String ("editor_") + foldName + "_" + juce::String (scale * 11) + (japanese ? "_ja" : "_en");
+                SCOPED_TRACE (name);
+                OpenEditor editor (fold, scale);
+                editor->setLanguage (japanese);
+                tick (*editor, 3);
+
+                const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
+                writePicture (image, name);
+                EXPECT_EQ (image.getWidth(), scale * 11);
+
+                const auto knobs = shownKnobs (*editor);
+                EXPECT_GE (knobs.size(), fold == Fold::curveOnly ? 4u : 14u)
+                    << "the preamplifier's knobs, and the EQ's";
+
+                for (const auto* knob : knobs)
+                    EXPECT_TRUE (knob->getFrameCache().image.isValid()) << knob->getBounds().toString();
+            }
+        }
+    }
+}
 
 TEST (EditorGallery, HelpOverlayInBothLanguagesAtThreeWidths)
 {
