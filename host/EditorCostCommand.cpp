@@ -1,6 +1,8 @@
 // editor-cost: what opening the editor costs a fresh process. The module is loaded and an instance created, the
 // editor is opened and left until its first paint is done, closed and opened again, and then every EQ voicing and
-// input is shown once; the process's CPU time and resident memory are read around each step.
+// input is shown once; the process's CPU time (all threads, user and system) and resident memory are read around
+// each step. A step ends when the message loop has run a slice of 50 ms with next to no CPU time, so the figures
+// include at most a few idle ticks of the editor's timer.
 #include "Commands.h"
 #include "HostedEditor.h"
 #include "HostedPlugin.h"
@@ -113,6 +115,8 @@ int runEditorCost (const CommandLine& command)
     juce::String error;
     nlohmann::json report;
 
+    // Loading the module and creating an instance is counted from the start of the process, as a host that does
+    // nothing else would spend it.
     StepTimer loadTimer;
     auto plugin = loadForEditor (cwd.getChildFile (command.positional[1]), error);
 
@@ -120,8 +124,9 @@ int runEditorCost (const CommandLine& command)
         return fail (error);
 
     const auto load = loadTimer.settle();
-    report["load"] = load.toJson();
-    report["memoryLoaded"] = memoryNow();
+    const auto instanceCpu = ProcessUsage::now().cpuSeconds;
+    report["instance"] = { { "cpuSeconds", instanceCpu }, { "loadWallSeconds", load.wallSeconds } };
+    report["memoryInstance"] = memoryNow();
 
     auto& instance = plugin->getInstance();
 
@@ -136,7 +141,7 @@ int runEditorCost (const CommandLine& command)
 
     const auto firstOpen = openTimer.settle();
     report["firstOpen"] = firstOpen.toJson();
-    report["firstOpenToLoad"] = firstOpen.cpuSeconds / juce::jmax (1.0e-6, load.cpuSeconds);
+    report["firstOpenToInstance"] = firstOpen.cpuSeconds / juce::jmax (1.0e-6, instanceCpu);
     report["editorWidth"] = editor->getWidth();
     report["memoryEditorOpen"] = memoryNow();
 

@@ -5,9 +5,12 @@
 #include "EditorTestSupport.h"
 #include "OptionsMenuTestSupport.h"
 #include "core/PresetFiles.h"
+#include "panels/KnobFrameReference.h"
 #include "ui/panels/KnobComponent.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using editortest::Fold;
 using editortest::HelpProbes;
@@ -81,12 +84,21 @@ std::vector<klv2850::KnobComponent*> shownKnobs (juce::Component& editor)
 } // namespace
 
 // The editor as it opens, in every fold mode and language at the smallest, the base and the largest width: every
-// knob it shows is drawn from its filmstrip (none falls back to the vector knob).
+// knob it shows is drawn from its filmstrip (none falls back to the vector knob), and its frame is exactly the one
+// it showed when it cut its frame out of the framework's full decode of the strip.
 TEST (EditorGallery, EveryFoldModeInBothLanguagesAtThreeWidths)
 {
     const std::pair<Fold, const char*> folds[] = { { Fold::curveAndKnobs, "curve_and_knobs" },
                                                    { Fold::curveOnly, "curve_only" },
                                                    { Fold::curveHidden, "knobs_only" } };
+
+    struct ShownFrame
+    {
+        std::string picture;
+        int frame;
+        juce::Image image;
+    };
+    std::map<std::string, std::vector<ShownFrame>> framesByStrip;
 
     for (const auto& [fold, foldName] : folds)
     {
@@ -110,8 +122,30 @@ TEST (EditorGallery, EveryFoldModeInBothLanguagesAtThreeWidths)
                     << "the preamplifier's knobs, and the EQ's";
 
                 for (const auto* knob : knobs)
-                    EXPECT_TRUE (knob->getFrameCache().image.isValid()) << knob->getBounds().toString();
+                {
+                    const auto& cache = knob->getFrameCache();
+                    ASSERT_TRUE (cache.image.isValid()) << knob->getBounds().toString();
+                    const auto row =
+                        klv2850::KnobImages::filmstripRow (knob->knobSize, knob->gainKnob, knob->colourIndex);
+                    framesByStrip[klv2850::KnobImages::filmstripResourceName (row)].push_back (
+                        { name.toStdString(), cache.frameIndex, cache.image.createCopy() });
+                }
             }
+        }
+    }
+
+    // One full decode per strip at a time (36 MiB each).
+    for (const auto& [resource, shown] : framesByStrip)
+    {
+        const auto full = knobtest::fullDecodeOf (resource.c_str());
+
+        for (const auto& frame : shown)
+        {
+            std::string why;
+            EXPECT_TRUE (testsupport::sameStoredPixels (
+                frame.image,
+                knobtest::frameCutFromStrip (full, frame.frame, frame.image.getWidth(), frame.image.getHeight()), why))
+                << frame.picture << ", " << resource << ", frame " << frame.frame << ": " << why;
         }
     }
 }
