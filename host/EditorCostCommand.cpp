@@ -25,19 +25,24 @@ constexpr int maximumSlices = 600;
 
 double wallSeconds() { return juce::Time::getMillisecondCounterHiRes() * 1.0e-3; }
 
-/** CPU and wall time of one step, from its start until the message loop had nothing more to do for it. */
+/** CPU time, wall time and page faults of one step, from its start until the message loop had nothing more to do
+    for it. */
 struct StepCost
 {
     double cpuSeconds = 0.0, wallSeconds = 0.0;
+    long long pageFaults = 0;
 
-    nlohmann::json toJson() const { return { { "cpuSeconds", cpuSeconds }, { "wallSeconds", wallSeconds } }; }
+    nlohmann::json toJson() const
+    {
+        return { { "cpuSeconds", cpuSeconds }, { "wallSeconds", wallSeconds }, { "pageFaults", pageFaults } };
+    }
 };
 
 class StepTimer
 {
 public:
     StepTimer()
-        : startCpu (ProcessUsage::now().cpuSeconds)
+        : start (ProcessUsage::now())
         , startWall (wallSeconds())
     {
     }
@@ -59,11 +64,13 @@ public:
                 break;
         }
 
-        return { ProcessUsage::now().cpuSeconds - startCpu, busyUntil - startWall };
+        const auto end = ProcessUsage::now();
+        return { end.cpuSeconds - start.cpuSeconds, busyUntil - startWall, end.pageFaults - start.pageFaults };
     }
 
 private:
-    double startCpu, startWall;
+    ProcessUsage start;
+    double startWall;
 };
 
 std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioPluginInstance& instance)
@@ -124,8 +131,11 @@ int runEditorCost (const CommandLine& command)
         return fail (error);
 
     const auto load = loadTimer.settle();
-    const auto instanceCpu = ProcessUsage::now().cpuSeconds;
-    report["instance"] = { { "cpuSeconds", instanceCpu }, { "loadWallSeconds", load.wallSeconds } };
+    const auto instanceUsage = ProcessUsage::now();
+    const auto instanceCpu = instanceUsage.cpuSeconds;
+    report["instance"] = { { "cpuSeconds", instanceCpu },
+                           { "loadWallSeconds", load.wallSeconds },
+                           { "pageFaults", instanceUsage.pageFaults } };
     report["memoryInstance"] = memoryNow();
 
     auto& instance = plugin->getInstance();

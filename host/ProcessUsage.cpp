@@ -32,6 +32,7 @@ ProcessUsage ProcessUsage::now()
     {
         usage.residentBytes = (long long) memory.WorkingSetSize;
         usage.peakResidentBytes = (long long) memory.PeakWorkingSetSize;
+        usage.pageFaults = (long long) memory.PageFaultCount;
     }
 #else
     rusage self {};
@@ -41,6 +42,7 @@ ProcessUsage ProcessUsage::now()
         const auto seconds = [] (const timeval& t) { return (double) t.tv_sec + 1.0e-6 * (double) t.tv_usec; };
         usage.cpuSeconds = seconds (self.ru_utime) + seconds (self.ru_stime);
         usage.peakResidentBytes = (long long) self.ru_maxrss * 1024; // kilobytes on Linux
+        usage.pageFaults = (long long) self.ru_minflt + (long long) self.ru_majflt;
     }
 
     // The second number of statm is the resident size in pages.

@@ -10,6 +10,9 @@ struct ProcessUsage
     /** Resident memory now and its peak since the process started, in bytes; 0 where unknown. */
     long long residentBytes = 0;
     long long peakResidentBytes = 0;
+    /** Pages the process has touched for the first time (or brought back) so far; 0 where unknown. Each costs the
+        kernel a fault, so the number follows the fresh memory a step uses. */
+    long long pageFaults = 0;
 
     static ProcessUsage now();
 };
