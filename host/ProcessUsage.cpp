@@ -1,8 +1,16 @@
 #include "ProcessUsage.h"
 
 #if defined(_WIN32)
-#include <psapi.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
+
+// After windows.h, which it needs.
+#include <psapi.h>
+#if defined(_MSC_VER)
+#pragma comment(lib, "psapi.lib")
+#endif
 #else
 #include <sys/resource.h>
 #include <unistd.h>
