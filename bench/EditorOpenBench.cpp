@@ -2,7 +2,8 @@
 // (`vantrel-host editor-cost`) as a new process on the built module, which loads the module, creates an instance,
 // opens the editor at 1100 pixels wide and lets it paint, opens it again, and shows every EQ voicing, reading
 // its own CPU time (all threads) and resident memory around each step. The time column is the first open's CPU
-// time; the counters give the rest. Needs an X server: without DISPLAY the host is run under xvfb-run.
+// time; the counters give the rest. One process per repetition (--benchmark_repetitions). Needs an X server:
+// without DISPLAY the host is run under xvfb-run.
 #include <benchmark/benchmark.h>
 #include <juce_core/juce_core.h>
 #include <nlohmann/json.hpp>
@@ -78,4 +79,4 @@ void editorFirstOpen (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (editorFirstOpen)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (3);
+BENCHMARK (editorFirstOpen)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (1);
