@@ -1,4 +1,5 @@
 #include "support/CraftedPng.h"
+#include "support/UiEvents.h"
 #include "ui/ResourceCatalogue.h"
 
 #include <gtest/gtest.h>

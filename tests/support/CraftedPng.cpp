@@ -141,36 +141,4 @@ juce::Image frameworkDecode (const void* data, size_t size)
     return juce::SoftwareImageType().convert (juce::ImageFileFormat::loadFrom (data, size));
 }
 
-bool sameStoredPixels (const juce::Image& a, const juce::Image& b, std::string& why)
-{
-    if (a.getFormat() != b.getFormat() || a.getBounds() != b.getBounds())
-    {
-        why = "format or size differs: " + std::to_string ((int) a.getFormat()) + " "
-              + a.getBounds().toString().toStdString() + " against " + std::to_string ((int) b.getFormat()) + " "
-              + b.getBounds().toString().toStdString();
-        return false;
-    }
-
-    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly), pb (b, juce::Image::BitmapData::readOnly);
-    const auto rowBytes = (size_t) (a.getWidth() * pa.pixelStride);
-
-    for (int y = 0; y < a.getHeight(); ++y)
-    {
-        if (std::memcmp (pa.getLinePointer (y), pb.getLinePointer (y), rowBytes) != 0)
-        {
-            for (int x = 0; x < a.getWidth(); ++x)
-            {
-                if (std::memcmp (pa.getPixelPointer (x, y), pb.getPixelPointer (x, y), (size_t) pa.pixelStride) != 0)
-                {
-                    why = "first difference at " + std::to_string (x) + "," + std::to_string (y) + ": "
-                          + a.getPixelAt (x, y).toDisplayString (true).toStdString() + " against "
-                          + b.getPixelAt (x, y).toDisplayString (true).toStdString();
-                    return false;
-                }
-            }
-        }
-    }
-
-    return true;
-}
 } // namespace testsupport

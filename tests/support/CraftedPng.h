@@ -45,7 +45,4 @@ inline juce::Image frameworkDecode (const juce::MemoryBlock& png)
     return frameworkDecode (png.getData(), png.getSize());
 }
 
-/** True when two images have one format and size and the same stored bytes (premultiplied, as the renderer reads
-    them); differences found are described in why. */
-bool sameStoredPixels (const juce::Image& a, const juce::Image& b, std::string& why);
 } // namespace testsupport

@@ -1,4 +1,5 @@
 #include "support/CraftedPng.h"
+#include "support/UiEvents.h"
 #include "ui/PngRowReader.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "KnobFrameReference.h"
 #include "support/CraftedPng.h"
+#include "support/UiEvents.h"
 #include "ui/panels/KnobComponent.h"
 
 #include <gtest/gtest.h>
