@@ -73,20 +73,6 @@ private:
     double startWall;
 };
 
-std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioPluginInstance& instance)
-{
-    std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
-
-    if (editor != nullptr)
-    {
-        editor->setTopLeftPosition (0, 0);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-    }
-
-    return editor;
-}
-
 nlohmann::json memoryNow()
 {
     constexpr double mebibyte = 1024.0 * 1024.0;

@@ -94,14 +94,11 @@ int runSnapshot (const CommandLine& command)
         return fail (error);
 
     AudioFeed audio (instance);
-    std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+    auto editor = openEditor (instance, position);
 
     if (editor == nullptr)
         return fail ("the plug-in has no editor");
 
-    editor->setTopLeftPosition (position);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
     runMessageLoop (300);
 
     if (width > 0)
