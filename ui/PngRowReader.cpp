@@ -190,7 +190,8 @@ bool PngRowReader::readChunks (const juce::uint8* data, size_t size)
         else if (chunkIs (type, "tRNS"))
         {
             // Only a palette's alphas are read; a grey or RGB key colour is left to the framework's decoder.
-            if (colourType != ColourType::palette || ! paletteSeen || (int) length > paletteEntries)
+            if (colourType != ColourType::palette || ! paletteSeen || transparencyChunk
+                || (int) length > paletteEntries)
                 return false;
 
             for (size_t i = 0; i < length; ++i)

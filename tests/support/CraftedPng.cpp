@@ -119,14 +119,14 @@ juce::MemoryBlock CraftedPng::build() const
     header.write (rest, sizeof (rest));
     writeChunk (file, "IHDR", header.getData(), header.getDataSize());
 
-    for (const auto& [type, body] : extraChunks)
-        writeChunk (file, type, body.data(), body.size());
-
     if (! palette.empty())
         writeChunk (file, "PLTE", palette.data(), palette.size());
 
     if (! transparency.empty())
         writeChunk (file, "tRNS", transparency.data(), transparency.size());
+
+    for (const auto& [type, body] : extraChunks)
+        writeChunk (file, type, body.data(), body.size());
 
     // Two data chunks, so a reader must join them.
     const auto half = compressed.getDataSize() / 2;

@@ -23,7 +23,7 @@ struct CraftedPng
     std::function<int (int)> filterOfRow = [] (int row) { return row % 5; };
     std::vector<juce::uint8> palette;      ///< PLTE body: r, g, b per entry
     std::vector<juce::uint8> transparency; ///< tRNS body; none when empty
-    /** Chunks written after the header (type, body), e.g. an ancillary or unknown critical one. */
+    /** Chunks written after the palette and its alphas (type, body), e.g. an ancillary or unknown critical one. */
     std::vector<std::pair<std::string, std::vector<juce::uint8>>> extraChunks;
     /** Rows left out of the compressed data at its end. */
     int missingRows = 0;

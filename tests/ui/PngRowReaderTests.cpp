@@ -136,6 +136,12 @@ TEST (PngRowReader, RefusesWhatItDoesNotReadAndDamagedData)
               }),
           false },
         { "more alphas than palette entries", crafted ([] (CraftedPng& p) { p.transparency = alphasOf (17); }), false },
+        { "two transparency chunks",
+          crafted (
+              [] (CraftedPng& p) {
+                  p.extraChunks.push_back ({ "tRNS", { 1, 2 } });
+              }),
+          false },
         { "a palette picture without a palette",
           crafted (
               [] (CraftedPng& p)
