@@ -102,17 +102,11 @@ bool readFully (juce::InputStream& in, juce::uint8* dest, size_t size)
     return true;
 }
 
-juce::uint8 paethPredictor (int left, int up, int upLeft) noexcept
+/** The Paeth predictor in its cheap form: p = a + b - c is never formed, its distances to a, b and c are. */
+inline int paethPredictor (int a, int b, int c) noexcept
 {
-    const auto estimate = left + up - upLeft;
-    const auto toLeft = std::abs (estimate - left);
-    const auto toUp = std::abs (estimate - up);
-    const auto toUpLeft = std::abs (estimate - upLeft);
-
-    if (toLeft <= toUp && toLeft <= toUpLeft)
-        return (juce::uint8) left;
-
-    return (juce::uint8) (toUp <= toUpLeft ? up : upLeft);
+    const auto pa = std::abs (b - c), pb = std::abs (a - c), pc = std::abs (a + b - 2 * c);
+    return pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
 }
 } // namespace
 
@@ -250,8 +244,9 @@ bool PngRowReader::unfilter (int filterType) noexcept
     auto* x = row.data();
     const auto* up = previousRow.data();
     const auto n = (int) row.size();
-    const auto bpp = bytesPerPixel;
+    const auto bpp = juce::jmin (bytesPerPixel, n);
 
+    // The first pixel has nothing to its left (a and c are 0); every later byte depends on the one bpp before it.
     switch (filterType)
     {
         case 0:
@@ -265,13 +260,16 @@ bool PngRowReader::unfilter (int filterType) noexcept
                 x[i] = (juce::uint8) (x[i] + up[i]);
             return true;
         case 3: // average
-            for (int i = 0; i < n; ++i)
-                x[i] = (juce::uint8) (x[i] + (((i >= bpp ? x[i - bpp] : 0) + up[i]) >> 1));
+            for (int i = 0; i < bpp; ++i)
+                x[i] = (juce::uint8) (x[i] + (up[i] >> 1));
+            for (int i = bpp; i < n; ++i)
+                x[i] = (juce::uint8) (x[i] + ((x[i - bpp] + up[i]) >> 1));
             return true;
         case 4: // Paeth
-            for (int i = 0; i < n; ++i)
-                x[i] = (juce::uint8) (x[i]
-                                      + paethPredictor (i >= bpp ? x[i - bpp] : 0, up[i], i >= bpp ? up[i - bpp] : 0));
+            for (int i = 0; i < bpp; ++i)
+                x[i] = (juce::uint8) (x[i] + up[i]);
+            for (int i = bpp; i < n; ++i)
+                x[i] = (juce::uint8) (x[i] + paethPredictor (x[i - bpp], up[i], up[i - bpp]));
             return true;
         default:
             return false;
