@@ -34,12 +34,9 @@ public:
     int getWidth() const noexcept { return width; }
     int getHeight() const noexcept { return height; }
     ColourType getColourType() const noexcept { return colourType; }
-    /** Bytes of one pixel in a row: 1 (grey, palette), 2, 3 or 4. */
-    int getBytesPerPixel() const noexcept { return bytesPerPixel; }
 
     /** Whether the picture has an alpha channel or a transparency chunk (the framework decodes it as ARGB). */
     bool hasAlpha() const noexcept { return alphaChannel || transparencyChunk; }
-    bool hasTransparencyChunk() const noexcept { return transparencyChunk; }
 
     /** The 256 palette entries as the framework's premultiplied pixels: entries the palette lacks are black and
         entries past the transparency chunk opaque, as the framework's decoder gives them. */
