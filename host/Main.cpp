@@ -22,12 +22,17 @@ const char* const usage = R"(usage: vantrel-host COMMAND ...
   generate OUT.wav [--rate R] [--seconds S]
       writes a stereo test signal (sweep with a little noise)
   snapshot BUNDLE OUT.png [--width W] [--state FILE] [--set id=value ...] [--ui key=value ...] [--ticks N]
-           [--position X,Y] [--pointer X,Y]
+           [--position X,Y] [--pointer X,Y] [--host-resize POLICY] [--step ACTION ...] [--settle MS]
+           [--idle MS] [--capture plugin|host]
       opens the editor (under an X server, e.g. xvfb-run) with audio playing, lets its timer run N ticks
       (default 12) and writes the pixels of the plug-in's window as PNG; --ui sets editor settings the
       state keeps (uiScalePercent, uiEqCurveExpanded, uiEqKnobVisible, uiLanguageJa, ...), --width
       resizes the window as a host would, --position places it at X,Y of the screen (default 0,0),
-      --pointer moves the pointer in from outside and rests it at X,Y of the window
+      --pointer moves the pointer in from outside and rests it at X,Y of the window;
+      --host-resize grant|refuse|cap=WxH|no-shrink sets how the host window answers the plug-in's resize
+      requests, --step click:X,Y|move:X,Y|ui:key=value[,...]|size:WxH acts on the open editor (in order,
+      each given --settle MS, default 600), --idle MS then counts requests, size changes and repaints
+      of the plug-in's window while nothing happens, --capture host writes the whole host window
   editor-exercise BUNDLE [--rounds N] [--ui key=value ...] [--max-heap-growth BYTES]
       opens the editor (under an X server) with audio playing, automates every parameter through its range
       while it is shown, resizes it from 825 to 2200 pixels wide and closes it, N rounds (default 4); prints

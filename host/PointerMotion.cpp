@@ -20,9 +20,14 @@ void movePointerTo (Display* display, bool useXTest, int x, int y)
 
     XSync (display, False);
 }
-} // namespace
 
-bool movePointerInto (juce::ComponentPeer& hostPeer, juce::Point<int> pointInWindow, juce::String& error)
+enum class Press
+{
+    none,
+    click
+};
+
+bool movePointer (juce::ComponentPeer& hostPeer, juce::Point<int> pointInWindow, Press press, juce::String& error)
 {
     // A connection of our own: requests on the framework's connection wait in its output buffer until something
     // else flushes it, so the plug-in could sit under a pointer that has not moved yet.
@@ -68,13 +73,46 @@ bool movePointerInto (juce::ComponentPeer& hostPeer, juce::Point<int> pointInWin
 
     movePointerTo (display, useXTest, outsideX, outsideY);
     movePointerTo (display, useXTest, target.x, target.y);
+
+    if (press == Press::click)
+    {
+        if (! useXTest)
+        {
+            error = "the X server has no XTEST extension to press a button with";
+            XCloseDisplay (display);
+            return false;
+        }
+
+        XTestFakeButtonEvent (display, 1, True, CurrentTime);
+        XSync (display, False);
+        XTestFakeButtonEvent (display, 1, False, CurrentTime);
+        XSync (display, False);
+    }
+
     XCloseDisplay (display);
     return true;
+}
+} // namespace
+
+bool movePointerInto (juce::ComponentPeer& hostPeer, juce::Point<int> pointInWindow, juce::String& error)
+{
+    return movePointer (hostPeer, pointInWindow, Press::none, error);
+}
+
+bool clickInto (juce::ComponentPeer& hostPeer, juce::Point<int> pointInWindow, juce::String& error)
+{
+    return movePointer (hostPeer, pointInWindow, Press::click, error);
 }
 #else
 bool movePointerInto (juce::ComponentPeer&, juce::Point<int>, juce::String& error)
 {
     error = "moving the pointer is implemented for X11 only";
+    return false;
+}
+
+bool clickInto (juce::ComponentPeer&, juce::Point<int>, juce::String& error)
+{
+    error = "clicking is implemented for X11 only";
     return false;
 }
 #endif

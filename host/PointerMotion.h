@@ -10,4 +10,8 @@ namespace vantrelhost
     (a real pointer device moving), else a pointer warp; either way the server has handled the move when this
     returns. Returns false and sets error on failure. Message thread. */
 bool movePointerInto (juce::ComponentPeer& hostPeer, juce::Point<int> pointInWindow, juce::String& error);
+
+/** Moves the pointer onto a point of the host window as movePointerInto does, then presses and releases the
+    primary button there (through XTEST; false with an error where the server lacks it). Message thread. */
+bool clickInto (juce::ComponentPeer& hostPeer, juce::Point<int> pointInWindow, juce::String& error);
 } // namespace vantrelhost

@@ -1,5 +1,6 @@
 #include "AudioFeed.h"
 #include "Commands.h"
+#include "EditorSteps.h"
 #include "HostedEditor.h"
 #include "HostedPlugin.h"
 #include "PointerMotion.h"
@@ -47,7 +48,8 @@ int runSnapshot (const CommandLine& command)
 {
     if (command.positional.size() < 3)
         return fail ("usage: snapshot BUNDLE OUT.png [--width W] [--state FILE] [--set id=value ...] "
-                     "[--ui key=value ...] [--ticks N] [--position X,Y] [--pointer X,Y]");
+                     "[--ui key=value ...] [--ticks N] [--position X,Y] [--pointer X,Y] [--host-resize POLICY] "
+                     "[--step ACTION ...] [--settle MS] [--idle MS] [--capture plugin|host]");
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     const auto outFile = cwd.getChildFile (command.positional[2]);
@@ -63,6 +65,19 @@ int runSnapshot (const CommandLine& command)
         return fail ("--pointer expects X,Y in the window's pixels, got \"" + pointerText + "\"");
 
     juce::String error;
+    const auto policy = ResizePolicy::parse (command.getOption ("--host-resize", "grant"), error);
+
+    if (! policy.has_value())
+        return fail (error);
+
+    const auto captureText = command.getOption ("--capture", "plugin");
+
+    if (captureText != "plugin" && captureText != "host")
+        return fail ("--capture expects plugin or host, got \"" + captureText + "\"");
+
+    const auto captureArea = captureText == "host" ? CaptureArea::hostWindow : CaptureArea::pluginWindow;
+    const auto settle = juce::jlimit (50, 10000, command.getOption ("--settle", "600").getIntValue());
+    const auto idle = juce::jlimit (0, 60000, command.getOption ("--idle", "0").getIntValue());
     auto plugin = loadForEditor (cwd.getChildFile (command.positional[1]), error);
 
     if (plugin == nullptr)
@@ -94,32 +109,50 @@ int runSnapshot (const CommandLine& command)
         return fail (error);
 
     AudioFeed audio (instance);
-    auto editor = openEditor (instance, position);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
 
     if (editor == nullptr)
         return fail ("the plug-in has no editor");
 
+    HostWindow window (std::move (editor), *policy);
+    window.open (position);
     runMessageLoop (300);
 
     if (width > 0)
     {
         // As a host resizes: the plug-in's size rules decide the height, possibly a moment later.
-        editor->setSize (width,
-                         juce::roundToInt ((double) editor->getHeight() * width / juce::jmax (1, editor->getWidth())));
+        window.resizeByUser (
+            { width, juce::roundToInt ((double) window.getHeight() * width / juce::jmax (1, window.getWidth())) });
         runMessageLoop (300);
     }
 
+    nlohmann::json report;
+    report["steps"] = runEditorSteps (window, instance, command.getAll ("--step"), settle, error);
+
+    if (error.isNotEmpty())
+        return fail (error);
+
     // A pointer resting over the window, as a user's would (the help overlay shows what lies under it).
     if (pointerText.isNotEmpty())
-        if (editor->getPeer() == nullptr || ! movePointerInto (*editor->getPeer(), pointer, error))
+        if (window.getPeer() == nullptr || ! movePointerInto (*window.getPeer(), pointer, error))
             return fail (error.isNotEmpty() ? error : "the editor has no window");
 
     // Let the editor's 30 Hz timer run with audio flowing.
     runMessageLoop (ticks * 34);
 
-    const auto image = editor->getPeer() != nullptr ? capturePluginWindow (*editor->getPeer(), error) : juce::Image();
-    const auto editorBounds = editor->getBounds();
-    closeEditor (instance, editor);
+    if (idle > 0)
+    {
+        report["idle"] = watchIdleWindow (window, idle, error);
+
+        if (error.isNotEmpty())
+            return fail (error);
+    }
+
+    const auto image =
+        window.getPeer() != nullptr ? captureWindow (*window.getPeer(), captureArea, error) : juce::Image();
+    const auto hostBounds = window.getBounds();
+    report["requests"] = window.getRequestCount();
+    window.close (instance);
 
     if (! image.isValid())
         return fail (error.isNotEmpty() ? error : "the editor has no window");
@@ -127,13 +160,12 @@ int runSnapshot (const CommandLine& command)
     if (! writePng (image, outFile, error))
         return fail (error);
 
-    std::cout << nlohmann::json {
-        { "output", outFile.getFullPathName().toStdString() },
-        { "width", image.getWidth() },
-        { "height", image.getHeight() },
-        { "hostWindow", editorBounds.toString().toStdString() },
-        { "audioBlocks", audio.blocksPlayed() }
-    }.dump (2) << std::endl;
+    report["output"] = outFile.getFullPathName().toStdString();
+    report["width"] = image.getWidth();
+    report["height"] = image.getHeight();
+    report["hostWindow"] = hostBounds.toString().toStdString();
+    report["audioBlocks"] = audio.blocksPlayed();
+    std::cout << report.dump (2) << std::endl;
     return 0;
 }
 } // namespace vantrelhost

@@ -1,7 +1,8 @@
 #include "WindowCapture.h"
 
 #if JUCE_LINUX || JUCE_BSD
-#include <X11/Xlib.h>
+#include "X11Windows.h"
+
 #include <X11/Xutil.h>
 #endif
 
@@ -63,9 +64,16 @@ juce::uint8 channel (unsigned long pixel, unsigned long mask)
 }
 } // namespace
 
+Window findPluginWindow (Display* display, Window hostWindow)
+{
+    FoundWindow target;
+    findLargestViewable (display, hostWindow, 0, target);
+    return target.window != 0 ? target.window : hostWindow;
+}
+
 void ignoreWindowSystemErrors() { XSetErrorHandler (ignoreError); }
 
-juce::Image capturePluginWindow (juce::ComponentPeer& hostPeer, juce::String& error)
+juce::Image captureWindow (juce::ComponentPeer& hostPeer, CaptureArea area, juce::String& error)
 {
     auto* display = XOpenDisplay (nullptr);
 
@@ -76,17 +84,13 @@ juce::Image capturePluginWindow (juce::ComponentPeer& hostPeer, juce::String& er
     }
 
     const auto hostWindow = (Window) (juce::pointer_sized_uint) hostPeer.getNativeHandle();
-    FoundWindow target;
-    findLargestViewable (display, hostWindow, 0, target);
-
-    if (target.window == 0)
-        target.window = hostWindow; // nothing embedded: the host window itself
+    const auto target = area == CaptureArea::hostWindow ? hostWindow : findPluginWindow (display, hostWindow);
 
     XWindowAttributes attributes {};
-    XGetWindowAttributes (display, target.window, &attributes);
+    XGetWindowAttributes (display, target, &attributes);
     int x = 0, y = 0;
     Window child = 0;
-    XTranslateCoordinates (display, target.window, DefaultRootWindow (display), 0, 0, &x, &y, &child);
+    XTranslateCoordinates (display, target, DefaultRootWindow (display), 0, 0, &x, &y, &child);
 
     const auto screen = DefaultScreen (display);
     const juce::Rectangle<int> onScreen (0, 0, DisplayWidth (display, screen), DisplayHeight (display, screen));
@@ -101,8 +105,8 @@ juce::Image capturePluginWindow (juce::ComponentPeer& hostPeer, juce::String& er
     }
 
     XSync (display, False);
-    auto* pixels = XGetImage (display, target.window, 0, 0, (unsigned int) attributes.width,
-                              (unsigned int) attributes.height, AllPlanes, ZPixmap);
+    auto* pixels = XGetImage (display, target, 0, 0, (unsigned int) attributes.width, (unsigned int) attributes.height,
+                              AllPlanes, ZPixmap);
 
     if (pixels == nullptr)
     {
@@ -135,7 +139,7 @@ juce::Image capturePluginWindow (juce::ComponentPeer& hostPeer, juce::String& er
 #else
 void ignoreWindowSystemErrors() {}
 
-juce::Image capturePluginWindow (juce::ComponentPeer&, juce::String& error)
+juce::Image captureWindow (juce::ComponentPeer&, CaptureArea, juce::String& error)
 {
     error = "window capture is implemented for X11 only";
     return {};

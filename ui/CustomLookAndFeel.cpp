@@ -1,6 +1,7 @@
 #include "ui/CustomLookAndFeel.h"
 
 #include "ui/EmbeddedTypeface.h"
+#include "ui/LayoutWidth.h"
 #include "ui/ResourceCatalogue.h"
 
 namespace klv2850
@@ -198,7 +199,7 @@ float CustomLookAndFeel::getScaledFontHeight (const juce::Component* component, 
 
     if (component != nullptr)
     {
-        factor = (float) component->getTopLevelComponent()->getWidth() / baseWidth;
+        factor = (float) getLayoutWidthFor (*component) / baseWidth;
 
         if (component->getProperties().contains (StyleProperty::fontHeightOverride))
             base = (float) component->getProperties()[StyleProperty::fontHeightOverride];

@@ -48,8 +48,10 @@ public:
         height when the typeface is null. */
     static juce::Font makeFont (const juce::Typeface::Ptr& typeface, float height);
 
-    /** A control font height in pixels: base (or the component's fontHeightOverride) times the width of the
-        component's top-level component / 1100, clamped to 9..20. Without a component the factor is 1. */
+    /** A control font height in pixels: base (or the component's fontHeightOverride) times the width the
+        component is laid out at (getLayoutWidthFor: the editor's panel width, which is its window's width unless a
+        host keeps the window lower than the layout needs, else the top-level component's width) / 1100, clamped to
+        9..20. Without a component the factor is 1. */
     static float getScaledFontHeight (const juce::Component* component, float base);
 
     /** mainTypeface at the given height in pixels. */

@@ -20,7 +20,8 @@ juce::String VantrelEditor::makeBackgroundKey() const
                               juce::String ((int) eqKnobsShown),
                               juce::String ((int) eqCurveButton.isVisible()),
                               juce::String ((int) eqKnobButton.isVisible()),
-                              juce::String (topBar->getBottom()),
+                              boundsText (topBar->getBounds()),
+                              juce::String (bottomBar->getY()),
                               juce::String (micLinePanel->getY()),
                               juce::String (micLinePanel->getBottom()),
                               juce::String (eqPanel->getY()),
@@ -63,8 +64,9 @@ void VantrelEditor::paintBackground (juce::Graphics& g)
     g.setGradientFill (gradient);
     g.fillRect (bounds);
 
-    const auto t = scaled (barHeight, scaleForWidth (w));
-    const juce::Rectangle<int> middle (0, t, w, h - 2 * t);
+    // Between the bars, across the whole window (wider than the panels' column when a host keeps it lower).
+    const auto t = topBar->getBottom();
+    const juce::Rectangle<int> middle (0, t, w, juce::jmax (0, bottomBar->getY() - t));
     auto y = t;
 
     // The texture fills the middle except the fold buttons' bands.
@@ -78,6 +80,14 @@ void VantrelEditor::paintBackground (juce::Graphics& g)
     }
 
     fillTexturedBand (g, { 0, y, w, middle.getBottom() - y }, middle);
+
+    // Beside a column narrower than the window (a host keeps the window lower than the layout needs), the texture
+    // runs from top to bottom, framing the panels.
+    const auto columnRight = contentColumn.x + contentColumn.width;
+
+    for (const auto margin :
+         { juce::Rectangle<int> (0, 0, contentColumn.x, h), juce::Rectangle<int> (columnRight, 0, w - columnRight, h) })
+        fillTexturedBand (g, margin, bounds);
 
     const auto centreY = (float) middle.getCentreY();
     juce::ColourGradient sides (juce::Colours::black.withAlpha (0.08f), 0.0f, centreY,
@@ -94,9 +104,9 @@ void VantrelEditor::paintBackground (juce::Graphics& g)
     g.fillRect (middle);
 }
 
-void VantrelEditor::fillTexturedBand (juce::Graphics& g, juce::Rectangle<int> band, juce::Rectangle<int> middle)
+void VantrelEditor::fillTexturedBand (juce::Graphics& g, juce::Rectangle<int> band, juce::Rectangle<int> area)
 {
-    band = band.getIntersection (middle);
+    band = band.getIntersection (area);
     const auto& texture = CachedImages::panelTexture();
 
     if (band.isEmpty() || ! texture.isValid())
@@ -113,8 +123,9 @@ void VantrelEditor::fillTexturedBand (juce::Graphics& g, juce::Rectangle<int> ba
 
 void VantrelEditor::paintRackingStrips (juce::Graphics& g)
 {
+    // Strips span the whole window; their height follows the panels' column.
     const auto w = getWidth();
-    const auto s = juce::roundToInt (8.0 * w / baseWidth);
+    const auto s = juce::roundToInt (8.0 * contentColumn.width / baseWidth);
 
     const auto strip = [&g, w] (const juce::Image& image, int top, int height)
     {
@@ -141,7 +152,7 @@ void VantrelEditor::paintRackingStrips (juce::Graphics& g)
 
         const auto woodTop = eqPanel->getBottom() + s;
         const auto woodBottom =
-            eqCurveButton.isVisible() ? eqCurveButton.getY() : woodTop + scaled (24, scaleForWidth (w));
+            eqCurveButton.isVisible() ? eqCurveButton.getY() : woodTop + scaled (24, contentColumn.scale);
         strip (CachedImages::bottomWood(), woodTop, woodBottom - woodTop);
     }
     else

@@ -45,6 +45,27 @@ PanelLayout getPanelLayout (bool curveShown, bool knobsShown) noexcept
     return layout;
 }
 
+int getMinimumBaseHeight (bool curveShown, bool knobsShown) noexcept
+{
+    if (! curveShown)
+        return heightCurveHidden;
+
+    return knobsShown ? referenceHeightWithKnobs : referenceHeightWithoutKnobs;
+}
+
+ContentColumn fitContent (int width, int height, bool curveShown, bool knobsShown) noexcept
+{
+    const auto baseHeight = getMinimumBaseHeight (curveShown, knobsShown);
+    const auto minimumHeight = juce::roundToInt ((double) width * baseHeight / baseWidth);
+
+    if (height >= minimumHeight - 1 || width < 1 || height < 1)
+        return { 0, width, scaleForWidth (width) };
+
+    // The width the size rules give this height (as when only a side edge is dragged).
+    const auto columnWidth = juce::jlimit (1, width, juce::roundToInt ((double) height * baseWidth / baseHeight));
+    return { (width - columnWidth) / 2, columnWidth, scaleForWidth (columnWidth) };
+}
+
 int scaled (int baseLength, float a) noexcept
 {
     // roundToInt rounds halves to even, and the product stays in single precision.

@@ -41,6 +41,24 @@ struct PanelLayout
 /** The layout table; with the curve hidden the knob flag is ignored. */
 PanelLayout getPanelLayout (bool curveShown, bool knobsShown) noexcept;
 
+/** The lowest base height a fold mode shows all of its panels in: the aspect height with the curve hidden, else
+    the reference height that keeps the curve view 120 base pixels high. */
+int getMinimumBaseHeight (bool curveShown, bool knobsShown) noexcept;
+
+/** The column of the window the panels fill, and the scale they are drawn at. */
+struct ContentColumn
+{
+    int x = 0;
+    int width = 0;
+    float scale = 1.0f;
+};
+
+/** Where the panels go in a window of width x height (pixels): the whole width at the scale width / 1100 while
+    the height holds the fold mode's panels (within a pixel), otherwise - in a window a host keeps lower than the
+    size rules ask - a column centred in the window, as wide as the size rules allow for that height, so that
+    every panel stays on screen. */
+ContentColumn fitContent (int width, int height, bool curveShown, bool knobsShown) noexcept;
+
 /** The factor a = width / 1100, in single precision as every layout product uses it. */
 inline float scaleForWidth (int width) noexcept { return (float) width / (float) baseWidth; }
 

@@ -56,7 +56,7 @@ void markCurrentPreset (std::vector<MenuItem>& items, int currentPresetId)
 void VantrelEditor::prepareMenu (OptionsMenu& menu)
 {
     menu.clearItems();
-    menu.scale = EditorLayout::scaleForWidth (getWidth());
+    menu.scale = contentColumn.scale;
     menu.minimumWidth = 0.0f;
     menu.setTypeface (sharedLookAndFeel->mainTypeface);
     menu.rootMenu = nullptr;
@@ -163,17 +163,33 @@ void VantrelEditor::toggleImpedanceMorph()
 
 void VantrelEditor::setUiScalePercent (int percent)
 {
+    // Resizing closes the settings menu; it shows again at the new size with the choice ticked. A host may answer
+    // a few ticks later with a size of its own (the editor takes a kept size after three), so for ten ticks every
+    // resize shows it again, ticking the size the window ends at.
+    constexpr int followTicks = 10;
+    settingsMenuFollowsResizeTicks = followTicks;
+
     const auto clamped = EditorLayout::clampScalePercent (percent);
     processor.uiSettings.uiScalePercent.exchange (clamped);
     publishSettings();
     setSizeForScalePercent (clamped);
+    reopenSettingsMenuSoon();
+}
 
-    // The resize closed the settings menu; show it again at the new size with the new choice ticked.
+void VantrelEditor::reopenSettingsMenuSoon()
+{
+    if (settingsMenuReopenPending)
+        return;
+
+    settingsMenuReopenPending = true;
     juce::MessageManager::callAsync (
         [safe = juce::Component::SafePointer<VantrelEditor> (this)]
         {
-            if (safe != nullptr)
-                safe->buildSettingsMenu();
+            if (safe == nullptr)
+                return;
+
+            safe->settingsMenuReopenPending = false;
+            safe->buildSettingsMenu();
         });
 }
 } // namespace klv2850

@@ -51,6 +51,7 @@ void VantrelEditor::timerCallback()
     followFolding();
     followImpedanceControl();
     followWindowScale (storedScalePercent);
+    followHostWindowSize();
     syncDisplaySettings();
     groupUndoSteps();
     feedCpuLoad();
@@ -110,13 +111,12 @@ void VantrelEditor::followImpedanceControl()
 
 void VantrelEditor::followWindowScale (int storedPercent)
 {
-    // The editor's own resizes keep the stored scale equal to its width; this follows a change from outside,
-    // kept within the sizes the editor can show.
-    const auto stored = EditorLayout::clampScalePercent (storedPercent);
-    const auto shown = juce::roundToInt ((float) getWidth() * 100.0f / (float) EditorLayout::baseWidth);
-
-    if (stored != shown)
-        setSizeForScalePercent (stored);
+    // Every layout stores the scale it shows, so the two differ only after a change from outside (a restored
+    // state, a preset), which is followed within the sizes the editor can show. Compared with what the layout
+    // stored rather than with the width, a host that keeps another size is asked once, not on every tick.
+    // Compared unclamped: a window kept too low shows its panels below the smallest size the menu offers.
+    if (storedPercent != shownScalePercent)
+        setSizeForScalePercent (storedPercent);
 }
 
 void VantrelEditor::syncDisplaySettings()

@@ -252,8 +252,7 @@ void VantrelEditor::toggleEqCurve()
 
     processor.analyserEnabled.store (eqCurveShown && eqFreqView->analyserOn);
     eqCurveButton.setButtonText (foldButtonText (eqCurveShown, "EQ Curve"));
-    updateSizeLimits();
-    setSizeForWidth (getWidth());
+    applyFoldMode();
 }
 
 void VantrelEditor::toggleEqKnobs()
@@ -264,24 +263,7 @@ void VantrelEditor::toggleEqKnobs()
     processor.uiSettings.uiEqKnobVisible.exchange (eqKnobsShown);
     processor.analyserEnabled.store (eqCurveShown && eqFreqView->analyserOn);
     eqKnobButton.setButtonText (foldButtonText (eqKnobsShown, "EQ Knob"));
-    updateSizeLimits();
-    setSizeForWidth (getWidth());
-    // The size may stay the same (a window taller than both minimums), so lay out and repaint regardless.
-    resized();
-    repaint();
-}
-
-void VantrelEditor::setSizeForWidth (int width)
-{
-    const auto layout = getPanelLayout (eqCurveShown, eqKnobsShown);
-    setSize (width, juce::roundToInt ((double) layout.totalHeight * width / EditorLayout::baseWidth));
-}
-
-void VantrelEditor::setSizeForScalePercent (int percent)
-{
-    const auto s = EditorLayout::clampScalePercent (percent) / 100.0;
-    const auto layout = getPanelLayout (eqCurveShown, eqKnobsShown);
-    setSize (juce::roundToInt (EditorLayout::baseWidth * s), juce::roundToInt (layout.totalHeight * s));
+    applyFoldMode();
 }
 
 void VantrelEditor::dismissMenus()

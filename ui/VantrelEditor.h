@@ -5,6 +5,8 @@
 #include "ui/EditorLayout.h"
 #include "ui/HelpOverlay.h"
 #include "ui/HelpTexts.h"
+#include "ui/HostSizeRequests.h"
+#include "ui/LayoutWidth.h"
 #include "ui/OptionsMenu.h"
 #include "ui/ProportionalMinHeightConstrainer.h"
 #include "ui/panels/BottomBar.h"
@@ -27,7 +29,7 @@ class VantrelProcessor;
     feel, wires the panels to each other and to the processor, lays them out for three fold modes at a base
     width of 1100 pixels, keeps the window within its size rules, draws the panel background and the racking
     strips, and polls the processor 30 times a second. Message thread. */
-class VantrelEditor : public juce::AudioProcessorEditor, private juce::Timer
+class VantrelEditor : public juce::AudioProcessorEditor, public LayoutWidthProvider, private juce::Timer
 {
 public:
     explicit VantrelEditor (VantrelProcessor& processor);
@@ -74,6 +76,9 @@ public:
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
+
+    /** The width the panels are laid out at: the window's, or a narrower column in a window kept too low. */
+    int getLayoutWidth() const override { return contentColumn.width > 0 ? contentColumn.width : getWidth(); }
 
     //==============================================================================
     /** The display settings last applied to the panels; the -1 entries make the first comparison fail. */
@@ -126,6 +131,16 @@ public:
     ProportionalMinHeightConstrainer sizeConstrainer;
     /** (width, height) of the last posted aspect repair with the curve hidden. */
     std::pair<int, int> lastAspectRepairSize { 0, 0 };
+    /** The sizes asked of the host and what it made of them. */
+    HostSizeRequests hostSizeRequests;
+    /** Timer ticks for which the host window has kept another size than the editor's. */
+    int hostSizeMismatchTicks = 0;
+    /** The column the panels fill at the current size, and the scale (percent) they are drawn at. */
+    EditorLayout::ContentColumn contentColumn;
+    int shownScalePercent = 0;
+    /** Timer ticks during which a resize shows the settings menu again (after a Window Size choice). */
+    int settingsMenuFollowsResizeTicks = 0;
+    bool settingsMenuReopenPending = false;
     std::unique_ptr<juce::ResizableCornerComponent> resizeCorner;
 
     bool helpEnabled = false;
@@ -149,6 +164,7 @@ private:
     void followFolding();
     void followImpedanceControl();
     void followWindowScale (int storedPercent);
+    void followHostWindowSize();
     void groupUndoSteps();
     void feedCpuLoad();
     void feedMeters();
@@ -174,17 +190,31 @@ private:
     void createPanels();
     void wirePanels();
     void setUpFoldButtons();
-    /** Sets the window to the current fold mode's height at this width. */
+    /** Asks for the current fold mode's height at this width. */
     void setSizeForWidth (int width);
-    /** Resizes the window to a scale in percent of the base size, clamped to 75..200. */
+    /** Asks for a scale in percent of the base size, clamped to 75..200. */
     void setSizeForScalePercent (int percent);
+    /** Asks the host for a size because something changed (fold mode, size choice, restored setting). */
+    void askHostForSize (int width, int height);
+    /** Resizes the editor, which asks its host, and takes the host's answer when it comes at once. */
+    void resizeThroughHost (int width, int height);
+    /** After a fold change: new size rules and size, and the layout even when the size stays. */
+    void applyFoldMode();
+    /** The size the host window gives the editor (its parent's area), or the editor's own when it has none. */
+    juce::Point<int> getHostWindowSize() const;
     void publishSettings();
-    void repairAspect (int width, int height);
+    void repairSize (int width, int height);
+    /** Posts a repair to `target` that runs only if the editor is still `width` wide, in the same fold mode, off
+        the size rules, and the host has not taken that size away meanwhile. */
+    void postSizeRepair (int width, juce::Point<int> target);
     void dismissMenus();
+    /** Shows the settings menu again after the size it was used to choose took effect. */
+    void reopenSettingsMenuSoon();
 
     juce::String makeBackgroundKey() const;
     void paintBackground (juce::Graphics&);
-    void fillTexturedBand (juce::Graphics&, juce::Rectangle<int> band, juce::Rectangle<int> middle);
+    /** Fills the part of band inside area with the darkened panel texture. */
+    void fillTexturedBand (juce::Graphics&, juce::Rectangle<int> band, juce::Rectangle<int> area);
     void paintRackingStrips (juce::Graphics&);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VantrelEditor)

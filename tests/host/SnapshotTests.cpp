@@ -1,8 +1,10 @@
 #include "support/HostRunner.h"
+#include "support/PictureChecks.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
 
+using testsupport::meanBrightness;
 using testsupport::runHostOnLargeScreen;
 
 namespace
@@ -63,19 +65,6 @@ TEST (HostSnapshot, HostResizeFollowsTheSizeRulesAndBadSettingsFail)
 
 namespace
 {
-/** Mean brightness (0..255) of an area of a picture. */
-double meanBrightness (const juce::Image& image, juce::Rectangle<int> area)
-{
-    double sum = 0.0;
-    area = area.getIntersection (image.getBounds());
-
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            sum += image.getPixelAt (x, y).getPerceivedBrightness() * 255.0;
-
-    return sum / juce::jmax (1, area.getWidth() * area.getHeight());
-}
-
 /** Pixels of an area brighter than anything the strip's dark fill lets through (at most 15 % of the panels'
     brightness): its white and orange-red text. */
 int countBright (const juce::Image& image, juce::Rectangle<int> area)

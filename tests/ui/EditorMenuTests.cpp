@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "HostFrame.h"
 #include "OptionsMenuTestSupport.h"
 #include "core/ParameterIds.h"
 #include "core/PresetFiles.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using editortest::Fold;
+using editortest::HostFrame;
 using editortest::OpenEditor;
 using editortest::placeTopBarControls;
 using editortest::runMessages;
@@ -215,6 +217,59 @@ TEST (EditorSettingsMenu, WindowSizesFrom75To150Percent)
     OpenEditor hidden (Fold::curveHidden, 100);
     hidden->setUiScalePercent (150);
     EXPECT_EQ (hidden->getBounds(), juce::Rectangle<int> (0, 0, 1650, 1191));
+}
+
+// In a host window that keeps its size or caps it, each Window Size entry ends at the size the host allows (asked
+// for at most once more) and the menu, shown again, ticks the size the window shows, not the one chosen.
+TEST (EditorSettingsMenu, WindowSizesInAHostThatRefusesOrCaps)
+{
+    struct Case
+    {
+        const char* label;
+        HostFrame::Policy policy;
+        juce::Point<int> size; ///< curve hidden, started at 100 %
+        const char* ticked;
+    };
+
+    const juce::Point<int> base { 1100, 794 };
+    const Case cases[] = {
+        { "75%", HostFrame::Policy::refuse, base, "100% (Default)" },
+        { "90%", HostFrame::Policy::refuse, base, "100% (Default)" },
+        { "110%", HostFrame::Policy::refuse, base, "100% (Default)" },
+        { "125%", HostFrame::Policy::refuse, base, "100% (Default)" },
+        { "150%", HostFrame::Policy::refuse, base, "100% (Default)" },
+        { "75%", HostFrame::Policy::cap, { 825, 596 }, "75%" },
+        { "90%", HostFrame::Policy::cap, { 990, 715 }, "90%" },
+        { "100% (Default)", HostFrame::Policy::cap, base, "100% (Default)" },
+        { "110%", HostFrame::Policy::cap, { 1210, 873 }, "110%" },
+        { "125%", HostFrame::Policy::cap, { 1375, 992 }, "125%" },
+        { "150%", HostFrame::Policy::cap, { 1375, 992 }, "125%" }, // capped at 1375 x 1000, then its aspect
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.label) + (c.policy == HostFrame::Policy::refuse ? " refused" : " capped"));
+        OpenEditor editor (Fold::curveHidden, 100);
+        HostFrame frame (*editor, c.policy, { 1375, 1000 });
+        placeTopBarControls (*editor);
+        auto& menu = editor->settingsMenu;
+        editor->buildSettingsMenu();
+
+        choose (menu, { "Window Size", c.label });
+        HostFrame::settle();
+
+        EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (c.size.x, c.size.y));
+        EXPECT_EQ (frame.getLocalBounds(), editor->getBounds());
+        EXPECT_LE (frame.requests, 2) << "the choice and at most one more request";
+        EXPECT_EQ (frame.countWhileIdle(), std::make_pair (0, 0));
+        EXPECT_LT (frame.longestBlackRun(), 8);
+
+        ASSERT_TRUE (menutest::pumpUntil ([&] { return menu.isVisible(); }));
+        EXPECT_FLOAT_EQ (menu.scale, c.size.x / 1100.0f);
+
+        for (const auto& size : entry (menu, "Window Size").subItems)
+            EXPECT_EQ (size.ticked, size.text == c.ticked) << size.text;
+    }
 }
 
 TEST (EditorSettingsMenu, UpdateEntryOpensOnlyACheckedHttpsAddress)

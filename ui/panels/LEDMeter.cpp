@@ -1,5 +1,6 @@
 #include "ui/panels/LEDMeter.h"
 
+#include "ui/LayoutWidth.h"
 #include "ui/ResourceCatalogue.h"
 #include "ui/panels/PanelDrawing.h"
 
@@ -163,12 +164,7 @@ int LEDMeter::getShownImageIndex (int channel) const noexcept
 
 float LEDMeter::getDrawingScale() const
 {
-    const auto* top = getTopLevelComponent();
-
-    if (top == nullptr)
-        return 1.0f;
-
-    return juce::jlimit (minimumScale, maximumScale, (float) top->getWidth() / baseWidth);
+    return juce::jlimit (minimumScale, maximumScale, (float) getLayoutWidthFor (*this) / baseWidth);
 }
 
 void LEDMeter::paint (juce::Graphics& g)
