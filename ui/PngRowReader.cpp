@@ -62,6 +62,61 @@ private:
     size_t current = 0, offsetInChunk = 0;
 };
 
+/** The CRC-32 of PNG chunks (reflected polynomial 0xedb88320), eight table lookups per eight bytes. */
+class ChunkChecksum
+{
+public:
+    ChunkChecksum() noexcept
+    {
+        for (juce::uint32 i = 0; i < 256; ++i)
+        {
+            auto c = i;
+
+            for (int k = 0; k < 8; ++k)
+                c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+
+            tables[0][i] = c;
+        }
+
+        for (size_t t = 1; t < tables.size(); ++t)
+            for (size_t i = 0; i < 256; ++i)
+                tables[t][i] = (tables[t - 1][i] >> 8) ^ tables[0][tables[t - 1][i] & 0xffu];
+    }
+
+    /** The checksum of size bytes (a chunk's type and body). */
+    juce::uint32 of (const juce::uint8* p, size_t size) const noexcept
+    {
+        juce::uint32 crc = 0xffffffffu;
+
+        for (; size >= 8; size -= 8, p += 8)
+        {
+            const auto low = crc
+                             ^ ((juce::uint32) p[0] | ((juce::uint32) p[1] << 8) | ((juce::uint32) p[2] << 16)
+                                | ((juce::uint32) p[3] << 24));
+            crc = tables[7][low & 0xffu] ^ tables[6][(low >> 8) & 0xffu] ^ tables[5][(low >> 16) & 0xffu]
+                  ^ tables[4][low >> 24] ^ tables[3][p[4]] ^ tables[2][p[5]] ^ tables[1][p[6]] ^ tables[0][p[7]];
+        }
+
+        for (; size > 0; --size, ++p)
+            crc = (crc >> 8) ^ tables[0][(crc ^ *p) & 0xffu];
+
+        return crc ^ 0xffffffffu;
+    }
+
+private:
+    std::array<std::array<juce::uint32, 256>, 8> tables {};
+};
+
+bool checksumMatches (const juce::uint8* typeAndBody, size_t length) noexcept
+{
+    static const ChunkChecksum checksum;
+    return checksum.of (typeAndBody, length + 4) == bigEndian32 (typeAndBody + 4 + length);
+}
+
+/** Deflate expands its input by at most 1032 times (a 258-byte match in little more than 2 bits), so data that
+    would have to expand further than this cannot hold the rows its header claims. */
+constexpr juce::uint64 maximumInflation = 1032;
+
 bool chunkIs (const juce::uint8* type, const char* name) noexcept { return std::memcmp (type, name, 4) == 0; }
 
 /** Critical chunks have an upper-case first letter; a decoder must understand every one it meets. */
@@ -144,7 +199,7 @@ bool PngRowReader::readChunks (const juce::uint8* data, size_t size)
         const auto* type = data + position + 4;
         const auto* body = data + position + 8;
 
-        if (length > size - position - 12)
+        if (length > size - position - 12 || ! checksumMatches (type, length))
             return false;
 
         position += 12 + length;
@@ -216,7 +271,17 @@ bool PngRowReader::readChunks (const juce::uint8* data, size_t size)
     for (int i = paletteEntries; i < 256; ++i)
         palette[(size_t) i].setARGB (255, 0, 0, 0);
 
-    return headerSeen && ! dataChunks.empty() && (colourType != ColourType::palette || paletteSeen);
+    if (! headerSeen || dataChunks.empty() || (colourType == ColourType::palette && ! paletteSeen))
+        return false;
+
+    // A damaged header must not make a caller reserve a picture far larger than the data could ever fill.
+    juce::uint64 compressed = 0;
+
+    for (const auto& chunk : dataChunks)
+        compressed += chunk.second;
+
+    const auto inflated = (juce::uint64) height * (1 + (juce::uint64) width * (juce::uint64) bytesPerPixel);
+    return inflated <= compressed * maximumInflation + 1024;
 }
 
 const juce::uint8* PngRowReader::readNextRow()

@@ -10,7 +10,8 @@ namespace klv2850
 {
 /** Reads a PNG of 8 bits per sample without interlacing (grey, RGB, palette, grey with alpha, RGBA) row by row,
     inflating and unfiltering one row at a time, so a caller can keep the pixels in whatever form it needs without
-    first holding the whole picture as ARGB. The embedded images are all of this kind; anything else reads as
+    first holding the whole picture as ARGB. Every chunk must match its checksum, and a header may not state more
+    rows than its compressed data can hold. The embedded images are all of this kind; anything else reads as
     invalid and is left to the framework's decoder. The data must outlive the reader. Any thread, one reader per
     thread. */
 class PngRowReader
@@ -28,7 +29,8 @@ public:
     PngRowReader (const void* data, size_t size);
     ~PngRowReader();
 
-    /** Whether the header and chunks were understood; rows may still end early (readNextRow says so). */
+    /** Whether the header and chunks were understood and every chunk matches its checksum; rows may still end
+        early (readNextRow says so). */
     bool isValid() const noexcept { return valid; }
 
     int getWidth() const noexcept { return width; }

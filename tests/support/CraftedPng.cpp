@@ -108,13 +108,18 @@ juce::MemoryBlock CraftedPng::build() const
         zlib.write (filtered.getData(), filtered.getSize());
     }
 
+    auto data = compressed.getMemoryBlock();
+
+    if (damagedCompressedByte >= 0 && (size_t) damagedCompressedByte < data.getSize())
+        data[damagedCompressedByte] = (char) (data[damagedCompressedByte] ^ 0xff);
+
     juce::MemoryOutputStream file;
     const juce::uint8 signature[] = { 137, 80, 78, 71, 13, 10, 26, 10 };
     file.write (signature, sizeof (signature));
 
     juce::MemoryOutputStream header;
-    writeBigEndian (header, (juce::uint32) width);
-    writeBigEndian (header, (juce::uint32) height);
+    writeBigEndian (header, claimedWidth > 0 ? claimedWidth : (juce::uint32) width);
+    writeBigEndian (header, claimedHeight > 0 ? claimedHeight : (juce::uint32) height);
     const juce::uint8 rest[] = { (juce::uint8) bitDepth, (juce::uint8) colourType, 0, 0, (juce::uint8) interlace };
     header.write (rest, sizeof (rest));
     writeChunk (file, "IHDR", header.getData(), header.getDataSize());
@@ -129,11 +134,16 @@ juce::MemoryBlock CraftedPng::build() const
         writeChunk (file, type, body.data(), body.size());
 
     // Two data chunks, so a reader must join them.
-    const auto half = compressed.getDataSize() / 2;
-    writeChunk (file, "IDAT", compressed.getData(), half);
-    writeChunk (file, "IDAT", static_cast<const char*> (compressed.getData()) + half, compressed.getDataSize() - half);
+    const auto half = data.getSize() / 2;
+    writeChunk (file, "IDAT", data.getData(), half);
+    writeChunk (file, "IDAT", static_cast<const char*> (data.getData()) + half, data.getSize() - half);
     writeChunk (file, "IEND", nullptr, 0);
-    return file.getMemoryBlock();
+    auto bytes = file.getMemoryBlock();
+
+    if (damagedFileByte >= 0 && (size_t) damagedFileByte < bytes.getSize())
+        bytes[damagedFileByte] = (char) (bytes[damagedFileByte] ^ 0x10);
+
+    return bytes;
 }
 
 juce::Image frameworkDecode (const void* data, size_t size)

@@ -27,6 +27,13 @@ struct CraftedPng
     std::vector<std::pair<std::string, std::vector<juce::uint8>>> extraChunks;
     /** Rows left out of the compressed data at its end. */
     int missingRows = 0;
+    /** The size the header states in place of width x height, when above 0 (the rows are still width x height). */
+    juce::uint32 claimedWidth = 0, claimedHeight = 0;
+    /** A byte of the compressed data flipped before the data chunks and their checksums are written: damage that
+        only the decompressor can see. */
+    int damagedCompressedByte = -1;
+    /** A byte of the finished file flipped: damage that a chunk's checksum shows. */
+    int damagedFileByte = -1;
 
     /** Samples per pixel of the colour type. */
     int samplesPerPixel() const;

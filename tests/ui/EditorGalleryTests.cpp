@@ -1,11 +1,14 @@
 // Pictures of the whole editor to look at: in each fold mode and both languages at 825, 1100 and 2200 pixels wide;
 // with help on and a control hovered; with the settings menu open on its Window Size entries; with the preset menu
 // open; and the About box. Set VANTREL_GALLERY_DIR to a folder and the pictures are written there as PNG files. The
-// test itself checks that each picture shows what it is meant to show.
+// test itself checks that each picture shows what it is meant to show, and, given VANTREL_GALLERY_REFERENCE_DIR, that
+// the fold-mode pictures equal those an earlier build wrote there.
 #include "EditorTestSupport.h"
 #include "OptionsMenuTestSupport.h"
 #include "core/PresetFiles.h"
 #include "panels/KnobFrameReference.h"
+#include "support/CraftedPng.h"
+#include "support/UiEvents.h"
 #include "ui/panels/KnobComponent.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +43,28 @@ void writePicture (const juce::Image& image, const juce::String& name)
     juce::FileOutputStream out (file);
     ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
     juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+/** With VANTREL_GALLERY_REFERENCE_DIR naming a folder of pictures written by an earlier build, each picture must
+    equal the one of its name there bit for bit (both taken through the same PNG encoding, so the comparison sees
+    exactly what the files hold). Nothing when it is not set. */
+void expectSameAsReference (const juce::Image& image, const juce::String& name)
+{
+    const auto path = juce::SystemStats::getEnvironmentVariable ("VANTREL_GALLERY_REFERENCE_DIR", {});
+
+    if (path.isEmpty())
+        return;
+
+    const auto file = juce::File (path).getChildFile (name + ".png");
+    juce::MemoryBlock reference;
+    ASSERT_TRUE (file.loadFileAsData (reference)) << file.getFullPathName();
+
+    juce::MemoryOutputStream encoded;
+    juce::PNGImageFormat().writeImageToStream (image, encoded);
+    std::string why;
+    EXPECT_TRUE (testsupport::sameStoredPixels (testsupport::frameworkDecode (encoded.getData(), encoded.getDataSize()),
+                                                testsupport::frameworkDecode (reference), why))
+        << name << " against " << file.getFullPathName() << ": " << why;
 }
 
 int countOrange (const juce::Image& image, juce::Rectangle<int> area)
@@ -85,7 +110,8 @@ std::vector<klv2850::KnobComponent*> shownKnobs (juce::Component& editor)
 
 // The editor as it opens, in every fold mode and language at the smallest, the base and the largest width: every
 // knob it shows is drawn from its filmstrip (none falls back to the vector knob), and its frame is exactly the one
-// it showed when it cut its frame out of the framework's full decode of the strip.
+// it showed when it cut its frame out of the framework's full decode of the strip. Given a folder of pictures an
+// earlier build wrote (VANTREL_GALLERY_REFERENCE_DIR), every picture must equal its earlier one bit for bit.
 TEST (EditorGallery, EveryFoldModeInBothLanguagesAtThreeWidths)
 {
     const std::pair<Fold, const char*> folds[] = { { Fold::curveAndKnobs, "curve_and_knobs" },
@@ -115,6 +141,7 @@ TEST (EditorGallery, EveryFoldModeInBothLanguagesAtThreeWidths)
 
                 const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
                 writePicture (image, name);
+                expectSameAsReference (image, name);
                 EXPECT_EQ (image.getWidth(), scale * 11);
 
                 const auto knobs = shownKnobs (*editor);

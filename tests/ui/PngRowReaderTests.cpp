@@ -157,6 +157,21 @@ TEST (PngRowReader, RefusesWhatItDoesNotReadAndDamagedData)
               }),
           false },
         { "a file cut short", truncated, false },
+        // Signature 8, header chunk 25, the palette chunk's length and type 8: byte 41 lies in the palette.
+        { "a palette entry that does not match its checksum",
+          crafted ([] (CraftedPng& p) { p.damagedFileByte = 8 + 25 + 8 + 2; }), false },
+        { "a header checksum that does not match", crafted ([] (CraftedPng& p) { p.damagedFileByte = 8 + 24; }),
+          false },
+        { "a header claiming far more rows than the data holds",
+          crafted (
+              [] (CraftedPng& p)
+              {
+                  p.claimedWidth = 1000000;
+                  p.claimedHeight = 1000000;
+              }),
+          false },
+        { "compressed data the decompressor refuses", crafted ([] (CraftedPng& p) { p.damagedCompressedByte = 0; }),
+          true },
         { "a damaged signature", notPng, false },
         { "rows missing from the data", crafted ([] (CraftedPng& p) { p.missingRows = 2; }), true },
         { "a row filter that does not exist",
