@@ -1,5 +1,6 @@
 #include "ui/panels/KnobFilmstrip.h"
 
+#include "ui/LargePages.h"
 #include "ui/PngRowReader.h"
 #include "ui/panels/KnobImages.h"
 
@@ -32,6 +33,7 @@ KnobFilmstrip KnobFilmstrip::fromPng (const void* data, size_t size)
     // Room for every index; what the margins leave unused is handed back at the end (untouched, it never
     // became resident).
     juce::HeapBlock<juce::uint8> kept ((size_t) pixels);
+    adviseLargePages (kept.get(), (size_t) pixels);
     std::uint32_t used = 0;
     strip.spans.resize ((size_t) strip.height * (size_t) strip.frames);
 
