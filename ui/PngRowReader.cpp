@@ -1,5 +1,7 @@
 #include "ui/PngRowReader.h"
 
+#include "ui/LargePages.h"
+
 #include <cstring>
 
 namespace klv2850
@@ -420,6 +422,7 @@ juce::Image decodePngImage (const void* data, size_t size)
     image.getProperties()->set ("originalImageHadAlpha", alpha);
     {
         const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+        makeResident (pixels.data, (size_t) pixels.lineStride * (size_t) pixels.height);
 
         for (int y = 0; y < png.getHeight(); ++y)
         {

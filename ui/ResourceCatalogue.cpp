@@ -53,6 +53,7 @@ juce::Image decodeGreyDarkened (const void* data, size_t size, float factor)
     juce::Image image (juce::Image::ARGB, png.getWidth(), png.getHeight(), false, juce::SoftwareImageType());
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
     adviseLargePages (pixels.data, (size_t) pixels.lineStride * (size_t) pixels.height);
+    makeResident (pixels.data, (size_t) pixels.lineStride * (size_t) pixels.height);
 
     for (int y = 0; y < pixels.height; ++y)
     {

@@ -35,6 +35,20 @@ KnobFilmstrip KnobFilmstrip::fromPng (const void* data, size_t size)
     juce::HeapBlock<juce::uint8> kept ((size_t) pixels);
     adviseLargePages (kept.get(), (size_t) pixels);
     std::uint32_t used = 0;
+
+    // The indices are made resident a large page ahead of the copy, so the unused end never is.
+    size_t residentEnd = 0;
+    const auto makeResidentUpTo = [&] (size_t end)
+    {
+        if (end <= residentEnd)
+            return;
+
+        const auto base = reinterpret_cast<std::uintptr_t> (kept.get());
+        const auto pageEnd = ((base + end + largePageBytes - 1) & ~(std::uintptr_t) (largePageBytes - 1)) - base;
+        const auto next = juce::jmin ((size_t) pixels, (size_t) pageEnd);
+        makeResident (kept + residentEnd, next - residentEnd);
+        residentEnd = next;
+    };
     strip.spans.resize ((size_t) strip.height * (size_t) strip.frames);
 
     for (int y = 0; y < strip.height; ++y)
@@ -59,6 +73,7 @@ KnobFilmstrip KnobFilmstrip::fromPng (const void* data, size_t size)
 
             const auto length = (std::uint32_t) (last - first);
             spans[frame] = { (std::uint32_t) (first - area.getX()), length, used };
+            makeResidentUpTo ((size_t) used + length);
             std::memcpy (kept + used, row + first, length);
             used += length;
         }
