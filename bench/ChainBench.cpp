@@ -44,12 +44,13 @@ const ChainConfig chainConfigs[] = {
 bool fillMissingModels (klv2850::VantrelProcessor& processor)
 {
     bool filled = false;
+    auto luts = *processor.waveshaperLuts;
 
     for (size_t model = 0; model < 3; ++model)
     {
         for (size_t side = 0; side < 2; ++side)
         {
-            auto& table = processor.waveshaperLuts[model][side];
+            auto& table = luts[model][side];
             if (! table.isUsable())
             {
                 table = {};
@@ -76,6 +77,8 @@ bool fillMissingModels (klv2850::VantrelProcessor& processor)
         }
     }
 
+    if (filled)
+        processor.waveshaperLuts = std::make_shared<const klv2850::WaveshaperLutSet> (std::move (luts));
     return filled;
 }
 

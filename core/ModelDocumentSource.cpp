@@ -1,5 +1,6 @@
 #include "core/ModelDocumentSource.h"
 
+#include "dsp/preamp/PreampModelDocuments.h"
 #include "resources/NamedResource.h"
 
 namespace klv2850
@@ -13,5 +14,22 @@ std::string embeddedDocumentText (const char* resourceName)
         return {};
 
     return std::string (data, (size_t) size);
+}
+
+std::shared_ptr<const PreampModelSet> embeddedPreampModels()
+{
+    static const std::shared_ptr<const PreampModelSet> models = []
+    {
+        auto read = std::make_shared<PreampModelSet>();
+        loadPreampModelDocuments (read->waveshaperLuts, read->clipper, embeddedDocumentText);
+        return read;
+    }();
+    return models;
+}
+
+const NeuralModelSet& embeddedNeuralModels()
+{
+    static const NeuralModelSet models = readNeuralModels (embeddedDocumentText);
+    return models;
 }
 } // namespace klv2850

@@ -4,7 +4,6 @@
 #include "core/ModelDocumentSource.h"
 #include "core/ParameterIds.h"
 #include "core/ParameterLayout.h"
-#include "dsp/preamp/PreampModelDocuments.h"
 
 namespace klv2850
 {
@@ -37,7 +36,10 @@ VantrelProcessor::VantrelProcessor()
                 startUpdateCheck();
         });
 
-    loadPreampModelDocuments (waveshaperLuts, clipperModel, embeddedDocumentText);
+    // Read once per process; this instance shares the tables and copies the clipper's constants.
+    const auto preampModels = embeddedPreampModels();
+    waveshaperLuts = std::shared_ptr<const WaveshaperLutSet> (preampModels, &preampModels->waveshaperLuts);
+    clipperModel = preampModels->clipper;
 
     for (auto* id : listenedParameterIds)
         parameters.addParameterListener (id, this);

@@ -153,9 +153,10 @@ public:
     double fadeGain = 1.0;
     double fadeStep = 1.0 / 720.0;
 
-    /** Static preamplifier tables [model][left, right]; a table that failed to load stays empty. */
-    WaveshaperLutSet waveshaperLuts;
-    /** The clipper's constants: built-in until the clipper document loads. */
+    /** Static preamplifier tables [model][left, right], shared read-only with the process's other instances;
+        a table whose document failed to load is empty. Never null. */
+    std::shared_ptr<const WaveshaperLutSet> waveshaperLuts;
+    /** The clipper's constants (the built-in ones where the clipper document failed to load) and its mode. */
     ClipperModel clipperModel;
 
     bool neuralStageActive = false;
@@ -300,6 +301,8 @@ private:
         their values, without running the routing's follow-ups in between. False when it holds none. */
     bool applyParameterTree (const juce::ValueTree& stored, const KeptValues& kept);
     void createNeuralEnginesIfMissing();
+    /** Prepares every engine for stage blocks of up to maximumBlock samples at the internal rate. */
+    void prepareNeuralEngines (int maximumBlock);
     bool isNeutralDoubleBlock() const noexcept;
     void processChunks (juce::AudioBuffer<float>& buffer) noexcept;
     void processChunksWithDryPath (juce::AudioBuffer<float>& buffer) noexcept;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <csignal>
 #include <cstdlib>
 
 int main (int argc, char** argv)
@@ -21,6 +22,10 @@ int main (int argc, char** argv)
 #if JUCE_WINDOWS
     _putenv_s ("HOME", home.getFullPathName().toRawUTF8());
 #else
+    // The framework's message queue closes its socket pair one end at a time at shutdown; a thread that
+    // posts a message in between would otherwise kill the process with SIGPIPE after its test passed.
+    // Writes to a closed pipe or socket report EPIPE instead, as in a host.
+    std::signal (SIGPIPE, SIG_IGN);
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     unsetenv ("XDG_CONFIG_HOME");
 #endif

@@ -85,7 +85,11 @@ void VantrelProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
     dryToChain.prepare (sampleRate);
     chainResting = false;
 
-    const size_t stageElements = (size_t) (4 * stageBlock + 16);
+    // The stage runs at most the largest oversampling factor this rate allows (4, or 2 at 176.4 and 192 kHz)
+    // times the stage block; everything is sized for that now, whatever factor is chosen later.
+    const int largestFactor = 1 << effectiveOversamplingChoice (kLargestOversampleChoice, hostRateMultiple);
+    const int largestStageBlock = largestFactor * stageBlock;
+    const size_t stageElements = (size_t) (largestStageBlock + 16);
     for (auto& buffer : neuralInput)
         buffer.assign (stageElements, 0.0f);
     for (auto& buffer : neuralScratch)
@@ -94,10 +98,7 @@ void VantrelProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
         buffer->assign (stageElements, 0.0);
 
     createNeuralEnginesIfMissing();
-    for (auto& model : neuralEngines)
-        for (auto& engine : model)
-            if (engine != nullptr)
-                engine->prepare (internalSampleRate, 4 * stageBlock);
+    prepareNeuralEngines (largestStageBlock);
 
     prepareMeters (sampleRate);
 
@@ -162,8 +163,7 @@ void VantrelProcessor::applyStructuralParameters() noexcept
 
     applyClipperChoice (nearestChoice (raw.clipper->load(), 0, 2));
 
-    const int factor = 1 << nearestChoice (raw.oversample->load(), 0, 2);
-    const int scale = std::min (factor * hostRateMultiple, 8);
+    const int scale = dilationScaleFor (raw.oversample->load(), hostRateMultiple);
     oversamplingChoice = effectiveOversamplingChoice (raw.oversample->load(), hostRateMultiple);
     activeLatency = chainLatencies.hostSamples[(size_t) oversamplingChoice];
     const double engineRate = (1 << oversamplingChoice) * internalSampleRate;

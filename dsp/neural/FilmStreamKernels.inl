@@ -50,35 +50,38 @@ constexpr int kGroup = Simd::vectorsPerGroup;
 #endif
 
 /** acc[g][c] += rows[j][g] * weights[j][c] for the 8 rows j in order (row j at rows + j * stride). */
-inline void accumulateRows (Vec (&acc)[kGroup][kFilmChannels], const float* rows, std::ptrdiff_t stride,
+template <int Vectors>
+inline void accumulateRows (Vec (&acc)[Vectors][kFilmChannels], const float* rows, std::ptrdiff_t stride,
                             const float* weights)
 {
     VANTREL_UNROLLED
     for (int j = 0; j < kFilmChannels; ++j)
     {
-        Vec x[kGroup];
-        for (int g = 0; g < kGroup; ++g)
+        Vec x[Vectors];
+        for (int g = 0; g < Vectors; ++g)
             x[g] = Simd::load (rows + j * stride + g * Simd::width);
 
         VANTREL_UNROLLED
         for (int c = 0; c < kFilmChannels; ++c)
         {
             const Vec w = Simd::set1 (weights[j * kFilmChannels + c]);
-            for (int g = 0; g < kGroup; ++g)
+            for (int g = 0; g < Vectors; ++g)
                 acc[g][c] = Simd::fmadd (x[g], w, acc[g][c]);
         }
     }
 }
 
-/** Simd::vectorsPerGroup vectors of steps from t on, all eight outputs. */
+/** `Vectors` vectors of steps from t on, all eight outputs; every lane computes its step alike, so any
+    number of vectors gives the same values. */
+template <int Vectors>
 inline void streamLayerGroup (const StreamLayer& k, int t)
 {
-    Vec acc[kGroup][kFilmChannels];
+    Vec acc[Vectors][kFilmChannels];
     VANTREL_UNROLLED
     for (int c = 0; c < kFilmChannels; ++c)
     {
         const Vec b = Simd::set1 (k.bias[c]);
-        for (int g = 0; g < kGroup; ++g)
+        for (int g = 0; g < Vectors; ++g)
             acc[g][c] = b;
     }
 
@@ -93,7 +96,7 @@ inline void streamLayerGroup (const StreamLayer& k, int t)
     {
         const Vec gamma = Simd::set1 (k.gamma[c]);
         const Vec beta = Simd::set1 (k.beta[c]);
-        for (int g = 0; g < kGroup; ++g)
+        for (int g = 0; g < Vectors; ++g)
         {
             const Vec v = Simd::fmadd (gamma, acc[g][c], beta);
             const Vec h = Simd::load (present + c * k.inputStride + g * Simd::width);
@@ -102,11 +105,21 @@ inline void streamLayerGroup (const StreamLayer& k, int t)
     }
 }
 
-/** One layer over n steps, in whole groups (so up to one group past n). */
+/** One layer over n steps, in whole groups, the last one a single vector where that covers what is left
+    (so up to one group past n). */
 inline void streamLayer (int n, const StreamLayer& k)
 {
-    for (int t = 0; t < n; t += Simd::width * Simd::vectorsPerGroup)
-        streamLayerGroup (k, t);
+    constexpr int groupSteps = Simd::width * kGroup;
+    int t = 0;
+    for (; t + groupSteps <= n; t += groupSteps)
+        streamLayerGroup<kGroup> (k, t);
+
+    if (t >= n)
+        return;
+    if (kGroup > 1 && n - t <= Simd::width)
+        streamLayerGroup<1> (k, t);
+    else
+        streamLayerGroup<kGroup> (k, t);
 }
 
 /** Layer 0's input for n steps into rows: inputWeight[c] * (x * invNorm) + inputBias[c], product and

@@ -8,18 +8,26 @@ namespace klv2850
 namespace
 {
 constexpr std::ptrdiff_t kFloatsPerLine = 16; // 64-byte cache lines
-constexpr std::ptrdiff_t kFloatsPerPage = 1024;
 
-/** At least `steps`, a whole number of cache lines, and one line more than a whole number of pages, so
-    consecutive rows start on consecutive cache sets. */
+/** At least `steps`, and an odd number of cache lines: the eight rows of a layer then start on eight
+    different cache sets (an odd stride is coprime to every power-of-two set count), with no more than
+    two lines of padding per row. */
 std::ptrdiff_t strideFor (std::ptrdiff_t steps)
 {
-    const auto pages = (steps - kFloatsPerLine + kFloatsPerPage - 1) / kFloatsPerPage;
-    return pages * kFloatsPerPage + kFloatsPerLine;
+    const auto lines = (steps + kFloatsPerLine - 1) / kFloatsPerLine;
+    return (lines | 1) * kFloatsPerLine;
 }
 } // namespace
 
-void LayerStreams::prepare (const std::array<int, kLayers>& maxDelays)
+std::size_t LayerStreams::floatsFor (const std::array<int, kLayers>& maxDelays) noexcept
+{
+    std::ptrdiff_t total = 0;
+    for (size_t l = 0; l < (size_t) kLayers; ++l)
+        total += kChannels * strideFor (maxDelays[l] + kRoom + kFilmStreamOverrun);
+    return (std::size_t) (total + kFloatsPerLine); // and up to a line to align the first row
+}
+
+void LayerStreams::prepare (const std::array<int, kLayers>& maxDelays, float* storage)
 {
     std::ptrdiff_t total = 0;
     for (size_t l = 0; l < (size_t) kLayers; ++l)
@@ -30,10 +38,21 @@ void LayerStreams::prepare (const std::array<int, kLayers>& maxDelays)
         total += kChannels * strides[l];
     }
 
-    memory.assign ((size_t) (total + kFloatsPerLine), 0.0f);
-    const auto address = reinterpret_cast<std::uintptr_t> (memory.data());
+    const auto floats = floatsFor (maxDelays);
+    if (storage != nullptr)
+    {
+        memory = {};
+        std::fill (storage, storage + floats, 0.0f);
+    }
+    else
+    {
+        memory.assign (floats, 0.0f);
+        storage = memory.data();
+    }
+
+    const auto address = reinterpret_cast<std::uintptr_t> (storage);
     const auto misalignment = (address / sizeof (float)) % (std::uintptr_t) kFloatsPerLine;
-    base = memory.data() + (misalignment == 0 ? 0 : kFloatsPerLine - (std::ptrdiff_t) misalignment);
+    base = storage + (misalignment == 0 ? 0 : kFloatsPerLine - (std::ptrdiff_t) misalignment);
 
     for (size_t l = 0; l < (size_t) kLayers; ++l)
     {

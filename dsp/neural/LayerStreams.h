@@ -24,11 +24,16 @@ public:
     /** Steps a ring holds beyond its history: at least one run plus the kernels' overrun. */
     static constexpr int kRoom = 512;
 
-    /** Sizes the rows for histories of up to maxDelays[l] steps and zeroes them. Message thread; allocates. */
-    void prepare (const std::array<int, kLayers>& maxDelays);
-    /** Frees the rows. */
+    /** The floats prepare needs for histories of up to maxDelays[l] steps (with room to align the rows). */
+    static std::size_t floatsFor (const std::array<int, kLayers>& maxDelays) noexcept;
+
+    /** Sizes the rows for histories of up to maxDelays[l] steps and zeroes them: in `storage`, when given,
+        which must hold floatsFor (maxDelays) values and outlive the rows' use, otherwise in memory of its own
+        (allocated). Message thread. */
+    void prepare (const std::array<int, kLayers>& maxDelays, float* storage = nullptr);
+    /** Frees the rows (or lets go of the storage they were given). */
     void release();
-    bool isPrepared() const noexcept { return ! memory.empty(); }
+    bool isPrepared() const noexcept { return base != nullptr; }
 
     /** Restarts with histories of delays[l] steps (at most the prepared ones), each channel's history
         filled with its value in `history`. Audio thread; no allocation. */
@@ -41,8 +46,8 @@ public:
     void advance (int n) noexcept;
 
 private:
-    std::vector<float> memory;
-    float* base = nullptr; // memory, aligned to a cache line
+    std::vector<float> memory; // empty while the rows live in storage given to prepare
+    float* base = nullptr;     // the rows' memory, aligned to a cache line
     std::array<std::ptrdiff_t, kLayers> offsets {}, strides {};
     std::array<int, kLayers> delays {}, sizes {}, positions {};
 };

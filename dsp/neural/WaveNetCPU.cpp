@@ -19,11 +19,27 @@ void copyStep (float* destination, const float* source) noexcept
 {
     std::memcpy (destination, source, sizeof (float) * WaveNetWeights::channels);
 }
+
+/** What an engine computes with before a model is loaded. */
+const WaveNetWeights& unloadedWeights() noexcept
+{
+    static const WaveNetWeights zero {};
+    return zero;
+}
+
+int nextPowerOfTwo (int value) noexcept
+{
+    int power = 1;
+    while (power < value)
+        power <<= 1;
+    return power;
+}
 } // namespace
 
 std::unique_ptr<WaveNetEngine> createWaveNetEngine() { return std::make_unique<WaveNetCPU>(); }
 
 WaveNetCPU::WaveNetCPU()
+    : weightsInUse (&unloadedWeights())
 {
     for (int l = 0; l < L; ++l)
         baseDilations[static_cast<std::size_t> (l)] = 2 << l;
@@ -70,17 +86,51 @@ void WaveNetCPU::setChannelStreams (bool allowed)
     reset();
 }
 
-int WaveNetCPU::historyCapacity (int layer) noexcept { return (2 << layer) * kMaxDilationScale; }
+int WaveNetCPU::historyCapacity (int layer, bool powerOfTwo) const noexcept
+{
+    return (2 << layer) * (powerOfTwo ? nextPowerOfTwo (maxDilationScale) : maxDilationScale);
+}
+
+std::array<int, WaveNetCPU::L> WaveNetCPU::largestStreamDelays (int largestScale) noexcept
+{
+    std::array<int, L> delays {};
+    for (std::size_t l = 0; l < delays.size(); ++l)
+        delays[l] = (2 << l) * std::clamp (largestScale, 1, kMaxDilationScale);
+    return delays;
+}
+
+std::array<int, WaveNetCPU::L> WaveNetCPU::largestStreamDelays() const noexcept
+{
+    return largestStreamDelays (maxDilationScale);
+}
+
+std::size_t WaveNetCPU::historyFloatsFor (const WaveNetCapacity& capacity) const
+{
+    if (! usesChannelStreams())
+        return 0;
+    const auto slice =
+        HistoryArena::sliceFloats (LayerStreams::floatsFor (largestStreamDelays (capacity.maxDilationScale)));
+    return static_cast<std::size_t> (std::clamp (capacity.channels, 1, 2)) * slice;
+}
 
 bool WaveNetCPU::loadModel (const std::string& documentText)
 {
     // Read into a scratch copy so that a refused document leaves the current model untouched.
-    auto candidate = std::make_unique<WaveNetWeights>();
+    auto candidate = std::make_shared<WaveNetWeights>();
     if (! readWaveNetDocument (documentText, *candidate))
         return false;
 
-    weights = *candidate;
-    invNorm = weights.normFactor > kNormFactorFloor ? 1.0f / weights.normFactor : 1.0f;
+    return loadWeights (std::move (candidate));
+}
+
+bool WaveNetCPU::loadWeights (std::shared_ptr<const WaveNetWeights> model)
+{
+    if (model == nullptr)
+        return false;
+
+    weightsHeld = std::move (model);
+    weightsInUse = weightsHeld.get();
+    invNorm = weights().normFactor > kNormFactorFloor ? 1.0f / weights().normFactor : 1.0f;
     loaded = true;
     sizeWorkBuffers(); // the model type decides the layout
     computeSettledState();
@@ -90,7 +140,34 @@ bool WaveNetCPU::loadModel (const std::string& documentText)
 
 void WaveNetCPU::prepare (double sampleRate, int maximumBlock)
 {
-    chunkSize = std::max (kMinChunkSize, maximumBlock);
+    WaveNetCapacity capacity;
+    capacity.maximumBlock = maximumBlock;
+    prepareFor (sampleRate, capacity);
+}
+
+void WaveNetCPU::prepareFor (double sampleRate, const WaveNetCapacity& capacity)
+{
+    chunkSize = std::max (kMinChunkSize, capacity.maximumBlock);
+    maxDilationScale = std::clamp (capacity.maxDilationScale, 1, kMaxDilationScale);
+    preparedChannels = std::clamp (capacity.channels, 1, 2);
+    workspace = capacity.workspace != nullptr ? capacity.workspace : std::make_shared<WaveNetWorkspace>();
+
+    // Slices of the shared block for the histories this capacity needs, when it has room for them.
+    std::array<float*, 2> slices {};
+    std::size_t sliceFloats = 0;
+    if (capacity.histories != nullptr && usesChannelStreams())
+    {
+        sliceFloats = LayerStreams::floatsFor (largestStreamDelays());
+        for (int channel = 0; channel < preparedChannels; ++channel)
+            slices[static_cast<std::size_t> (channel)] = capacity.histories->take (sliceFloats);
+    }
+    historySlices = slices;
+    historySliceFloats = sliceFloats;
+    historyArena = capacity.histories;
+
+    if (dilationScale > maxDilationScale)
+        setDilations (maxDilationScale);
+
     sizeWorkBuffers();
     reset();
     setSampleRate (sampleRate);
@@ -98,46 +175,40 @@ void WaveNetCPU::prepare (double sampleRate, int maximumBlock)
 
 void WaveNetCPU::sizeWorkBuffers()
 {
-    // Until prepare there is nothing to size; afterwards only the layout in use holds memory.
+    // Until prepare there is nothing to size; afterwards only the layout in use, and only the channels
+    // prepared for, hold history.
     if (chunkSize == 0)
         return;
 
-    const auto steps = static_cast<std::size_t> (chunkSize);
     const bool streams = usesChannelStreams();
+    const auto largestDilations = largestStreamDelays();
+    const bool slicesFit = historySliceFloats >= LayerStreams::floatsFor (largestDilations);
 
-    if (streams)
+    for (int channel = 0; channel < 2; ++channel)
     {
-        std::array<int, L> largestDilations {};
-        for (std::size_t l = 0; l < largestDilations.size(); ++l)
-            largestDilations[l] = historyCapacity (static_cast<int> (l));
-        for (auto& state : channelStates)
+        auto& state = channelStates[static_cast<std::size_t> (channel)];
+        const bool used = channel < preparedChannels;
+
+        if (used && streams)
+            state.streams.prepare (largestDilations,
+                                   slicesFit ? historySlices[static_cast<std::size_t> (channel)] : nullptr);
+        else
+            state.streams.release();
+
+        for (int l = 0; l < L; ++l)
         {
-            state.streams.prepare (largestDilations);
-            for (auto& ring : state.histories)
+            auto& ring = state.histories[static_cast<std::size_t> (l)];
+            if (used && ! streams)
+                ring.assign (static_cast<std::size_t> (historyCapacity (l, true) * C), 0.0f);
+            else
                 ring = {};
         }
-        finalActivations.assign (static_cast<std::size_t> (C * (kStreamRun + kFilmStreamOverrun + 16)), 0.0f);
-        rows = {};
-        layerA = {};
-        layerB = {};
-        gateInput = {};
-        gateOutput = {};
-        return;
     }
 
-    for (auto& state : channelStates)
-    {
-        state.streams.release();
-        for (int l = 0; l < L; ++l)
-            state.histories[static_cast<std::size_t> (l)].assign (static_cast<std::size_t> (historyCapacity (l) * C),
-                                                                  0.0f);
-    }
-    finalActivations = {};
-    rows.assign (steps * 2 * C, 0.0f);
-    layerA.assign (steps * C, 0.0f);
-    layerB.assign (steps * C, 0.0f);
-    gateInput.assign (steps * 2 * C, 0.0f);
-    gateOutput.assign (steps * C, 0.0f);
+    if (streams)
+        workspace->reserveStreams (static_cast<std::size_t> (C * kFinalActivationStride));
+    else
+        workspace->reserveRows (static_cast<std::size_t> (chunkSize));
 }
 
 void WaveNetCPU::reset()
@@ -181,22 +252,22 @@ void WaveNetCPU::computeSettledState() noexcept
     float h[C], next[C], row[2 * C], gate[2 * C], activation[C];
     const float silence = 0.0f * invNorm;
     for (int c = 0; c < C; ++c)
-        h[c] = weights.inputWeight[static_cast<std::size_t> (c)] * silence
-               + weights.inputBias[static_cast<std::size_t> (c)];
+        h[c] = weights().inputWeight[static_cast<std::size_t> (c)] * silence
+               + weights().inputBias[static_cast<std::size_t> (c)];
 
     for (int l = 0; l < L; ++l)
     {
         copyStep (settledLayerInputs[static_cast<std::size_t> (l)].data(), h);
         copyStep (row, h);
         copyStep (row + C, h);
-        if (weights.isFilm)
+        if (weights().isFilm)
             runFilmLayer (l, 0.0f, row, h, next, 1);
         else
             runPlainLayer (l, row, h, next, 1, gate, activation);
         copyStep (h, next);
     }
 
-    if (weights.isFilm)
+    if (weights().isFilm)
     {
         silentNetworkOutput = filmNetworkOutput (h);
     }
@@ -215,7 +286,7 @@ void WaveNetCPU::setSampleRate (double sampleRate)
 
 void WaveNetCPU::setDilationScale (int scale)
 {
-    const int s = std::clamp (scale, 1, kMaxDilationScale);
+    const int s = std::clamp (scale, 1, maxDilationScale);
     if (s == dilationScale)
         return;
 
@@ -231,7 +302,7 @@ void WaveNetCPU::processMono (const float* in, float* out, int numSamples)
     for (int done = 0; done < numSamples;)
     {
         const int n = std::min (numSamples - done, chunkSize);
-        const float conditioning = weights.isFilm ? updateConditioning (channelStates[0], in + done, n) : 0.0f;
+        const float conditioning = weights().isFilm ? updateConditioning (channelStates[0], in + done, n) : 0.0f;
         forwardPass (channelStates[0], conditioning, in + done, out + done, n);
         done += n;
     }
@@ -240,14 +311,14 @@ void WaveNetCPU::processMono (const float* in, float* out, int numSamples)
 void WaveNetCPU::processStereo (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                                 int numSamples)
 {
-    if (! loaded || chunkSize == 0)
+    if (! loaded || chunkSize == 0 || preparedChannels < 2)
         return;
 
     for (int done = 0; done < numSamples;)
     {
         const int n = std::min (numSamples - done, chunkSize);
         float left = 0.0f, right = 0.0f;
-        if (weights.isFilm)
+        if (weights().isFilm)
             updateConditioningPair (inLeft + done, inRight + done, n, left, right);
         forwardPass (channelStates[0], left, inLeft + done, outLeft + done, n);
         forwardPass (channelStates[1], right, inRight + done, outRight + done, n);
@@ -260,7 +331,8 @@ void WaveNetCPU::processTogether (const GroupCall* calls, int count, int numSamp
     bool together = count > 0 && count <= kMaxGroupCalls;
     for (int i = 0; i < count && together; ++i)
         together = calls[i].engine->loaded && calls[i].engine->chunkSize > 0
-                   && calls[i].engine->chunkSize == calls[0].engine->chunkSize;
+                   && calls[i].engine->chunkSize == calls[0].engine->chunkSize
+                   && calls[i].channels <= calls[i].engine->preparedChannels;
 
     if (! together)
     {
@@ -325,7 +397,7 @@ void WaveNetCPU::updateConditioningTogether (const GroupCall* calls, int count, 
         for (int c = 0; c < calls[i].channels; ++c)
         {
             auto& state = engine.channelStates[(std::size_t) c];
-            if (! engine.weights.isFilm)
+            if (! engine.weights().isFilm)
                 continue; // the plain type has no conditioning
             if (state.envelope < 0.0f)
             {
@@ -442,8 +514,8 @@ void WaveNetCPU::filmModulation (int layer, float conditioning, float* gamma, fl
     {
         const auto g = static_cast<std::size_t> (layer * C + c);
         const auto b = static_cast<std::size_t> ((L + layer) * C + c);
-        gamma[c] = weights.filmWeight[g] * conditioning + weights.filmBias[g];
-        beta[c] = weights.filmWeight[b] * conditioning + weights.filmBias[b];
+        gamma[c] = weights().filmWeight[g] * conditioning + weights().filmBias[g];
+        beta[c] = weights().filmWeight[b] * conditioning + weights().filmBias[b];
     }
 }
 } // namespace klv2850

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "dsp/neural/FilmStreams.h"
+#include "dsp/neural/HistoryArena.h"
 #include "dsp/neural/LayerStreams.h"
 #include "dsp/neural/NeuralKernels.h"
 #include "dsp/neural/WaveNetEngine.h"
 #include "dsp/neural/WaveNetWeights.h"
+#include "dsp/neural/WaveNetWorkspace.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace klv2850
@@ -19,11 +22,15 @@ namespace klv2850
 
     Two layouts compute the same thing. The row layout builds, per layer, the 16-value rows of
     filmLayerStep (or sgemmKernel) from a ring of the layer's past inputs; each ring is sized for the
-    largest dilation scale, so changing the scale never allocates, and only the part the current
-    dilation needs is cycled through. The channel-stream layout (LayerStreams, FilmStreams.h) keeps each
+    largest dilation scale the engine was prepared for, so changing the scale never allocates, and only
+    the part the current dilation needs is cycled through. The channel-stream layout (LayerStreams, FilmStreams.h) keeps each
     layer input channel by channel over time and runs the whole network along time in runs of up to
     kStreamRun steps; the wide builds use it for FiLM models, with results identical to theirs in the
     row layout. The baseline and reference builds and the plain type use the row layout.
+
+    The weights are read-only once loaded and may be shared with other engines (loadWeights); the
+    histories are the engine's own, sized for the capacity it was prepared for; the work buffers of a
+    forward pass live in a WaveNetWorkspace, which engines that take turns may share.
 
     A reset (and prepare) puts every layer history into the settled silent state: the values each layer
     input holds once the engine has heard nothing but silence for longer than its receptive field. An
@@ -39,11 +46,18 @@ public:
     static constexpr int kMinChunkSize = 64;
     /** Steps the channel-stream layout takes through all layers at a time (its cache-sized tile). */
     static constexpr int kStreamRun = 256;
+    /** Steps per row of the channel-stream layout's last-layer output (one run and the kernels' overrun). */
+    static constexpr int kFinalActivationStride = kStreamRun + kFilmStreamOverrun + 16;
 
     WaveNetCPU();
 
     bool loadModel (const std::string& documentText) override;
+    /** Takes over weights already read from a document (readWaveNetDocument), shared read-only with whoever
+        else holds them. False, keeping what the engine had, for null. Message thread. */
+    bool loadWeights (std::shared_ptr<const WaveNetWeights> model);
     void prepare (double sampleRate, int maximumBlock) override;
+    void prepareFor (double sampleRate, const WaveNetCapacity& capacity) override;
+    std::size_t historyFloatsFor (const WaveNetCapacity& capacity) const override;
     void reset() override;
     void setSampleRate (double sampleRate) override;
     void setDilationScale (int scale) override;
@@ -54,6 +68,12 @@ public:
     bool isLoaded() const noexcept { return loaded; }
     int getChunkSize() const noexcept { return chunkSize; }
     int getDilationScale() const noexcept { return dilationScale; }
+    /** The largest dilation scale the histories hold (8 until prepared for less). */
+    int getMaxDilationScale() const noexcept { return maxDilationScale; }
+    /** The channels processing may use: 2, or 1 when prepared for processMono alone. */
+    int getPreparedChannels() const noexcept { return preparedChannels; }
+    /** The weights in use (all zero until a model is loaded). */
+    const WaveNetWeights& weights() const noexcept { return *weightsInUse; }
     int getReceptiveField() const noexcept { return receptiveField; }
     const std::array<int, kLayers>& getDilations() const noexcept { return dilations; }
 
@@ -68,7 +88,7 @@ public:
         thread, not while processing (may allocate). */
     void setChannelStreams (bool allowed);
     /** True when the loaded model runs in the channel-stream layout. */
-    bool usesChannelStreams() const noexcept { return weights.isFilm && streamsAllowed && streamRun != nullptr; }
+    bool usesChannelStreams() const noexcept { return weights().isFilm && streamsAllowed && streamRun != nullptr; }
 
     /** One engine's share of processTogether: its processMono (1 channel) or processStereo (2) call. */
     struct GroupCall
@@ -82,8 +102,8 @@ public:
 
     /** Makes the calls over the same numSamples, with exactly the output each would give alone, but with
         the level detectors of all of them stepping side by side in each forward pass (each is a chain of
-        dependent steps). Each engine appears at most once, and no call's output may be another call's input.
-        Audio thread; no allocation. */
+        dependent steps). Each engine appears at most once, and no call's output may be another call's input;
+        the engines may share a workspace (their passes run one after another). Audio thread; no allocation. */
     static void processTogether (const GroupCall* calls, int count, int numSamples) noexcept;
 
 private:
@@ -92,7 +112,7 @@ private:
 
     struct ChannelState
     {
-        std::array<std::vector<float>, L> histories; // row layout: ring of base dilation x 8 steps, C values each
+        std::array<std::vector<float>, L> histories; // row layout: ring of historyCapacity steps, C values each
         std::uint32_t position = 0;                  // row layout: steps written since the last reset
         LayerStreams streams;                        // channel-stream layout
         float envelope = -1.0f; // mean-square input level; negative: not measured since the last reset
@@ -126,7 +146,12 @@ private:
     float plainNetworkOutput (const float* hiddenStep) const noexcept;
     void writePlainOutput (const float* h, const float* in, float* out, int n) noexcept;
 
-    static int historyCapacity (int layer) noexcept;
+    /** Steps of history layer `layer` can hold at the prepared capacity: the row layout's power-of-two
+        ring, or the channel-stream layout's exact delay. */
+    int historyCapacity (int layer, bool powerOfTwo) const noexcept;
+    /** The channel-stream layout's largest delay per layer at the prepared (or a given) largest scale. */
+    std::array<int, L> largestStreamDelays() const noexcept;
+    static std::array<int, L> largestStreamDelays (int largestScale) noexcept;
 
     int receptiveField = 0;
     int chunkSize = 0;
@@ -135,8 +160,11 @@ private:
     std::array<int, L> historyLengths {};
     std::array<std::uint32_t, L> ringMasks {}; // the power of two at or above each dilation, less one
     int dilationScale = 1;
+    int maxDilationScale = kMaxDilationScale;
+    int preparedChannels = 2;
 
-    WaveNetWeights weights;
+    std::shared_ptr<const WaveNetWeights> weightsHeld; // null until a model is loaded
+    const WaveNetWeights* weightsInUse = nullptr;      // weightsHeld, or all-zero weights
     float envelopeCoeff = 0.0f;
     float invNorm = 1.0f;
 
@@ -144,14 +172,13 @@ private:
     std::array<std::array<float, C>, L> settledLayerInputs {}; // each layer's input on long silence
     float silentNetworkOutput = 0.0f;                          // the network's output there
 
-    // Row layout work buffers
-    std::vector<float> rows;           // chunk x 16: delayed then present layer input
-    std::vector<float> layerA, layerB; // chunk x 8 activations, ping-pong between layers
-    std::vector<float> gateInput;      // chunk x 16 (plain type: dilated convolution output; head scratch)
-    std::vector<float> gateOutput;     // chunk x 8 (plain type: gated activation; head scratch)
+    std::shared_ptr<WaveNetWorkspace> workspace; // from prepare: one of the engine's own, or shared
 
-    // Channel-stream layout: the last layer's output for one run, 8 rows
-    std::vector<float> finalActivations;
+    // Channel-stream histories in a block shared by the instance's engines (from prepareFor), one slice per
+    // prepared channel; null slices: the histories hold memory of their own.
+    std::shared_ptr<HistoryArena> historyArena;
+    std::array<float*, 2> historySlices {};
+    std::size_t historySliceFloats = 0;
 
     bool loaded = false;
     bool streamsAllowed = true;

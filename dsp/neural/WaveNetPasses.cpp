@@ -11,8 +11,6 @@ namespace klv2850
 {
 namespace
 {
-constexpr std::ptrdiff_t kFinalActivationStride = WaveNetCPU::kStreamRun + kFilmStreamOverrun + 16;
-
 // A run, and what its last whole vectors write past it, must never reach the history a ring still holds.
 static_assert (WaveNetCPU::kStreamRun + kFilmStreamOverrun < LayerStreams::kRoom);
 
@@ -32,30 +30,31 @@ void WaveNetCPU::forwardPass (ChannelState& state, float conditioning, const flo
 
 void WaveNetCPU::forwardPassRows (ChannelState& state, float conditioning, const float* in, float* out, int n) noexcept
 {
-    float* h = layerA.data();
-    float* next = layerB.data();
+    auto& work = *workspace;
+    float* h = work.layerA.data();
+    float* next = work.layerB.data();
 
     for (int t = 0; t < n; ++t)
     {
         const float u = in[t] * invNorm;
         for (int c = 0; c < C; ++c)
-            h[t * C + c] =
-                weights.inputWeight[static_cast<std::size_t> (c)] * u + weights.inputBias[static_cast<std::size_t> (c)];
+            h[t * C + c] = weights().inputWeight[static_cast<std::size_t> (c)] * u
+                           + weights().inputBias[static_cast<std::size_t> (c)];
     }
 
     for (int l = 0; l < L; ++l)
     {
         buildRows (state, l, h, n);
-        if (weights.isFilm)
-            runFilmLayer (l, conditioning, rows.data(), h, next, n);
+        if (weights().isFilm)
+            runFilmLayer (l, conditioning, work.rows.data(), h, next, n);
         else
-            runPlainLayer (l, rows.data(), h, next, n, gateInput.data(), gateOutput.data());
+            runPlainLayer (l, work.rows.data(), h, next, n, work.gateInput.data(), work.gateOutput.data());
         pushHistory (state, l, h, n);
         std::swap (h, next);
     }
     state.position += static_cast<std::uint32_t> (n);
 
-    if (weights.isFilm)
+    if (weights().isFilm)
         writeFilmOutput (h, in, out, n);
     else
         writePlainOutput (h, in, out, n);
@@ -68,19 +67,19 @@ void WaveNetCPU::forwardPassStreams (ChannelState& state, float conditioning, co
 
     FilmStreamRun run;
     run.invNorm = invNorm;
-    run.normFactor = weights.normFactor;
-    run.outputGain = weights.outputGain;
-    run.outputBias = weights.outputBias;
+    run.normFactor = weights().normFactor;
+    run.outputGain = weights().outputGain;
+    run.outputBias = weights().outputBias;
     run.silentOutput = silentNetworkOutput;
-    run.inputWeight = weights.inputWeight.data();
-    run.inputBias = weights.inputBias.data();
-    run.outputWeight = weights.outputWeight.data();
+    run.inputWeight = weights().inputWeight.data();
+    run.inputBias = weights().inputBias.data();
+    run.outputWeight = weights().outputWeight.data();
     for (int l = 0; l < L; ++l)
     {
         const auto lu = static_cast<std::size_t> (l);
         filmModulation (l, conditioning, gamma[l], beta[l]);
-        run.convWeight[l] = weights.filmConvWeight[lu].data();
-        run.convBias[l] = weights.filmConvBias[lu].data();
+        run.convWeight[l] = weights().filmConvWeight[lu].data();
+        run.convBias[l] = weights().filmConvBias[lu].data();
         run.gamma[l] = gamma[l];
         run.beta[l] = beta[l];
         run.delays[l] = dilations[lu];
@@ -95,7 +94,7 @@ void WaveNetCPU::forwardPassStreams (ChannelState& state, float conditioning, co
         run.out = out + done;
         for (int l = 0; l < L; ++l)
             run.rings[l] = state.streams.ring (l);
-        run.rings[L] = { finalActivations.data(), kFinalActivationStride, kStreamRun, 0 };
+        run.rings[L] = { workspace->finalActivations.data(), kFinalActivationStride, kStreamRun, 0 };
         streamRun (run);
         state.streams.advance (run.n);
     }
@@ -108,7 +107,7 @@ void WaveNetCPU::buildRows (const ChannelState& state, int layer, const float* l
     const float* ring = state.histories[lu].data();
     const auto mask = ringMasks[lu];
     const int fromHistory = std::min (d, n);
-    float* row = rows.data();
+    float* row = workspace->rows.data();
 
     for (int t = 0; t < fromHistory; ++t, row += 2 * C)
     {
@@ -139,8 +138,8 @@ void WaveNetCPU::runFilmLayer (int layer, float conditioning, const float* layer
     filmModulation (layer, conditioning, gamma, beta);
 
     const auto lu = static_cast<std::size_t> (layer);
-    filmStep (n, layerRows, weights.filmConvWeight[lu].data(), weights.filmConvBias[lu].data(), gamma, beta, layerInput,
-              layerOutput);
+    filmStep (n, layerRows, weights().filmConvWeight[lu].data(), weights().filmConvBias[lu].data(), gamma, beta,
+              layerInput, layerOutput);
 }
 
 void WaveNetCPU::runPlainLayer (int layer, const float* layerRows, const float* layerInput, float* layerOutput, int n,
@@ -151,8 +150,8 @@ void WaveNetCPU::runPlainLayer (int layer, const float* layerRows, const float* 
     float* a = activationScratch;
 
     for (int t = 0; t < n; ++t)
-        std::memcpy (z + t * 2 * C, weights.convBias[lu].data(), sizeof (float) * 2 * C);
-    sgemm (n, 2 * C, 2 * C, 1.0f, layerRows, 2 * C, weights.convWeight[lu].data(), 2 * C, 1.0f, z, 2 * C);
+        std::memcpy (z + t * 2 * C, weights().convBias[lu].data(), sizeof (float) * 2 * C);
+    sgemm (n, 2 * C, 2 * C, 1.0f, layerRows, 2 * C, weights().convWeight[lu].data(), 2 * C, 1.0f, z, 2 * C);
 
     for (int t = 0; t < n; ++t)
         for (int c = 0; c < C; ++c)
@@ -164,23 +163,23 @@ void WaveNetCPU::runPlainLayer (int layer, const float* layerRows, const float* 
 
     for (int t = 0; t < n; ++t)
         for (int c = 0; c < C; ++c)
-            layerOutput[t * C + c] = layerInput[t * C + c] + weights.resBias[lu][static_cast<std::size_t> (c)];
-    sgemm (n, C, C, 1.0f, a, C, weights.resWeight[lu].data(), C, 1.0f, layerOutput, C);
+            layerOutput[t * C + c] = layerInput[t * C + c] + weights().resBias[lu][static_cast<std::size_t> (c)];
+    sgemm (n, C, C, 1.0f, a, C, weights().resWeight[lu].data(), C, 1.0f, layerOutput, C);
 }
 
 float WaveNetCPU::filmNetworkOutput (const float* hStep) const noexcept
 {
-    float y = weights.outputBias;
+    float y = weights().outputBias;
     for (int c = 0; c < C; ++c)
-        y += hStep[c] * weights.outputWeight[static_cast<std::size_t> (c)];
+        y += hStep[c] * weights().outputWeight[static_cast<std::size_t> (c)];
     return y;
 }
 
 void WaveNetCPU::writeFilmOutput (const float* h, const float* in, float* out, int n) const noexcept
 {
     for (int t = 0; t < n; ++t)
-        out[t] =
-            ((filmNetworkOutput (h + t * C) - silentNetworkOutput) * weights.normFactor + in[t]) * weights.outputGain;
+        out[t] = ((filmNetworkOutput (h + t * C) - silentNetworkOutput) * weights().normFactor + in[t])
+                 * weights().outputGain;
 }
 
 void WaveNetCPU::runPlainHead (const float* h, int n, float* rectified, float* hidden) const noexcept
@@ -189,25 +188,25 @@ void WaveNetCPU::runPlainHead (const float* h, int n, float* rectified, float* h
         for (int c = 0; c < C; ++c)
         {
             rectified[t * C + c] = std::max (h[t * C + c], 0.0f);
-            hidden[t * C + c] = weights.head1Bias[static_cast<std::size_t> (c)];
+            hidden[t * C + c] = weights().head1Bias[static_cast<std::size_t> (c)];
         }
-    sgemm (n, C, C, 1.0f, rectified, C, weights.head1Weight.data(), C, 1.0f, hidden, C);
+    sgemm (n, C, C, 1.0f, rectified, C, weights().head1Weight.data(), C, 1.0f, hidden, C);
 }
 
 float WaveNetCPU::plainNetworkOutput (const float* hiddenStep) const noexcept
 {
-    float y = weights.head2Bias;
+    float y = weights().head2Bias;
     for (int c = 0; c < C; ++c)
-        y += std::max (hiddenStep[c], 0.0f) * weights.head2Weight[static_cast<std::size_t> (c)];
+        y += std::max (hiddenStep[c], 0.0f) * weights().head2Weight[static_cast<std::size_t> (c)];
     return y;
 }
 
 void WaveNetCPU::writePlainOutput (const float* h, const float* in, float* out, int n) noexcept
 {
-    float* hidden = gateInput.data();
-    runPlainHead (h, n, gateOutput.data(), hidden);
+    float* hidden = workspace->gateInput.data();
+    runPlainHead (h, n, workspace->gateOutput.data(), hidden);
     for (int t = 0; t < n; ++t)
-        out[t] = ((plainNetworkOutput (hidden + t * C) - silentNetworkOutput) * weights.normFactor + in[t])
-                 * weights.outputGain;
+        out[t] = ((plainNetworkOutput (hidden + t * C) - silentNetworkOutput) * weights().normFactor + in[t])
+                 * weights().outputGain;
 }
 } // namespace klv2850

@@ -22,12 +22,13 @@ void VantrelProcessor::processStaticShaperStage (juce::dsp::AudioBlock<float>& b
     if (mode != 0 || ! preampStageActs (context, driveMuteGain))
         return;
 
+    const auto& luts = *waveshaperLuts;
     const int n = std::min (numSamples, (int) driveAmount.size());
     const int channels = std::min (context.numChannels, (int) block.getNumChannels());
-    const bool morph = context.morphActive && hasUsableTable (waveshaperLuts, micLowImpedanceModel)
-                       && hasUsableTable (waveshaperLuts, micHighImpedanceModel);
+    const bool morph = context.morphActive && hasUsableTable (luts, micLowImpedanceModel)
+                       && hasUsableTable (luts, micHighImpedanceModel);
 
-    if (! morph && ! hasUsableTable (waveshaperLuts, context.modelIndex))
+    if (! morph && ! hasUsableTable (luts, context.modelIndex))
         return;
 
     for (int t = 0; t < n; ++t)
@@ -54,13 +55,13 @@ void VantrelProcessor::processStaticShaperStage (juce::dsp::AudioBlock<float>& b
 
             if (morph)
             {
-                const double r0 = lutResidual (waveshaperLuts, shaped, micLowImpedanceModel, right, spread);
-                const double r1 = lutResidual (waveshaperLuts, shaped, micHighImpedanceModel, right, spread);
+                const double r0 = lutResidual (luts, shaped, micLowImpedanceModel, right, spread);
+                const double r1 = lutResidual (luts, shaped, micHighImpedanceModel, right, spread);
                 residual = (r1 - r0) * morphAmount[(size_t) t] + r0;
             }
             else
             {
-                residual = lutResidual (waveshaperLuts, shaped, context.modelIndex, right, spread);
+                residual = lutResidual (luts, shaped, context.modelIndex, right, spread);
             }
 
             samples[t] = (float) (x + residual * driveAmount[(size_t) t]);

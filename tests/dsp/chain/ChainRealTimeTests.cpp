@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#endif
+
 using chaintest::setRaw;
 using klv2850::VantrelProcessor;
 
@@ -103,4 +107,66 @@ TEST (ChainRealTime, ProcessingAfterPrepareNeverAllocates)
         setRaw (p, "msStereoMode", 1.0f);
         EXPECT_EQ (run (6), 0u) << c.name << " across a reconfiguration";
     }
+}
+
+#if defined(__linux__)
+namespace
+{
+/** Page faults the calling thread has taken: a first touch of memory shows as one. */
+long threadPageFaults()
+{
+    rusage usage {};
+    getrusage (RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+} // namespace
+#endif
+
+// Prepare leaves everything a switch at the silent point may need in place and touched: an instance prepared
+// in Standard mode without oversampling that switches to Hybrid with four times oversampling, the impedance
+// morph and the spread takes no page fault on the audio thread (where a first touch of fresh memory would
+// stall it just as an allocation does).
+TEST (ChainRealTime, SwitchingAtTheSilentPointTouchesNoNewMemory)
+{
+#if ! defined(__linux__)
+    GTEST_SKIP() << "page faults are counted with getrusage";
+#else
+    const Setting hybrid[] = { { "mode", 1.0f },      { "oversample", 2.0f },       { "driveMic", 60.0f },
+                               { "impMorph", 40.0f }, { "analogExpansion", 70.0f }, { "lecfFreq", 3.0f } };
+
+    for (const double rate : { 48000.0, 44100.0 })
+    {
+        auto noise = testsupport::makeNoise (2, 512, 0.5f);
+        juce::MidiBuffer midi;
+        auto run = [&] (VantrelProcessor& p, int blocks)
+        {
+            for (int i = 0; i < blocks; ++i)
+                p.processBlock (noise, midi);
+        };
+
+        {
+            // Another instance runs that path first, so the code and the shared model data are in memory.
+            VantrelProcessor warm;
+            for (const auto& s : hybrid)
+                setRaw (warm, s.id, s.value);
+            warm.impMorphVariable = true;
+            warm.prepareToPlay (rate, 512);
+            run (warm, 20);
+        }
+
+        VantrelProcessor p;
+        p.prepareToPlay (rate, 512);
+        run (p, 4);
+        for (const auto& s : hybrid)
+            setRaw (p, s.id, s.value);
+        p.impMorphVariable = true;
+        setRaw (p, "input", 0.0f); // one more structural change request: the morph is latched at the silent point
+
+        const long before = threadPageFaults();
+        run (p, 20);
+        EXPECT_EQ (threadPageFaults() - before, 0) << rate;
+        EXPECT_TRUE (p.neuralStageActive) << rate;
+        EXPECT_EQ (p.oversamplingChoice, 2) << rate;
+    }
+#endif
 }

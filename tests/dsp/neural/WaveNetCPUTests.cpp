@@ -1,3 +1,4 @@
+#include "dsp/neural/HistoryArena.h"
 #include "dsp/neural/RationalTanh.h"
 #include "dsp/neural/WaveNetCPU.h"
 #include "support/AllocationCounter.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,18 @@ std::unique_ptr<WaveNetCPU> preparedEngine (const WaveNetDocumentBuilder& docume
     EXPECT_TRUE (engine->loadModel (document.text()));
     engine->prepare (48000.0, kChunk);
     return engine;
+}
+
+/** Only layer 9 is live: output = x + tanh (x[t - dilation]), so an impulse comes back once, one largest
+    dilation later. */
+WaveNetDocumentBuilder largestDilationEcho()
+{
+    WaveNetDocumentBuilder document;
+    document.set ("input_proj.weight", 0, 1.0)
+        .set ("convs.9.conv.weight", WaveNetDocumentBuilder::convIndex (1, 0, 0), 1.0)
+        .set ("film.bias", WaveNetDocumentBuilder::gammaIndex (9, 1), 1.0)
+        .set ("out_proj.weight", 1, 1.0);
+    return document;
 }
 
 std::vector<float> runMono (WaveNetCPU& engine, const std::vector<float>& in)
@@ -164,13 +178,7 @@ TEST (WaveNetCPU, HandBuiltPlainModelFollowsTheFormulas)
 
 TEST (WaveNetCPU, LargestDilationEchoMovesWithTheClampedScale)
 {
-    // Only layer 9 is live: output = x + tanh (x[t - dilation]), so an impulse comes back once, one
-    // largest dilation later.
-    WaveNetDocumentBuilder document;
-    document.set ("input_proj.weight", 0, 1.0)
-        .set ("convs.9.conv.weight", WaveNetDocumentBuilder::convIndex (1, 0, 0), 1.0)
-        .set ("film.bias", WaveNetDocumentBuilder::gammaIndex (9, 1), 1.0)
-        .set ("out_proj.weight", 1, 1.0);
+    const auto document = largestDilationEcho();
 
     const struct
     {
@@ -197,11 +205,7 @@ TEST (WaveNetCPU, LargestDilationEchoMovesWithTheClampedScale)
 
 TEST (WaveNetCPU, RepeatingTheDilationScaleKeepsTheHistory)
 {
-    WaveNetDocumentBuilder document;
-    document.set ("input_proj.weight", 0, 1.0)
-        .set ("convs.9.conv.weight", WaveNetDocumentBuilder::convIndex (1, 0, 0), 1.0)
-        .set ("film.bias", WaveNetDocumentBuilder::gammaIndex (9, 1), 1.0)
-        .set ("out_proj.weight", 1, 1.0);
+    const auto document = largestDilationEcho();
     auto engine = preparedEngine (document);
 
     engine->setDilationScale (3);
@@ -434,4 +438,136 @@ TEST (WaveNetCPU, EnginesRunTogetherExactlyAsAlone)
         WaveNetCPU::processTogether (calls, 4, n);
         EXPECT_EQ (actual, expected) << "calls of " << n;
     }
+}
+
+TEST (WaveNetCPU, AnEnginePreparedForLessComputesExactlyTheSame)
+{
+    // Histories for a smaller largest scale, one channel, in a block shared with another engine (or, where
+    // the block falls short, of its own), and a workspace other engines use between its calls: every output
+    // as from an engine prepared for everything, in both layouts and both model types.
+    struct Case
+    {
+        Type type;
+        bool rows;
+        int largestScale, scale;
+        bool shortBlock = false;
+    };
+    const Case cases[] = { { Type::film, false, 4, 4 },       { Type::film, false, 4, 1 }, { Type::film, false, 2, 2 },
+                           { Type::film, false, 4, 4, true }, { Type::film, true, 4, 4 },  { Type::film, true, 3, 3 },
+                           { Type::plain, false, 4, 4 },      { Type::plain, false, 1, 1 } };
+
+    for (const auto& c : cases)
+    {
+        const auto name = std::string (c.rows ? "rows" : "streams") + ", largest scale "
+                          + std::to_string (c.largestScale) + ", scale " + std::to_string (c.scale)
+                          + (c.shortBlock ? ", short block" : "");
+        const auto document = WaveNetDocumentBuilder (c.type).fillRandom (31, 0.3);
+        const auto plain = WaveNetDocumentBuilder (Type::plain).fillRandom (32, 0.3);
+        const auto film = WaveNetDocumentBuilder (Type::film).fillRandom (33, 0.3);
+        const auto x = testSignal (5000, 0.6f), y = testSignal (5000, 0.4f, 2.0);
+
+        WaveNetCPU full;
+        full.setChannelStreams (! c.rows);
+        ASSERT_TRUE (full.loadModel (document.text()));
+        full.prepare (48000.0, 256);
+        full.setDilationScale (c.scale);
+
+        WaveNetCapacity capacity;
+        capacity.maximumBlock = 256;
+        capacity.maxDilationScale = c.largestScale;
+        capacity.channels = 1;
+        capacity.workspace = std::make_shared<WaveNetWorkspace>();
+
+        WaveNetCPU lean, plainNeighbour, filmNeighbour;
+        lean.setChannelStreams (! c.rows);
+        ASSERT_TRUE (lean.loadModel (document.text()));
+        ASSERT_TRUE (plainNeighbour.loadModel (plain.text()));
+        ASSERT_TRUE (filmNeighbour.loadModel (film.text()));
+
+        const auto wanted = lean.historyFloatsFor (capacity) + filmNeighbour.historyFloatsFor (capacity)
+                            + plainNeighbour.historyFloatsFor (capacity);
+        EXPECT_EQ (plainNeighbour.historyFloatsFor (capacity), 0u);
+        capacity.histories = std::make_shared<HistoryArena> (c.shortBlock ? wanted / 3 : wanted);
+
+        filmNeighbour.prepareFor (48000.0, capacity);
+        lean.prepareFor (48000.0, capacity);
+        plainNeighbour.prepareFor (48000.0, capacity);
+        EXPECT_EQ (capacity.histories->take (1) == nullptr, ! c.shortBlock) << name << ": the block was used up";
+        lean.setDilationScale (c.scale);
+        EXPECT_EQ (lean.getDilationScale(), c.scale);
+
+        std::vector<float> expected (x.size()), actual (x.size()), scribble (x.size());
+        for (int start = 0; start < (int) x.size(); start += 700)
+        {
+            const int n = std::min (700, (int) x.size() - start);
+            full.processMono (x.data() + start, expected.data() + start, n);
+            filmNeighbour.processMono (y.data() + start, scribble.data() + start, n);
+            lean.processMono (x.data() + start, actual.data() + start, n);
+            plainNeighbour.processMono (y.data() + start, scribble.data() + start, n);
+        }
+        EXPECT_EQ (actual, expected) << name;
+    }
+}
+
+TEST (HistoryArena, SlicesAreAlignedApartAndEndWithTheBlock)
+{
+    for (const std::size_t floats : { std::size_t { 1 }, std::size_t { 1000 }, std::size_t { 600000 } })
+    {
+        const auto slice = HistoryArena::sliceFloats (floats);
+        EXPECT_GE (slice, floats);
+        EXPECT_EQ (slice % 16, 0u);
+
+        HistoryArena arena (3 * slice);
+        float* slices[3] {};
+        for (auto& s : slices)
+        {
+            s = arena.take (floats);
+            ASSERT_NE (s, nullptr) << floats;
+            EXPECT_EQ (reinterpret_cast<std::uintptr_t> (s) % 64, 0u) << floats;
+            std::fill (s, s + floats, (float) (&s - slices));
+        }
+        EXPECT_EQ (slices[1] - slices[0], (std::ptrdiff_t) slice);
+        EXPECT_EQ (slices[2] - slices[1], (std::ptrdiff_t) slice);
+        EXPECT_EQ (slices[0][floats - 1], 0.0f);
+        EXPECT_EQ (slices[1][0], 1.0f);
+        EXPECT_EQ (arena.take (1), nullptr) << floats;
+    }
+
+    HistoryArena empty (0);
+    EXPECT_EQ (empty.take (1), nullptr);
+}
+
+TEST (WaveNetCPU, AnEngineRunsNoMoreThanItWasPreparedFor)
+{
+    const auto document = largestDilationEcho();
+
+    WaveNetCPU engine;
+    ASSERT_TRUE (engine.loadModel (document.text()));
+    engine.setDilationScale (8); // before prepare the full range holds
+    WaveNetCapacity capacity;
+    capacity.maximumBlock = kChunk;
+    capacity.maxDilationScale = 2;
+    capacity.channels = 1;
+    engine.prepareFor (48000.0, capacity);
+    EXPECT_EQ (engine.getDilationScale(), 2);
+    engine.setDilationScale (8);
+    EXPECT_EQ (engine.getDilationScale(), 2);
+
+    std::vector<float> x (2048 + 100, 0.0f);
+    x[5] = 0.5f;
+    const auto y = runMono (engine, x);
+    EXPECT_FLOAT_EQ (y[5 + 2048], rationalTanh (0.5f));
+
+    // One channel prepared: a stereo call writes nothing.
+    std::vector<float> left (100, 3.0f), right (100, 3.0f);
+    engine.processStereo (x.data(), x.data(), left.data(), right.data(), 100);
+    EXPECT_EQ (left, std::vector<float> (100, 3.0f));
+    EXPECT_EQ (right, std::vector<float> (100, 3.0f));
+
+    // Prepared again for everything, it runs everything.
+    engine.prepare (48000.0, kChunk);
+    engine.setDilationScale (8);
+    EXPECT_EQ (engine.getDilationScale(), 8);
+    engine.processStereo (x.data(), x.data(), left.data(), right.data(), 100);
+    EXPECT_EQ (left, std::vector<float> (x.begin(), x.begin() + 100));
 }

@@ -1,5 +1,8 @@
+#include "core/ModelDocumentSource.h"
 #include "core/VantrelProcessor.h"
+#include "dsp/neural/WaveNetCPU.h"
 #include "dsp/preamp/PreampModelDocuments.h"
+#include "support/ParameterSetters.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -76,7 +79,7 @@ TEST (PreampModelDocuments, ProcessorLoadsTheEmbeddedModels)
 {
     VantrelProcessor p;
 
-    for (const auto& model : p.waveshaperLuts)
+    for (const auto& model : *p.waveshaperLuts)
     {
         for (const auto& table : model)
         {
@@ -95,4 +98,33 @@ TEST (PreampModelDocuments, ProcessorLoadsTheEmbeddedModels)
     for (const auto& model : p.neuralEngines)
         for (const auto& engine : model)
             EXPECT_NE (engine, nullptr);
+}
+
+// The process reads the embedded documents once: every instance holds the same tables and its engines run
+// the same weights, while the clipper's mode stays each instance's own.
+TEST (PreampModelDocuments, InstancesShareWhatTheProcessReadOnce)
+{
+    VantrelProcessor a, b;
+    EXPECT_EQ (a.waveshaperLuts.get(), b.waveshaperLuts.get());
+    EXPECT_EQ (a.waveshaperLuts.get(), &embeddedPreampModels()->waveshaperLuts);
+
+    a.prepareToPlay (48000.0, 256);
+    b.prepareToPlay (44100.0, 512);
+    for (size_t model = 0; model < 3; ++model)
+        for (size_t side = 0; side < 2; ++side)
+        {
+            auto* engineA = dynamic_cast<WaveNetCPU*> (a.neuralEngines[model][side].get());
+            auto* engineB = dynamic_cast<WaveNetCPU*> (b.neuralEngines[model][side].get());
+            ASSERT_NE (engineA, nullptr);
+            ASSERT_NE (engineB, nullptr);
+            EXPECT_NE (engineA, engineB);
+            EXPECT_EQ (&engineA->weights(), &engineB->weights());
+            EXPECT_EQ (&engineA->weights(), embeddedNeuralModels()[model][side].get());
+        }
+
+    testsupport::setRaw (b, "clipper", 2.0f);
+    b.prepareToPlay (44100.0, 512);
+    EXPECT_EQ (b.clipperModel.mode, 1);
+    EXPECT_EQ (a.clipperModel.mode, 0);
+    EXPECT_EQ (a.clipperModel.limit, 1.0);
 }
