@@ -1,8 +1,9 @@
 // The filmstrip knob's costs on the message thread: a repaint that reuses the knob's cached frame, a repaint
-// that cuts a new frame from the strip (the knob is turning), and decoding one strip (once per colour and
-// process). Reported per operation and as operations per second.
+// that expands and resamples a new frame (the knob is turning), and reading one strip into the palette indices
+// the knobs keep (once per colour and process), beside the framework's decode of the same PNG to ARGB.
+// Reported per operation and as operations per second.
 
-#include "ui/ResourceCatalogue.h"
+#include "resources/NamedResource.h"
 #include "ui/panels/KnobComponent.h"
 
 #include <benchmark/benchmark.h>
@@ -38,10 +39,32 @@ void paintKnob (benchmark::State& state, bool turning)
 void knobPaintCachedFrame (benchmark::State& state) { paintKnob (state, false); }
 void knobPaintNewFrame (benchmark::State& state) { paintKnob (state, true); }
 
+constexpr auto stripName = "klv2850_knob_blue_lit_64x384_png";
+
 void knobStripDecode (benchmark::State& state)
 {
+    int size = 0;
+    const auto* png = klv2850::getNamedResource (stripName, size);
+    std::int64_t bytes = 0;
+
     for (auto _ : state)
-        benchmark::DoNotOptimize (klv2850::decodeResourceImage ("klv2850_knob_blue_lit_64x384_png"));
+    {
+        const auto strip = klv2850::KnobFilmstrip::fromPng (png, (size_t) size);
+        bytes = strip.getBytes();
+        benchmark::DoNotOptimize (strip);
+    }
+
+    state.counters["MiB_per_strip"] = (double) bytes / (1024.0 * 1024.0);
+}
+
+void knobStripDecodeArgb (benchmark::State& state)
+{
+    int size = 0;
+    const auto* png = klv2850::getNamedResource (stripName, size);
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (
+            juce::SoftwareImageType().convert (juce::ImageFileFormat::loadFrom (png, (size_t) size)));
 
     state.counters["MiB_per_strip"] = 24960.0 * 384.0 * 4.0 / (1024.0 * 1024.0);
 }
@@ -50,3 +73,4 @@ void knobStripDecode (benchmark::State& state)
 BENCHMARK (knobPaintCachedFrame)->ArgName ("side_px")->Arg (68)->Arg (136);
 BENCHMARK (knobPaintNewFrame)->ArgName ("side_px")->Arg (68)->Arg (136);
 BENCHMARK (knobStripDecode)->Unit (benchmark::kMillisecond)->Iterations (5);
+BENCHMARK (knobStripDecodeArgb)->Unit (benchmark::kMillisecond)->Iterations (5);

@@ -17,6 +17,7 @@ int runStateLoad (const CommandLine&);
 int runGenerate (const CommandLine&);
 int runSnapshot (const CommandLine&);
 int runEditorExercise (const CommandLine&);
+int runEditorCost (const CommandLine&);
 
 /** Every parameter: index, ID, name, label, steps, flags, default and current value with their texts. */
 nlohmann::json describeParameters (juce::AudioPluginInstance&);

@@ -157,14 +157,11 @@ int runEditorExercise (const CommandLine& command)
 
     for (int round = 1; round <= rounds; ++round)
     {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+        auto editor = openEditor (instance);
 
         if (editor == nullptr)
             return fail ("the plug-in has no editor");
 
-        editor->setTopLeftPosition (0, 0);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
         runMessageLoop (200);
 
         const auto automation = automateEveryParameter (instance, round == 1);

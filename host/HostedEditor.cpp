@@ -19,6 +19,20 @@ std::unique_ptr<HostedPlugin> loadForEditor (const juce::File& bundle, juce::Str
     return plugin;
 }
 
+std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioProcessor& instance, juce::Point<int> position)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+
+    if (editor != nullptr)
+    {
+        editor->setTopLeftPosition (position);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+
+    return editor;
+}
+
 void closeEditor (juce::AudioProcessor& instance, std::unique_ptr<juce::AudioProcessorEditor>& editor)
 {
     if (editor == nullptr)

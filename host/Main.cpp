@@ -38,6 +38,10 @@ const char* const usage = R"(usage: vantrel-host COMMAND ...
       while it is shown, resizes it from 825 to 2200 pixels wide and closes it, N rounds (default 4); prints
       JSON and fails when a parameter does not return to its default, a width is not kept, the audio turns
       non-finite or the heap grows by more than BYTES (default 2000000) after the first round
+  editor-cost BUNDLE [--ui key=value ...]
+      in a fresh process (under an X server): the CPU time from the start of the process until an instance
+      exists, of opening the editor until its first paint is done and of opening it again, and the resident
+      memory with the editor open and after every EQ voicing and input has been shown, as JSON
 
   --set key=value   typed text, parsed by the plug-in; key:=x sets the normalised value x
                     key is a display name, a VST3 parameter ID, or the plug-in's text ID
@@ -80,6 +84,8 @@ int main (int argc, char* argv[])
         return vantrelhost::runSnapshot (command);
     if (name == "editor-exercise")
         return vantrelhost::runEditorExercise (command);
+    if (name == "editor-cost")
+        return vantrelhost::runEditorCost (command);
 
     std::cerr << usage;
     return 1;

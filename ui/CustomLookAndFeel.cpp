@@ -320,6 +320,9 @@ juce::PopupMenu::Options CustomLookAndFeel::getOptionsForComboBoxPopupMenu (juce
 
 juce::Font CustomLookAndFeel::getLabelFont (juce::Label& label)
 {
+    if (hasStyle (label, StyleProperty::ownFont))
+        return label.getFont();
+
     const juce::Component* owner = &label;
 
     if (auto* box = dynamic_cast<juce::ComboBox*> (label.getParentComponent()))

@@ -20,6 +20,7 @@ inline constexpr const char* fontHeightOverride = "fontHeightOverride"; ///< num
 inline constexpr const char* visuallyDisabled = "visuallyDisabled";     ///< bool: drawn dimmed while still enabled
 inline constexpr const char* externalScale = "externalScale";           ///< number or bool: scale given by the panel
 inline constexpr const char* smallKnob = "smallKnob";                   ///< bool: small knob variant
+inline constexpr const char* ownFont = "ownFont";                       ///< bool: label drawn in the font set on it
 } // namespace StyleProperty
 
 /** Whether a component carries a true boolean style property (a missing key counts as false). */

@@ -41,14 +41,42 @@ void VantrelEditor::paint (juce::Graphics& g)
 
     if (! backgroundCache.isValid() || key != backgroundCacheKey)
     {
-        backgroundCache = juce::Image (juce::Image::ARGB, getWidth(), getHeight(), true, juce::SoftwareImageType());
+        // Opaque: an image without alpha is copied where it is drawn rather than blended.
+        backgroundCache = juce::Image (juce::Image::RGB, getWidth(), getHeight(), true, juce::SoftwareImageType());
         juce::Graphics cacheGraphics (backgroundCache);
         paintBackground (cacheGraphics);
         backgroundCacheKey = key;
     }
 
-    g.drawImageAt (backgroundCache, 0, 0);
+    drawBackgroundCache (g);
     paintRackingStrips (g);
+}
+
+void VantrelEditor::drawBackgroundCache (juce::Graphics& g)
+{
+    // The renderer clips an image through an edge table as large as the image, row by row, which costs more than
+    // the pixels where only the meters and readouts repaint. Each panel's part is drawn from the part of the cache
+    // under it, the rest after them.
+    const auto drawPart = [&g, this] (juce::Rectangle<int> area)
+    {
+        area = area.getIntersection (g.getClipBounds()).getIntersection (backgroundCache.getBounds());
+
+        if (! area.isEmpty())
+            g.drawImageAt (backgroundCache.getClippedImage (area), area.getX(), area.getY());
+    };
+
+    juce::Graphics::ScopedSaveState state (g);
+
+    for (auto* child : getChildren())
+    {
+        if (! child->isVisible() || ! g.clipRegionIntersects (child->getBounds()))
+            continue;
+
+        drawPart (child->getBounds());
+        g.excludeClipRegion (child->getBounds());
+    }
+
+    drawPart (getLocalBounds());
 }
 
 void VantrelEditor::paintBackground (juce::Graphics& g)
@@ -129,7 +157,7 @@ void VantrelEditor::paintRackingStrips (juce::Graphics& g)
 
     const auto strip = [&g, w] (const juce::Image& image, int top, int height)
     {
-        if (image.isValid() && height > 0)
+        if (image.isValid() && height > 0 && g.clipRegionIntersects ({ 0, top, w, height }))
             g.drawImage (image, { 0.0f, (float) top, (float) w, (float) height },
                          juce::RectanglePlacement::stretchToFit);
     };

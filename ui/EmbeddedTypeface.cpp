@@ -1,6 +1,7 @@
 #include "ui/EmbeddedTypeface.h"
 
 #include "resources/NamedResource.h"
+#include "ui/FreeTypeMemoryTypeface.h"
 
 #include <vector>
 
@@ -93,6 +94,12 @@ juce::Typeface::Ptr loadPlainEmbeddedTypeface (const char* resourceName)
 
     if (data == nullptr || size <= 0)
         return nullptr;
+
+#if JUCE_LINUX || JUCE_BSD
+    // The embedded bytes live as long as the process, so FreeType reads them in place.
+    if (auto face = createFreeTypeMemoryTypeface (data, (size_t) size))
+        return face;
+#endif
 
     return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
 }

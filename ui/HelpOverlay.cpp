@@ -13,6 +13,12 @@ constexpr int kWarnCloseLength = 7;
 
 constexpr float kBaseFontHeight = 14.0f;
 constexpr float kBaseLineSpacing = 6.0f;
+/** The Japanese face's height per main face height. A font's height is its line, which is 1.157 em in the main
+    face and 1.5 em in the Japanese one: at one height the Japanese glyphs would come out 0.77 times the size of the
+    Latin ones, kanji and kana 8 pixels tall against 11 for the Latin letters from ascender to descender at 14. At
+    this ratio both faces have one em, and the ideographs stand as tall as the Latin text. The lines keep the main
+    face's height and baseline: the Japanese face's taller line is mostly room below its glyphs. */
+constexpr float kJapaneseHeightRatio = 1.5f / 1.157f;
 constexpr float kStripOpacity = 0.85f;
 const juce::Colour kDividerColour { 0xff606060 };
 } // namespace
@@ -100,9 +106,24 @@ HelpTextFonts makeHelpOverlayFonts (const HelpOverlayTypefaces& typefaces, bool 
         primary = typefaces.japanese;
 
     const auto fallback = primary == typefaces.main ? typefaces.japanese : typefaces.main;
+    const auto heightOf = [&typefaces, scale] (const juce::Typeface::Ptr& face)
+    {
+        const auto japaneseFace = face != nullptr && face == typefaces.japanese;
+        return kBaseFontHeight * scale * (japaneseFace ? kJapaneseHeightRatio : 1.0f);
+    };
     const auto boldRatio = primary != nullptr && primary == typefaces.japanese ? EmulatedBold::japaneseStrokeRatio
                                                                                : EmulatedBold::strokeRatio;
-    return makeHelpTextFonts (primary, fallback, kBaseFontHeight * scale, boldRatio);
+    auto fonts = makeHelpTextFonts (primary, fallback, heightOf (primary), boldRatio, heightOf (fallback));
+    const auto height = kBaseFontHeight * scale;
+
+    if (fonts.regular.getHeight() != height)
+    {
+        fonts.lineHeight = height;
+        fonts.baseline =
+            (typefaces.main != nullptr ? juce::Font (typefaces.main) : juce::Font()).withHeight (height).getAscent();
+    }
+
+    return fonts;
 }
 
 HelpTextLayout layoutHelpOverlay (const std::vector<OverlaySegment>& segments, const HelpTextFonts& fonts, float scale,

@@ -60,8 +60,9 @@ struct HelpOverlayTypefaces
 };
 
 /** The overlay fonts for a language at UI scale a (width / 1100, not clamped): the Japanese typeface in Japanese
-    when it exists, else the main typeface, at 14 a pixels, the other typeface standing in for missing characters.
-    Message thread. */
+    when it exists, else the main typeface, the other typeface standing in for missing characters. The main face is
+    set at 14 a pixels, the Japanese face at the height that gives it the same em, so that its kanji and kana stand
+    as tall as the Latin text. Message thread. */
 HelpTextFonts makeHelpOverlayFonts (const HelpOverlayTypefaces& typefaces, bool japanese, float scale);
 
 /** Lays segments out for a strip of stripWidth pixels at UI scale a: a text width of max(stripWidth - 32, 0) and

@@ -241,14 +241,16 @@ bool canBreakBetween (juce::juce_wchar before, juce::juce_wchar after)
 } // namespace LineBreaking
 
 HelpTextFonts makeHelpTextFonts (juce::Typeface::Ptr primary, juce::Typeface::Ptr fallback, float height,
-                                 float boldStrokeRatio)
+                                 float boldStrokeRatio, float fallbackHeight)
 {
     HelpTextFonts fonts;
     fonts.regular = (primary != nullptr ? juce::Font (primary) : juce::Font()).withHeight (height);
+    fonts.lineHeight = height;
+    fonts.baseline = fonts.regular.getAscent();
     fonts.hasFallback = fallback != nullptr && fallback != primary;
 
     if (fonts.hasFallback)
-        fonts.fallback = juce::Font (fallback).withHeight (height);
+        fonts.fallback = juce::Font (fallback).withHeight (fallbackHeight > 0.0f ? fallbackHeight : height);
 
     fonts.boldStrokeWidth = EmulatedBold::strokeWidth (height, boldStrokeRatio);
     return fonts;
@@ -269,7 +271,7 @@ HelpTextLayout layoutHelpText (const std::vector<OverlaySegment>& segments, cons
 {
     HelpTextLayout layout;
     layout.boldStrokeWidth = fonts.boldStrokeWidth;
-    layout.lineHeight = fonts.regular.getHeight();
+    layout.lineHeight = fonts.lineHeight;
     layout.lineSpacing = lineSpacing;
 
     for (const auto& segment : segments)
@@ -282,7 +284,7 @@ HelpTextLayout layoutHelpText (const std::vector<OverlaySegment>& segments, cons
         return layout;
 
     const auto pitch = layout.lineHeight + lineSpacing;
-    const auto ascent = fonts.regular.getAscent();
+    const auto ascent = fonts.baseline;
 
     for (size_t l = 0; l < layout.lines.size(); ++l)
     {

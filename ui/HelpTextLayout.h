@@ -46,13 +46,16 @@ struct HelpTextFonts
     juce::Font fallback; ///< same height; draws characters the regular typeface lacks
     bool hasFallback = false;
     float boldStrokeWidth = 0.0f; ///< pen of the emulated bold, in pixels
+    float lineHeight = 0.0f;      ///< height of a line, in pixels (the regular font's height unless set otherwise)
+    float baseline = 0.0f;        ///< the baseline's distance below a line's top, in pixels
 };
 
 /** Builds the overlay fonts: primary (or the default font when it is null) at height, with the other typeface as the
-    fallback for missing characters, and a bold pen of boldStrokeRatio x height. The framework's layout applies no
-    OpenType substitutions, so ligatures never form and there is nothing to switch off. Message thread. */
+    fallback for missing characters at fallbackHeight (height when 0 or less), and a bold pen of boldStrokeRatio x
+    height. The framework's layout applies no OpenType substitutions, so ligatures never form and there is nothing
+    to switch off. Message thread. */
 HelpTextFonts makeHelpTextFonts (juce::Typeface::Ptr primary, juce::Typeface::Ptr fallback, float height,
-                                 float boldStrokeRatio = EmulatedBold::strokeRatio);
+                                 float boldStrokeRatio = EmulatedBold::strokeRatio, float fallbackHeight = 0.0f);
 
 /** Overlay text broken into lines and turned into glyph outlines, ready to draw at any opacity. */
 struct HelpTextLayout

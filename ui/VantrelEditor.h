@@ -213,6 +213,8 @@ private:
 
     juce::String makeBackgroundKey() const;
     void paintBackground (juce::Graphics&);
+    /** Draws the cached background where the graphics' clip allows. */
+    void drawBackgroundCache (juce::Graphics&);
     /** Fills the part of band inside area with the darkened panel texture. */
     void fillTexturedBand (juce::Graphics&, juce::Rectangle<int> band, juce::Rectangle<int> area);
     void paintRackingStrips (juce::Graphics&);

@@ -35,9 +35,10 @@ void VantrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     if (! hasBeenPrepared)
         return;
 
-    // Non-finite input is silence to the chain: a single NaN would otherwise stay in the filters' state.
+    // Non-finite input is silence to the chain, and finite input is bounded far above any real signal: a single
+    // NaN, or an intermediate that overflows, would otherwise stay in the filters' state.
     for (int ch = 0; ch < numChannels; ++ch)
-        silenceNonFiniteSamples (buffer.getWritePointer (ch), numSamples);
+        boundInputSamples (buffer.getWritePointer (ch), numSamples);
 
     if (insideDoubleEntry)
     {
@@ -225,7 +226,7 @@ void VantrelProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::Mi
         return;
 
     for (int ch = 0; ch < numChannels; ++ch)
-        silenceNonFiniteSamples (buffer.getWritePointer (ch), numSamples);
+        boundInputSamples (buffer.getWritePointer (ch), numSamples);
 
     if (! bypassed && isNeutralDoubleBlock())
     {

@@ -1,3 +1,5 @@
+#include "support/CraftedPng.h"
+#include "support/UiEvents.h"
 #include "ui/ResourceCatalogue.h"
 
 #include <gtest/gtest.h>
@@ -149,7 +151,9 @@ TEST (ResourceCatalogue, UnknownNamesGiveNothing)
     EXPECT_EQ (size, 0);
 }
 
-TEST (ResourceCatalogue, EveryImageDecodesAtItsSize)
+// The images are read row by row into their image, not through the framework's decoder, and must come out exactly
+// as the framework's decoder gives them.
+TEST (ResourceCatalogue, EveryImageDecodesAtItsSizeAsTheFrameworkDecodesIt)
 {
     for (const auto& entry : images)
     {
@@ -157,6 +161,12 @@ TEST (ResourceCatalogue, EveryImageDecodesAtItsSize)
         ASSERT_TRUE (image.isValid()) << entry.name;
         EXPECT_EQ (image.getWidth(), entry.width) << entry.name;
         EXPECT_EQ (image.getHeight(), entry.height) << entry.name;
+
+        int size = 0;
+        const auto* data = getNamedResource (entry.name, size);
+        std::string why;
+        EXPECT_TRUE (testsupport::sameStoredPixels (image, testsupport::frameworkDecode (data, (size_t) size), why))
+            << entry.name << ": " << why;
     }
 
     EXPECT_FALSE (klv2850::decodeResourceImage ("clipper_fit_asym_json").isValid());
@@ -215,6 +225,29 @@ TEST (ResourceCatalogue, PanelTextureIsDarkenedTo72Percent)
         EXPECT_EQ (after.getBlue(), (int) ((float) before.getBlue() * 0.72f));
         EXPECT_EQ (after.getAlpha(), before.getAlpha());
     }
+
+    // The texture is darkened as its rows are read; every pixel equals the darkened framework decode, with each
+    // stored channel c becoming c x 0.72 truncated.
+    int size = 0;
+    const auto* data = getNamedResource ("klv2850_panel_texture_3dcg_png", size);
+    const auto decoded = testsupport::frameworkDecode (data, (size_t) size).convertedToFormat (juce::Image::ARGB);
+    juce::Image expected (juce::Image::ARGB, decoded.getWidth(), decoded.getHeight(), false, juce::SoftwareImageType());
+    {
+        const juce::Image::BitmapData from (decoded, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData to (expected, juce::Image::BitmapData::writeOnly);
+        const auto times = [] (juce::uint8 c) { return (juce::uint8) (int) ((float) c * 0.72f); };
+
+        for (int y = 0; y < to.height; ++y)
+            for (int x = 0; x < to.width; ++x)
+            {
+                const auto* in = reinterpret_cast<const juce::PixelARGB*> (from.getPixelPointer (x, y));
+                reinterpret_cast<juce::PixelARGB*> (to.getPixelPointer (x, y))
+                    ->setARGB (in->getAlpha(), times (in->getRed()), times (in->getGreen()), times (in->getBlue()));
+            }
+    }
+    std::string why;
+    EXPECT_TRUE (testsupport::sameStoredPixels (texture, expected, why)) << why;
+    EXPECT_TRUE (testsupport::sameStoredPixels (klv2850::darkenImage (decoded, 0.72f), expected, why)) << why;
 
     // Cached once per process.
     EXPECT_EQ (&klv2850::CachedImages::panelTexture(), &klv2850::CachedImages::panelTexture());

@@ -1,12 +1,19 @@
-// Pictures of the whole editor to look at: with help on and a control hovered, in both languages at 825, 1100 and
-// 2200 pixels wide; with the settings menu open on its Window Size entries; with the preset menu open; and the
-// About box. Set VANTREL_GALLERY_DIR to a folder and the pictures are written there as PNG files. The test itself
-// checks that each picture shows what it is meant to show.
+// Pictures of the whole editor to look at: in each fold mode and both languages at 825, 1100 and 2200 pixels wide;
+// with help on and a control hovered; with the settings menu open on its Window Size entries; with the preset menu
+// open; and the About box. Set VANTREL_GALLERY_DIR to a folder and the pictures are written there as PNG files. The
+// test itself checks that each picture shows what it is meant to show, and, given VANTREL_GALLERY_REFERENCE_DIR, that
+// the fold-mode pictures equal those an earlier build wrote there.
 #include "EditorTestSupport.h"
 #include "OptionsMenuTestSupport.h"
 #include "core/PresetFiles.h"
+#include "panels/KnobFrameReference.h"
+#include "support/CraftedPng.h"
+#include "support/UiEvents.h"
+#include "ui/panels/KnobComponent.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using editortest::Fold;
 using editortest::HelpProbes;
@@ -38,6 +45,28 @@ void writePicture (const juce::Image& image, const juce::String& name)
     juce::PNGImageFormat().writeImageToStream (image, out);
 }
 
+/** With VANTREL_GALLERY_REFERENCE_DIR naming a folder of pictures written by an earlier build, each picture must
+    equal the one of its name there bit for bit (both taken through the same PNG encoding, so the comparison sees
+    exactly what the files hold). Nothing when it is not set. */
+void expectSameAsReference (const juce::Image& image, const juce::String& name)
+{
+    const auto path = juce::SystemStats::getEnvironmentVariable ("VANTREL_GALLERY_REFERENCE_DIR", {});
+
+    if (path.isEmpty())
+        return;
+
+    const auto file = juce::File (path).getChildFile (name + ".png");
+    juce::MemoryBlock reference;
+    ASSERT_TRUE (file.loadFileAsData (reference)) << file.getFullPathName();
+
+    juce::MemoryOutputStream encoded;
+    juce::PNGImageFormat().writeImageToStream (image, encoded);
+    std::string why;
+    EXPECT_TRUE (testsupport::sameStoredPixels (testsupport::frameworkDecode (encoded.getData(), encoded.getDataSize()),
+                                                testsupport::frameworkDecode (reference), why))
+        << name << " against " << file.getFullPathName() << ": " << why;
+}
+
 int countOrange (const juce::Image& image, juce::Rectangle<int> area)
 {
     int count = 0;
@@ -53,7 +82,100 @@ int countOrange (const juce::Image& image, juce::Rectangle<int> area)
 
     return count;
 }
+
+/** The knobs the editor shows: visible, with an area, themselves and in every parent below the editor. */
+std::vector<klv2850::KnobComponent*> shownKnobs (juce::Component& editor)
+{
+    std::vector<klv2850::KnobComponent*> knobs;
+    std::vector<juce::Component*> pending (editor.getChildren().begin(), editor.getChildren().end());
+
+    while (! pending.empty())
+    {
+        auto* c = pending.back();
+        pending.pop_back();
+
+        if (! c->isVisible() || c->getBounds().isEmpty())
+            continue;
+
+        if (auto* knob = dynamic_cast<klv2850::KnobComponent*> (c))
+            knobs.push_back (knob);
+
+        for (auto* child : c->getChildren())
+            pending.push_back (child);
+    }
+
+    return knobs;
+}
 } // namespace
+
+// The editor as it opens, in every fold mode and language at the smallest, the base and the largest width: every
+// knob it shows is drawn from its filmstrip (none falls back to the vector knob), and its frame is exactly the one
+// it showed when it cut its frame out of the framework's full decode of the strip. Given a folder of pictures an
+// earlier build wrote (VANTREL_GALLERY_REFERENCE_DIR), every picture must equal its earlier one bit for bit.
+TEST (EditorGallery, EveryFoldModeInBothLanguagesAtThreeWidths)
+{
+    const std::pair<Fold, const char*> folds[] = { { Fold::curveAndKnobs, "curve_and_knobs" },
+                                                   { Fold::curveOnly, "curve_only" },
+                                                   { Fold::curveHidden, "knobs_only" } };
+
+    struct ShownFrame
+    {
+        std::string picture;
+        int frame;
+        juce::Image image;
+    };
+    std::map<std::string, std::vector<ShownFrame>> framesByStrip;
+
+    for (const auto& [fold, foldName] : folds)
+    {
+        for (const int scale : { 75, 100, 200 })
+        {
+            for (const bool japanese : { false, true })
+            {
+                const auto name =
+                    juce::String ("editor_") + foldName + "_" + juce::String (scale * 11) + (japanese ? "_ja" : "_en");
+                SCOPED_TRACE (name);
+                OpenEditor editor (fold, scale);
+                editor->setLanguage (japanese);
+                tick (*editor, 3);
+
+                const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
+                writePicture (image, name);
+                expectSameAsReference (image, name);
+                EXPECT_EQ (image.getWidth(), scale * 11);
+
+                const auto knobs = shownKnobs (*editor);
+                EXPECT_GE (knobs.size(), fold == Fold::curveOnly ? 4u : 14u)
+                    << "the preamplifier's knobs, and the EQ's";
+
+                for (const auto* knob : knobs)
+                {
+                    const auto& cache = knob->getFrameCache();
+                    ASSERT_TRUE (cache.image.isValid()) << knob->getBounds().toString();
+                    const auto row =
+                        klv2850::KnobImages::filmstripRow (knob->knobSize, knob->gainKnob, knob->colourIndex);
+                    framesByStrip[klv2850::KnobImages::filmstripResourceName (row)].push_back (
+                        { name.toStdString(), cache.frameIndex, cache.image.createCopy() });
+                }
+            }
+        }
+    }
+
+    // One full decode per strip at a time (36 MiB each).
+    for (const auto& [resource, shown] : framesByStrip)
+    {
+        const auto full = knobtest::fullDecodeOf (resource.c_str());
+
+        for (const auto& frame : shown)
+        {
+            std::string why;
+            EXPECT_TRUE (testsupport::sameStoredPixels (
+                frame.image,
+                knobtest::frameCutFromStrip (full, frame.frame, frame.image.getWidth(), frame.image.getHeight()), why))
+                << frame.picture << ", " << resource << ", frame " << frame.frame << ": " << why;
+        }
+    }
+}
 
 TEST (EditorGallery, HelpOverlayInBothLanguagesAtThreeWidths)
 {

@@ -381,7 +381,37 @@ TEST_F (HelpOverlayLayout, CacheRebuildsOnlyForANewControlLanguageOrSize)
     EXPECT_EQ (cache.strip.bounds.getHeight(), 60);
 
     EXPECT_TRUE (updateHelpOverlayCache (cache, { &other, true, 1650, 750 }, helpText ("home"), inPanel, typefaces()));
-    EXPECT_FLOAT_EQ (cache.fonts.regular.getHeight(), 21.0f);
+    EXPECT_EQ (cache.fonts.regular.getTypefacePtr(), japanese);
+    EXPECT_FLOAT_EQ (cache.fonts.regular.getHeight(), overlayFor ("home", true, 1650).fonts.regular.getHeight());
+    EXPECT_GT (cache.fonts.regular.getHeight(), 21.0f);
+}
+
+TEST_F (HelpOverlayLayout, JapaneseGlyphsStandAsTallAsTheLatinText)
+{
+    // Kanji and kana are drawn as tall as the English text's letters from ascender to descender, at every size;
+    // Latin letters and the other face's characters inside each text keep the size of their own face.
+    const auto inkHeight = [] (const HelpTextFonts& fonts, const char* text)
+    {
+        const auto layout = layoutHelpText ({ { utf8 (text), false } }, fonts, 0.0f, 10000.0f);
+        return layout.plainGlyphs.getBounds().getHeight();
+    };
+
+    for (const int width : { 825, 1100, 2200 })
+    {
+        const auto english = makeHelpOverlayFonts (typefaces(), false, (float) width / 1100.0f);
+        const auto japaneseFonts = makeHelpOverlayFonts (typefaces(), true, (float) width / 1100.0f);
+        const auto latin = inkHeight (english, "lg");
+        SCOPED_TRACE (width);
+
+        EXPECT_NEAR (latin, 11.1f * (float) width / 1100.0f, 0.5f);
+
+        for (const auto* text :
+             { "\xe6\xbc\xa2", "\xe8\xa8\xad\xe5\xae\x9a", "\xe3\x81\x82", "\xe3\x82\xaf\xe3\x83\xaa" })
+            EXPECT_NEAR (inkHeight (japaneseFonts, text), latin, 0.12f * latin) << text;
+
+        EXPECT_FLOAT_EQ (japaneseFonts.fallback.getHeight(), english.regular.getHeight());
+        EXPECT_FLOAT_EQ (english.fallback.getHeight(), japaneseFonts.regular.getHeight());
+    }
 }
 
 TEST_F (HelpOverlayLayout, StripIsDarkWithADividerOnItsInnerEdgeAndFades)

@@ -413,6 +413,71 @@ TEST (EditorLook, RackingStripsSitAroundThePanels)
     EXPECT_EQ (hidden->backgroundCache.getWidth(), 1650);
 }
 
+TEST (EditorLook, PaintingPartsShowsWhatAWholePaintShows)
+{
+    // The meters and readouts repaint on their own every tick: painted alone, a part shows what a whole paint shows
+    // there, in every fold mode, whatever panels and strips the parts cover; so does the editor's own background
+    // and strips, which the panels mostly cover.
+    for (const auto fold : { Fold::curveAndKnobs, Fold::curveOnly, Fold::curveHidden })
+    {
+        OpenEditor editor (fold, 150);
+        const auto bounds = editor->getLocalBounds();
+        const auto paint = [&] (juce::Image& image, const juce::RectangleList<int>& clip, bool withPanels)
+        {
+            juce::LowLevelGraphicsSoftwareRenderer context (image, {}, clip);
+            juce::Graphics g (context);
+
+            if (withPanels)
+                editor->paintEntireComponent (g, false);
+            else
+                editor->paint (g);
+        };
+
+        juce::RectangleList<int> parts;
+        const auto& row = *editor->trimMeterRow;
+
+        for (auto* meter : { (juce::Component*) &row.inputMeterView, (juce::Component*) &row.outputMeterView })
+            parts.add (editor->getLocalArea (meter, meter->getLocalBounds()));
+
+        parts.add (editor->bottomBar->getBounds().removeFromRight (editor->getWidth() / 3));
+
+        // Bands across the whole window, through panels, strips and the background between them (across its
+        // width: the renderer steps through a scaled image from where a span starts, so a span cut short by the
+        // clip may differ from a whole one by a level wherever a scaled image is drawn).
+        for (int y = 5; y < editor->getHeight(); y += 97)
+            parts.add ({ 0, y, editor->getWidth(), 23 });
+
+        for (const auto withPanels : { true, false })
+        {
+            juce::Image whole (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true,
+                               juce::SoftwareImageType());
+            juce::Image partly (whole.createCopy());
+            paint (whole, bounds, withPanels);
+            paint (partly, parts, withPanels);
+
+            // Under the panels the editor shows its cached background where it lies, not shifted.
+            if (! withPanels)
+                for (auto* child : editor->getChildren())
+                    for (int y = child->getY(); child->isVisible() && y < child->getBottom(); y += 7)
+                        for (int x = child->getX(); x < child->getRight(); x += 5)
+                            if (whole.getPixelAt (x, y) != editor->backgroundCache.getPixelAt (x, y))
+                            {
+                                ADD_FAILURE() << "fold " << (int) fold << ": background at " << x << ", " << y;
+                                return;
+                            }
+
+            for (int y = 0; y < bounds.getHeight(); ++y)
+                for (int x = 0; x < bounds.getWidth(); ++x)
+                    if (parts.containsPoint ({ x, y }) && partly.getPixelAt (x, y) != whole.getPixelAt (x, y))
+                    {
+                        ADD_FAILURE() << "fold " << (int) fold << (withPanels ? "" : ", background alone") << ": pixel "
+                                      << x << ", " << y;
+                        return;
+                    }
+        }
+    }
+}
+
 TEST (EditorLayout, ResizingClosesAnOpenMenu)
 {
     OpenEditor editor (Fold::curveAndKnobs);

@@ -19,6 +19,8 @@ class CurveViewFrame
 {
 public:
     static constexpr int numTraces = 2;
+    /** Device pixel columns composed and repainted together. */
+    static constexpr int stripWidth = 32;
 
     /** A trace to compose, with its colours. */
     struct Trace
@@ -53,11 +55,49 @@ public:
     /** The composed picture (device pixels). */
     const juce::Image& getPicture() const noexcept { return picture; }
 
+    /** The picture's strips of stripWidth device columns. */
+    int getNumStrips() const noexcept { return (width + stripWidth - 1) / stripWidth; }
+
 private:
-    /** Composes rows [fromRow, toRow) of a column: the still layer, the traces, the overlay. */
-    void composeRows (const std::array<Trace, numTraces>& traces, int column, int fromRow, int toRow,
-                      const juce::Image::BitmapData& stillData, const juce::Image::BitmapData& overlayData,
-                      const juce::Image::BitmapData& pictureData) const noexcept;
+    /** A trace with its colours as premultiplied pixels. */
+    struct TracePixels
+    {
+        const SpectrumTraceShape* shape = nullptr;
+        juce::PixelARGB fill, outline;
+    };
+
+    static std::array<TracePixels, numTraces> toPixels (const std::array<Trace, numTraces>&) noexcept;
+
+    /** The image data one composition works on. */
+    struct Layers;
+
+    /** Rows [from, to); empty when from >= to. */
+    struct Rows
+    {
+        int from = 0, to = 0;
+
+        bool isEmpty() const noexcept { return from >= to; }
+        /** Grows to take in other rows as well (and whatever lies between). */
+        void add (Rows other) noexcept;
+    };
+
+    /** Columns composed together: the rows to compose in each group of four columns of a strip. */
+    static constexpr int columnsPerGroup = 4;
+    using GroupRows = std::array<Rows, stripWidth / columnsPerGroup>;
+
+    /** Composes device columns [left, right) (within one strip), each group of four over its rows: the still
+        layer, the traces, the overlay. */
+    void composeArea (const std::array<TracePixels, numTraces>& traces, int left, int right, GroupRows rows,
+                      const Layers&);
+    /** Works out the 8-bit coverage levels of each trace's fill, outline and bar for the groups' rows into
+        coverageLevels, a row of stripWidth columns after another from row top. */
+    void findLevels (const std::array<TracePixels, numTraces>& traces, int left, int right, const GroupRows& rows,
+                     int top);
+    /** Composes the pixels of the groups' rows, row by row, from the levels findLevels left. */
+    void composeLevels (const std::array<TracePixels, numTraces>& traces, int left, int right, const GroupRows& rows,
+                        int top, int bottom, const Layers&) const noexcept;
+    /** Device columns [left, right) and rows [top, bottom) in view pixels, grown to whole pixels. */
+    juce::Rectangle<int> toViewArea (int left, int right, int top, int bottom) const noexcept;
     void addChangedArea (int left, int right, int top, int bottom);
 
     int width = 0, height = 0;
@@ -67,7 +107,11 @@ private:
     /** The rows of each column where each trace's coverage was partial at the last composition. */
     std::array<std::vector<int>, numTraces> shownTop, shownBottom;
     std::vector<juce::Rectangle<int>> changedAreas;
-    /** Room for one column's coverage of each trace: fill, outline and bar, a row each. */
-    mutable std::array<std::array<std::vector<float>, 3>, numTraces> columnCoverage;
+    /** Room for four columns' coverage of a trace (fill, outline and bar, a row each), and for zeros. */
+    std::vector<float> columnCoverage, noCoverage;
+    /** The levels of an area: per trace, for its fill, outline and bar, stripWidth columns per row. */
+    std::vector<juce::uint8> coverageLevels;
+    /** Per row and strip, whether the overlay shows anything there (found by composeAll). */
+    std::vector<juce::uint8> overlayInStrip;
 };
 } // namespace klv2850

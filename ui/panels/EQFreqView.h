@@ -100,6 +100,8 @@ public:
     const juce::String& getSourceLabel() const noexcept { return sourceLabel; }
     juce::Rectangle<float> getSourceLabelBounds() const noexcept { return sourceLabelBounds; }
     const juce::String& getEditLabel() const noexcept { return editLabel; }
+    /** The areas new spectra changed (and repainted) since the last paint. */
+    const std::vector<juce::Rectangle<int>>& getUnpaintedAreas() const noexcept { return unpaintedAreas; }
 
     //==============================================================================
     void paint (juce::Graphics&) override;
@@ -215,7 +217,10 @@ private:
     /** Composes the traces' change into the kept picture and repaints the areas it changed, when the picture is
         otherwise up to date; repaints everything otherwise. */
     void showNewSpectra();
-    void drawPicture (juce::Graphics&) const;
+    /** Draws the picture where the graphics' clip allows, the areas new spectra changed first. */
+    void drawPicture (juce::Graphics&);
+    /** Draws the part of the picture under an area (view pixels), where the graphics' clip allows. */
+    void drawPictureArea (juce::Graphics&, juce::Rectangle<int> area) const;
     /** Lays out the edit label's box for its text and the view's size. */
     void layOutEditLabel (const EqPlotArea&, float fontHeight);
 
@@ -285,6 +290,9 @@ private:
     std::array<SpectrumTraceShape, CurveViewFrame::numTraces> traceShapes;
     std::array<CurveViewFrame::Trace, CurveViewFrame::numTraces> frameTraces;
     float tracePlotBottom = 0.0f;
+    /** The areas new spectra changed since the last paint (room reserved with the picture; areas past it are
+        painted with the rest). */
+    std::vector<juce::Rectangle<int>> unpaintedAreas;
     /** The edit label, laid out when its text or the view's size changes. */
     juce::String editLabelText;
     juce::Font editLabelFont;

@@ -73,21 +73,62 @@ void EQFreqView::paint (juce::Graphics& g)
     paintEditLabel (g, plot, juce::jlimit (9.0f, 18.0f, 12.0f * plot.s));
 }
 
-void EQFreqView::drawPicture (juce::Graphics& g) const
+void EQFreqView::drawPicture (juce::Graphics& g)
+{
+    // The renderer clips an image through an edge table as large as the image and its target, row by row, which
+    // costs far more than the few pixels a new spectrum changes. The areas new spectra changed are drawn each from
+    // the part of the picture under it; whatever else is being painted is drawn after them.
+    {
+        juce::Graphics::ScopedSaveState rest (g);
+
+        for (const auto& area : unpaintedAreas)
+        {
+            if (! g.clipRegionIntersects (area))
+                continue;
+
+            drawPictureArea (g, area);
+            g.excludeClipRegion (area);
+        }
+
+        drawPictureArea (g, getLocalBounds());
+    }
+
+    unpaintedAreas.clear();
+}
+
+void EQFreqView::drawPictureArea (juce::Graphics& g, juce::Rectangle<int> area) const
 {
     const auto& image = picture.getPicture();
+    const auto scale = picture.getScale();
 
-    if (picture.getScale() == 1.0f)
+    if (scale == 1.0f)
     {
-        g.drawImageAt (image, 0, 0);
+        area = area.getIntersection (image.getBounds());
+
+        if (! area.isEmpty())
+            g.drawImageAt (image.getClippedImage (area), area.getX(), area.getY());
+
         return;
     }
 
-    // Device pixels onto device pixels: the nearest source pixel is the one.
+    // Device pixels onto device pixels, the nearest source pixel being the one, from the device pixels under the
+    // area and one more around them.
+    const auto pixels = area.toFloat()
+                            .transformedBy (juce::AffineTransform::scale (scale))
+                            .getSmallestIntegerContainer()
+                            .expanded (1)
+                            .getIntersection (image.getBounds());
+
+    if (pixels.isEmpty())
+        return;
+
     juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (area);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (image, juce::AffineTransform::scale ((float) getWidth() / (float) image.getWidth(),
-                                                                 (float) getHeight() / (float) image.getHeight()));
+    g.drawImageTransformed (
+        image.getClippedImage (pixels),
+        juce::AffineTransform::translation ((float) pixels.getX(), (float) pixels.getY())
+            .scaled ((float) getWidth() / (float) image.getWidth(), (float) getHeight() / (float) image.getHeight()));
 }
 
 void EQFreqView::paintStillLayer (juce::Graphics& g, const EqPlotArea& plot, float fontHeight)

@@ -102,6 +102,9 @@ void EQFreqView::refreshPicture (float scale)
         for (auto& shape : traceShapes)
             shape.setNumColumns (picture.getWidth());
 
+        unpaintedAreas.clear();
+        unpaintedAreas.reserve ((size_t) (4 * CurveViewFrame::numTraces * picture.getNumStrips()));
+
         stillShown = {};
         overlayShown = {};
         tracesShown = {};
@@ -188,6 +191,11 @@ void EQFreqView::showNewSpectra()
     picture.composeChanges (frameTraces);
 
     for (const auto& area : picture.getChangedAreas())
+    {
+        if (unpaintedAreas.size() < unpaintedAreas.capacity())
+            unpaintedAreas.push_back (area);
+
         repaint (area);
+    }
 }
 } // namespace klv2850

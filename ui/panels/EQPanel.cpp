@@ -118,6 +118,7 @@ void EQPanel::setupStereoControls()
     eqModeLabel.setText ("EQ Mode", juce::dontSendNotification);
     eqModeLabel.setColour (juce::Label::textColourId, titleColour);
     eqModeLabel.setJustificationType (juce::Justification::centred);
+    eqModeLabel.getProperties().set (StyleProperty::ownFont, true); // the layout sets its font
     addAndMakeVisible (eqModeLabel);
 
     for (auto& button : channelButtons)

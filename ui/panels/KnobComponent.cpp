@@ -84,15 +84,15 @@ void KnobComponent::paint (juce::Graphics& g)
     if (! hasStyle (*this, StyleProperty::externalScale))
         KnobDrawing::drawScale (g, centre, r, p, stepCount, small);
 
-    const auto strip = KnobImages::getKnobFilmstrip (knobSize, gainKnob, colourIndex);
+    const auto look = KnobImages::getKnobFilmstrip (knobSize, gainKnob, colourIndex);
 
-    if (strip.image.isValid())
-        paintFilmstripFrame (g, strip.image, strip.coloured, centre, r, p);
+    if (look.strip.isValid())
+        paintFilmstripFrame (g, look.strip, look.coloured, centre, r, p);
     else
         KnobDrawing::drawFallbackKnob (g, centre, r, KnobDrawing::sweepStart + KnobDrawing::sweepLength * p, small);
 }
 
-void KnobComponent::paintFilmstripFrame (juce::Graphics& g, const juce::Image& strip, bool coloured,
+void KnobComponent::paintFilmstripFrame (juce::Graphics& g, const KnobFilmstrip& strip, bool coloured,
                                          juce::Point<float> centre, float r, float p)
 {
     const auto displaySize = 1.8f * r;
@@ -106,9 +106,7 @@ void KnobComponent::paintFilmstripFrame (juce::Graphics& g, const juce::Image& s
     // Images are drawn with the current colour's alpha; the scale marks may have left a faint one.
     g.setOpacity (1.0f);
 
-    const auto frames = KnobImages::frameCountOf (strip.getWidth(), strip.getHeight());
-    const auto frame = KnobImages::frameForPosition (p, frames);
-    const auto source = KnobImages::frameSourceRect (frame, frames, strip.getWidth(), strip.getHeight());
+    const auto frame = KnobImages::frameForPosition (p, strip.getFrameCount());
 
     if (coloured)
     {
@@ -123,7 +121,7 @@ void KnobComponent::paintFilmstripFrame (juce::Graphics& g, const juce::Image& s
 
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto pixels = juce::jmax (1, juce::roundToInt ((float) ds * scale));
-    const auto& image = renderFrame (strip, source, frame, pixels, pixels);
+    const auto& image = renderFrame (strip, frame, pixels, pixels);
 
     g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
     g.drawImage (image, { (float) dx, (float) dy, (float) ds, (float) ds });
@@ -140,26 +138,28 @@ void KnobComponent::paintFilmstripFrame (juce::Graphics& g, const juce::Image& s
     }
 }
 
-const juce::Image& KnobComponent::renderFrame (const juce::Image& strip, juce::Rectangle<int> source, int frame, int pw,
-                                               int ph)
+const juce::Image& KnobComponent::renderFrame (const KnobFilmstrip& strip, int frame, int pw, int ph)
 {
     auto& cache = frameCache;
 
     if (cache.image.isValid() && cache.frameIndex == frame && cache.pixelWidth == pw && cache.pixelHeight == ph
-        && cache.source == strip.getPixelData())
+        && cache.source == &strip)
         return cache.image;
 
+    // Only this frame is expanded from the kept strip; its pixels are those of the whole decoded strip, so
+    // resampling it gives exactly what resampling the frame's part of the whole strip gave.
+    const auto& pixels = strip.expandFrameIntoScratch (frame);
     cache.image = juce::Image (juce::Image::ARGB, pw, ph, true, juce::SoftwareImageType());
     {
         juce::Graphics g (cache.image);
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        g.drawImage (strip, 0, 0, pw, ph, source.getX(), source.getY(), source.getWidth(), source.getHeight());
+        g.drawImage (pixels, 0, 0, pw, ph, 0, 0, pixels.getWidth(), pixels.getHeight());
     }
 
     cache.frameIndex = frame;
     cache.pixelWidth = pw;
     cache.pixelHeight = ph;
-    cache.source = strip.getPixelData();
+    cache.source = &strip;
     return cache.image;
 }
 

@@ -49,13 +49,13 @@ public:
     /** The open value editor, or null. */
     juce::TextEditor* getValueEditor() const noexcept { return valueEditor.get(); }
 
-    /** The last frame the knob rendered, with the keys it is reused under. */
+    /** The last frame the knob rendered, at physical pixel size, with the keys it is reused under. */
     struct FrameCache
     {
         juce::Image image;
         int frameIndex = -1;
         int pixelWidth = 0, pixelHeight = 0;
-        const juce::ImagePixelData* source = nullptr;
+        const KnobFilmstrip* source = nullptr;
     };
     const FrameCache& getFrameCache() const noexcept { return frameCache; }
 
@@ -67,9 +67,9 @@ public:
     void valueChanged() override;
 
 private:
-    void paintFilmstripFrame (juce::Graphics&, const juce::Image& strip, bool coloured, juce::Point<float> centre,
+    void paintFilmstripFrame (juce::Graphics&, const KnobFilmstrip& strip, bool coloured, juce::Point<float> centre,
                               float r, float p);
-    const juce::Image& renderFrame (const juce::Image& strip, juce::Rectangle<int> source, int frame, int pw, int ph);
+    const juce::Image& renderFrame (const KnobFilmstrip& strip, int frame, int pw, int ph);
 
     int stepCount = 0;
     std::unique_ptr<juce::TextEditor> valueEditor;

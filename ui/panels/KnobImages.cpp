@@ -28,33 +28,31 @@ constexpr int shadowCacheLimit = 16;
 std::array<std::atomic<std::int64_t>, filmstripCount> decodedBytes {};
 std::array<std::atomic<bool>, filmstripCount> decoded {};
 
-std::int64_t pixelBytesOf (const juce::Image& image)
+KnobFilmstrip readFilmstrip (const char* name)
 {
-    if (! image.isValid())
-        return 0;
-
-    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
-    return (std::int64_t) pixels.lineStride * pixels.height;
+    int size = 0;
+    const auto* data = getNamedResource (name, size);
+    return data != nullptr && size > 0 ? KnobFilmstrip::fromPng (data, (size_t) size) : KnobFilmstrip();
 }
 
-/** One function-local static per row, so each strip is decoded on its own first use. */
+/** One function-local static per row, so each strip is read on its own first use. */
 template <int row>
-const juce::Image& filmstripOfRow()
+const KnobFilmstrip& filmstripOfRow()
 {
-    static const juce::Image image = []
+    static const KnobFilmstrip strip = []
     {
-        auto strip = decodeResourceImage (filmstripNames[row]);
-        decodedBytes[(size_t) row] = pixelBytesOf (strip);
+        auto read = readFilmstrip (filmstripNames[row]);
+        decodedBytes[(size_t) row] = read.isValid() ? read.getBytes() : 0;
         decoded[(size_t) row] = true;
-        return strip;
+        return read;
     }();
-    return image;
+    return strip;
 }
 
 template <size_t... rows>
 constexpr auto makeRowGetters (std::index_sequence<rows...>)
 {
-    return std::array<const juce::Image& (*) (), sizeof...(rows)> { &filmstripOfRow<(int) rows>... };
+    return std::array<const KnobFilmstrip& (*) (), sizeof...(rows)> { &filmstripOfRow<(int) rows>... };
 }
 
 constexpr auto rowGetters = makeRowGetters (std::make_index_sequence<filmstripCount>());
@@ -90,7 +88,7 @@ int filmstripRow (int knobSize, bool gainKnob, KnobColour colour) noexcept
     return (knobSize == 1 ? 2 : 0) + (gainKnob ? 1 : 0);
 }
 
-const juce::Image& getFilmstrip (int row) { return rowGetters[(size_t) juce::jlimit (0, filmstripCount - 1, row)](); }
+const KnobFilmstrip& getFilmstrip (int row) { return rowGetters[(size_t) juce::jlimit (0, filmstripCount - 1, row)](); }
 
 Filmstrip getKnobFilmstrip (int knobSize, bool gainKnob, KnobColour colour)
 {

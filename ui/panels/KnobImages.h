@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/panels/KnobFilmstrip.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
@@ -23,8 +25,8 @@ enum class KnobColour : int
 };
 
 /** The process-wide images of the knobs: fourteen filmstrips, the shadow source and the shadow cache. Each
-    strip is decoded when a knob first draws it and kept until the module unloads. Message thread, except where
-    a function says otherwise. */
+    strip is read when a knob first draws it and kept, as palette indices, until the module unloads. Message
+    thread, except where a function says otherwise. */
 namespace KnobImages
 {
 /** Number of filmstrips: yellow, yellow gain, small grey, small grey gain, then colours 1 to 10. */
@@ -40,25 +42,25 @@ int filmstripRow (int knobSize, bool gainKnob, KnobColour colour) noexcept;
 /** Whether a row's knob is coloured (drawn with the drop shadow): every row but the four default ones. */
 inline bool isColouredRow (int row) noexcept { return row >= 4; }
 
-/** Filmstrip of a row, decoded on its first use (thread-safe); invalid when the resource cannot be decoded.
-    Two rows naming one resource are two images. */
-const juce::Image& getFilmstrip (int row);
+/** Filmstrip of a row, read on its first use (thread-safe); invalid when the resource cannot be read. Two
+    rows naming one resource are two strips. */
+const KnobFilmstrip& getFilmstrip (int row);
 
-/** The strip a knob of that look draws (decoded on first use) and whether it gets the drop shadow. */
+/** The strip a knob of that look draws (read on first use) and whether it gets the drop shadow. */
 struct Filmstrip
 {
-    const juce::Image& image;
+    const KnobFilmstrip& strip;
     bool coloured;
 };
 Filmstrip getKnobFilmstrip (int knobSize, bool gainKnob, KnobColour colour);
 
-/** Whether a row's strip has been decoded yet. Any thread. */
+/** Whether a row's strip has been read yet. Any thread. */
 bool isFilmstripDecoded (int row) noexcept;
 
-/** Bytes of pixel memory held by one row's decoded strip (0 until it is decoded). Any thread. */
+/** Bytes held by one row's strip (0 until it is read). Any thread. */
 std::int64_t getFilmstripBytes (int row) noexcept;
 
-/** Bytes of pixel memory held by the decoded filmstrips of this process. Any thread. */
+/** Bytes held by the filmstrips read in this process. Any thread. */
 std::int64_t getDecodedFilmstripBytes() noexcept;
 
 /** Frames in a strip of square frames side by side: round(width / height), or 64 below a height of 1. */

@@ -175,8 +175,19 @@ void LEDMeter::paint (juce::Graphics& g)
         return;
 
     g.drawImageAt (backgroundImage, 0, 0);
-    g.drawImageAt (topBarImages[(size_t) getShownImageIndex (0)], barX - glow, topBarY - glow);
-    g.drawImageAt (bottomBarImages[(size_t) getShownImageIndex (1)], barX - glow, bottomBarY - glow);
+    g.drawImageAt (getBarImage (getShownImageIndex (0), true), barX - glow, topBarY - glow);
+    g.drawImageAt (getBarImage (getShownImageIndex (1), false), barX - glow, bottomBarY - glow);
+}
+
+const juce::Image& LEDMeter::getBarImage (int lit, bool topBar)
+{
+    auto& image = (topBar ? topBarImages : bottomBarImages)[(size_t) lit];
+
+    if (! image.isValid())
+        image = renderBarImage (Geometry (cachedWidth, cachedHeight, cachedScale), lit,
+                                topBar ? topBarYFraction : bottomBarYFraction);
+
+    return image;
 }
 
 void LEDMeter::prepareImages (float s)
@@ -203,77 +214,70 @@ void LEDMeter::prepareImages (float s)
     bottomBarYFraction = geometry.lowerTop - (float) bottomBarY;
     glow = juce::jmax ((int) std::ceil (1.7f * geometry.dot), 2);
 
-    renderBarImages (geometry);
+    // Each bar image is rendered when first shown: a meter that never sees a signal renders two of them.
+    topBarImages.fill ({});
+    bottomBarImages.fill ({});
     renderBackground (geometry);
     ++imageBuildCount;
 }
 
-void LEDMeter::renderBarImages (const Geometry& geometry)
+juce::Image LEDMeter::renderBarImage (const Geometry& geometry, int lit, float yFraction) const
 {
     const auto& leds = LedSegmentImages::get();
     const int imageWidth = juce::jmax ((int) std::ceil (geometry.iw) + 2 * glow, 1);
     const int imageHeight = juce::jmax ((int) std::ceil (geometry.barH) + 2 * glow, 1);
     const float cellWidth = geometry.segW + geometry.gap / 2.0f;
 
-    const auto render = [&] (int lit, float yFraction)
-    {
-        juce::Image image (juce::Image::ARGB, imageWidth, imageHeight, true, juce::SoftwareImageType());
+    juce::Image image (juce::Image::ARGB, imageWidth, imageHeight, true, juce::SoftwareImageType());
 
-        if (! geometry.hasSegments())
-            return image;
-
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::translation ((float) glow + barXFraction, (float) glow + yFraction));
-        const float cy = geometry.barH / 2.0f;
-
-        for (int j = 0; j < juce::jmin (lit, segmentCount); ++j)
-        {
-            const auto c = glowColours[colourOfSegment (j)];
-            const juce::Point<float> centre (geometry.segmentCentreX (j), cy);
-            fillRadialGlow (g, centre, 1.6f * geometry.dot, c.withAlpha (0.34f), 0.45f, c.withAlpha (0.12f),
-                            c.withAlpha (0.0f));
-            fillRadialGlow (g, centre, 0.85f * geometry.dot, c.brighter (0.5f).withAlpha (0.68f), 0.5f,
-                            c.withAlpha (0.32f), c.withAlpha (0.0f));
-        }
-
-        const auto drawLed = [&g] (const juce::Image& led, juce::Rectangle<float> cell, float opacity)
-        {
-            if (! led.isValid())
-                return;
-
-            g.setOpacity (opacity);
-            g.drawImage (led, cell, juce::RectanglePlacement::stretchToFit);
-        };
-
-        for (int j = 0; j < segmentCount; ++j)
-        {
-            const auto colour = colourOfSegment (j);
-            const juce::Rectangle<float> cell (geometry.segmentCentreX (j) - cellWidth / 2.0f, 0.0f, cellWidth,
-                                               geometry.barH);
-
-            if (j < lit)
-            {
-                drawLed (leds.on[colour], cell, 1.0f);
-                continue;
-            }
-
-            drawLed (leds.off[colour], cell, offOpacity);
-
-            // The two segments after the lit run still glow a little.
-            if (j >= 1 && j - 1 < lit)
-                drawLed (leds.on[colour], cell, firstAfterglowOpacity);
-            else if (j >= 2 && j - 2 < lit)
-                drawLed (leds.on[colour], cell, secondAfterglowOpacity);
-        }
-
+    if (! geometry.hasSegments())
         return image;
+
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::translation ((float) glow + barXFraction, (float) glow + yFraction));
+    const float cy = geometry.barH / 2.0f;
+
+    for (int j = 0; j < juce::jmin (lit, segmentCount); ++j)
+    {
+        const auto c = glowColours[colourOfSegment (j)];
+        const juce::Point<float> centre (geometry.segmentCentreX (j), cy);
+        fillRadialGlow (g, centre, 1.6f * geometry.dot, c.withAlpha (0.34f), 0.45f, c.withAlpha (0.12f),
+                        c.withAlpha (0.0f));
+        fillRadialGlow (g, centre, 0.85f * geometry.dot, c.brighter (0.5f).withAlpha (0.68f), 0.5f, c.withAlpha (0.32f),
+                        c.withAlpha (0.0f));
+    }
+
+    const auto drawLed = [&g] (const juce::Image& led, juce::Rectangle<float> cell, float opacity)
+    {
+        if (! led.isValid())
+            return;
+
+        g.setOpacity (opacity);
+        g.drawImage (led, cell, juce::RectanglePlacement::stretchToFit);
     };
 
-    for (int n = 0; n < barImageCount; ++n)
+    for (int j = 0; j < segmentCount; ++j)
     {
-        topBarImages[(size_t) n] = render (n, topBarYFraction);
-        bottomBarImages[(size_t) n] = render (n, bottomBarYFraction);
+        const auto colour = colourOfSegment (j);
+        const juce::Rectangle<float> cell (geometry.segmentCentreX (j) - cellWidth / 2.0f, 0.0f, cellWidth,
+                                           geometry.barH);
+
+        if (j < lit)
+        {
+            drawLed (leds.on[colour], cell, 1.0f);
+            continue;
+        }
+
+        drawLed (leds.off[colour], cell, offOpacity);
+
+        // The two segments after the lit run still glow a little.
+        if (j >= 1 && j - 1 < lit)
+            drawLed (leds.on[colour], cell, firstAfterglowOpacity);
+        else if (j >= 2 && j - 2 < lit)
+            drawLed (leds.on[colour], cell, secondAfterglowOpacity);
     }
+
+    return image;
 }
 
 void LEDMeter::renderBackground (const Geometry& geometry)

@@ -8,8 +8,9 @@ namespace klv2850
 {
 /** The two-bar segmented level meter of the trim row: the left channel's bar above the right channel's, 36 LED
     segments each from -36 dB (left) to -1.5 dB (right), drawn from the embedded LED images with a soft glow on a
-    black panel with a dB scale above and below the bars. Every lit state of both bars is rendered into images
-    when the size or the UI scale changes, so a paint is three image draws. Message thread. */
+    black panel with a dB scale above and below the bars. The panel is rendered into an image when the size or the
+    UI scale changes, and each lit state of a bar the first time it is shown at that size, so a paint is three image
+    draws. Message thread. */
 class LEDMeter : public juce::Component
 {
 public:
@@ -36,7 +37,7 @@ public:
     /** The bar images shown now for the left (0) and right (1) channel. */
     int getShownImageIndex (int channel) const noexcept;
 
-    /** How many times the images were rendered (each size or scale change once). */
+    /** How many times the panel image was rendered (each size or scale change once). */
     int getImageBuildCount() const noexcept { return imageBuildCount; }
 
     /** The UI scale the meter draws at: the top-level width / 1100 clamped to 0.72..1.45, 1 without one. */
@@ -49,7 +50,9 @@ private:
 
     void repaintIfChanged();
     void prepareImages (float scale);
-    void renderBarImages (const Geometry&);
+    /** The bar image with `lit` segments lit, rendered on first use at the current size. */
+    const juce::Image& getBarImage (int lit, bool topBar);
+    juce::Image renderBarImage (const Geometry&, int lit, float yFraction) const;
     void renderBackground (const Geometry&);
 
     std::array<float, 2> rmsDbShown { -36.0f, -36.0f }, peakDbShown { -36.0f, -36.0f };

@@ -15,7 +15,18 @@ SpectrumAnalyser::SpectrumAnalyser()
     , fftWorkBuffer ((size_t) (2 * maxSize), 0.0f)
 {
     for (int order = minOrder; order <= maxOrder; ++order)
-        fftEngines[(size_t) (order - minOrder)] = std::make_unique<juce::dsp::FFT> (order);
+    {
+        const auto n = 1 << order;
+        const auto index = (size_t) (order - minOrder);
+        fftEngines[index] = std::make_unique<AnalyserFft> (order);
+
+        // Symmetric Hann window, single precision.
+        auto& window = windows[index];
+        window.resize ((size_t) n);
+
+        for (int i = 0; i < n; ++i)
+            window[(size_t) i] = 0.5f * (1.0f - std::cos (twoPi * (float) i / (float) (n - 1)));
+    }
 }
 
 void SpectrumAnalyser::reset() noexcept
@@ -30,12 +41,12 @@ void SpectrumAnalyser::computeSpectrum (int order, const float* input, std::vect
     const int n = 1 << order;
     auto* work = fftWorkBuffer.data();
 
-    // Symmetric Hann window.
-    for (int i = 0; i < n; ++i)
-        work[i] = 0.5f * (1.0f - std::cos (twoPi * (float) i / (float) (n - 1))) * input[i];
+    const auto* window = windows[(size_t) (order - minOrder)].data();
 
-    std::fill (work + n, work + 2 * n, 0.0f);
-    fftEngines[(size_t) (order - minOrder)]->performFrequencyOnlyForwardTransform (work, true);
+    for (int i = 0; i < n; ++i)
+        work[i] = window[i] * input[i];
+
+    fftEngines[(size_t) (order - minOrder)]->performFrequencyOnlyForwardTransform (work);
 
     const float scale = 1.0f / ((float) n / 2.0f);
     const int bins = juce::jmin (n / 2, (int) spectrum.size() - 1);

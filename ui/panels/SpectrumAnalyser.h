@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/panels/AnalyserFft.h"
 #include "ui/panels/EqPlotArea.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -11,9 +12,9 @@
 
 namespace klv2850
 {
-/** The signal side of the curve view's analyser: three FFTs (2048, 4096 and 8192 points), a Hann-windowed
-    magnitude spectrum per update smoothed into a running spectrum in dB, and the buffers for it, all made at
-    construction so an update allocates nothing. Message thread. */
+/** The signal side of the curve view's analyser: three FFTs (2048, 4096 and 8192 points) with their Hann windows,
+    a windowed magnitude spectrum per update smoothed into a running spectrum in dB, and the buffers for it, all made
+    at construction so an update allocates nothing. Message thread. */
 class SpectrumAnalyser
 {
 public:
@@ -44,7 +45,9 @@ public:
     std::vector<float> preEqSpectrum, postEqSpectrum;
 
 private:
-    std::array<std::unique_ptr<juce::dsp::FFT>, 3> fftEngines;
+    std::array<std::unique_ptr<AnalyserFft>, 3> fftEngines;
+    /** The symmetric Hann window of each size. */
+    std::array<std::vector<float>, 3> windows;
     std::vector<float> fftWorkBuffer;
 };
 

@@ -64,6 +64,12 @@ public:
         int firstSegment = 0, endSegment = 0;
         float strokeTop = std::numeric_limits<float>::max(), strokeBottom = std::numeric_limits<float>::lowest();
         float barWidth = 0.0f, barTop = 0.0f, barBottom = 0.0f;
+
+        /** Whole rows, worked out once the trace is built: [changingTop, changingBottom) as getChangingRows gives
+            them; the fill reaches [fillFrom, fillTo) and covers its whole share in [fullFrom, fullTo); the
+            outline and the bar reach no row outside [strokeFrom, strokeTo) and [barFrom, barTo). */
+        int changingTop = 0, changingBottom = 0, fillFrom = 0, fullFrom = 0, fullTo = 0, fillTo = 0, strokeFrom = 0,
+            strokeTo = 0, barFrom = 0, barTo = 0;
     };
 
     /** Room for a picture this many device pixels wide (allocates); the shape is left empty. */
@@ -85,13 +91,24 @@ public:
     /** Writes the coverage (0..1) of rows [fromRow, toRow) of a column: the fill's, the outline's and the bar's,
         one value per row in each array. Between the highest and the lowest point of
         its edge the fill's share of the column grows evenly, as it does under a straight edge or a narrow peak;
-        the outline's coverage comes from the distance to its nearest segment. */
+        the outline's coverage comes from the distance to its nearest segment. Works on four rows at a time where
+        the processor allows: each array needs room for the row count rounded up to a multiple of 4 (the values
+        past toRow are scratch). */
     void getCoverage (int column, int fromRow, int toRow, float* fill, float* stroke, float* bar) const noexcept;
+
+    /** The same coverage worked out one row at a time, to the bit: the plain form getCoverage is checked against.
+        Writes only rows [fromRow, toRow). */
+    void getCoverageRowByRow (int column, int fromRow, int toRow, float* fill, float* stroke,
+                              float* bar) const noexcept;
 
     /** The rows [top, bottom) of a column where the trace's coverage is partial: above them it covers nothing,
         below them only its fill, fully across its share, down to the plot's bottom. Empty when the column holds
         nothing of the trace. */
-    void getChangingRows (int column, int& top, int& bottom) const noexcept;
+    void getChangingRows (int column, int& top, int& end) const noexcept
+    {
+        top = columns[(size_t) column].changingTop;
+        end = columns[(size_t) column].changingBottom;
+    }
 
 private:
     static float spanOverlap (float from, float to, int row) noexcept
@@ -99,7 +116,19 @@ private:
         return juce::jlimit (0.0f, 1.0f, juce::jmin (to, (float) row + 1.0f) - juce::jmax (from, (float) row));
     }
 
+    struct SegmentRows;
+    /** The rows of [fromRow, toRow) an outline segment reaches in a column; false when it reaches none. */
+    bool getSegmentRows (int column, int segment, int fromRow, int toRow, SegmentRows&) const noexcept;
+    /** Raises the outline's coverage of rows [fromRow, toRow) of a column (stroke holds them from fromRow) by a
+        segment's; the vectorised form of addSegmentStrokeRowByRow, to the bit. */
+    void addSegmentStroke (int column, int segment, int fromRow, int toRow, float* stroke) const noexcept;
+    void addSegmentStrokeRowByRow (int column, int segment, int fromRow, int toRow, float* stroke) const noexcept;
+    /** Raises the outline's coverage of the rows past a segment's ends by the distance to the nearer end. */
+    void strokeFromEnds (int column, const SegmentRows&, int fromRow, float* stroke) const noexcept;
+
     void clearColumns() noexcept;
+    /** Works out a built column's whole rows. */
+    void findRows (Column&) const noexcept;
     void addFillSegment (juce::Point<float> from, juce::Point<float> to) noexcept;
     void addOutlinePoint (juce::Point<float>) noexcept;
     void addBar (float left, float right, float top, float bottom) noexcept;
@@ -116,6 +145,9 @@ private:
         float normalX = 0.0f, normalY = 0.0f, inverseNormalY = 0.0f, inverseAlongStep = 0.0f;
         /** How far past its ends, as a share of its length, the outline's anti-aliasing reaches. */
         float reach = 0.0f;
+        /** The parts of the distance from its line and of the position along it at a column's first row centre
+            that do not depend on the column, and the change of the position along it per row. */
+        float distanceAtRowZero = 0.0f, alongAtRowZero = 0.0f, alongStep = 0.0f;
     };
 
     /** The outline's points in device pixels, and its segments. */

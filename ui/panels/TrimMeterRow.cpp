@@ -152,9 +152,8 @@ void TrimMeterRow::runUnityToClipClick()
     if (unityGain == nullptr || unityGain->getValue() > 0.5f)
         return;
 
-    unityGain->beginChangeGesture();
+    // A follow-up of the click, not a move of its own: written without a change gesture.
     unityGain->setValueNotifyingHost (1.0f);
-    unityGain->endChangeGesture();
 }
 
 void TrimMeterRow::registerHelpTexts (HelpTextMap& map)

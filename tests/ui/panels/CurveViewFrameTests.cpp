@@ -268,3 +268,120 @@ TEST (CurveViewFrame, ChangesComposeTheSamePictureAsAWholeComposition)
         }
     }
 }
+
+TEST (CurveViewFrame, CoverageFourRowsAtATimeEqualsRowByRow)
+{
+    // Every column of both traces, over row windows that start and end anywhere in a group of four: the
+    // vectorised coverage gives the levels the plain form gives (values that differ only in the sign of a zero
+    // count as equal).
+    for (const auto& [width, scale, order] : { std::tuple { 1100, 1.0f, 12 }, std::tuple { 825, 1.5f, 13 } })
+    {
+        SCOPED_TRACE (testing::Message() << width << " px at " << scale);
+        Scene scene (width, scale, order);
+        const auto height = scene.frame.getHeight();
+        std::vector<float> expected ((size_t) (3 * (height + 8))), actual (expected.size());
+
+        for (const auto& shape : scene.shapes)
+        {
+            for (int column = shape.getFirstColumn(); column < shape.getEndColumn(); ++column)
+            {
+                int top = 0, bottom = 0;
+                shape.getChangingRows (column, top, bottom);
+                const std::pair<int, int> windows[] = { { 0, height },
+                                                        { juce::jmax (0, top - 3), juce::jmin (height, bottom + 2) },
+                                                        { juce::jmax (0, top + 1), juce::jmin (height, top + 6) },
+                                                        { juce::jmax (0, bottom - 5),
+                                                          juce::jmin (height, bottom + 1) } };
+
+                for (const auto& [from, to] : windows)
+                {
+                    if (from >= to)
+                        continue;
+
+                    const auto room = (size_t) (height + 8);
+                    shape.getCoverageRowByRow (column, from, to, expected.data(), expected.data() + room,
+                                               expected.data() + 2 * room);
+                    std::fill (actual.begin(), actual.end(), -1.0f);
+                    shape.getCoverage (column, from, to, actual.data(), actual.data() + room, actual.data() + 2 * room);
+
+                    for (size_t layer = 0; layer < 3; ++layer)
+                        for (int row = 0; row < to - from; ++row)
+                        {
+                            const auto e = expected[layer * room + (size_t) row],
+                                       a = actual[layer * room + (size_t) row];
+                            ASSERT_EQ (e, a) << "column " << column << ", rows " << from << ".." << to << ", layer "
+                                             << layer << ", row " << from + row;
+                        }
+                }
+            }
+        }
+    }
+}
+
+TEST (CurveViewFrame, ComposedPixelsAreTheFrameworksBlendsOfTheCoverage)
+{
+    // Each pixel of the picture is the still layer's, with each trace's fill, outline and bar blended in at the
+    // 8-bit level of its row-by-row coverage by the framework's own pixel blends, then the overlay: to the bit, at
+    // sizes whose strips end short of four columns, and at a fractional scale.
+    for (const auto& [width, scale, order] :
+         { std::tuple { 1100, 1.0f, 12 }, std::tuple { 1003, 1.0f, 11 }, std::tuple { 825, 1.5f, 13 } })
+    {
+        SCOPED_TRACE (testing::Message() << width << " px at " << scale);
+        Scene scene (width, scale, order);
+        scene.frame.composeAll (&scene.traces);
+
+        const auto w = scene.frame.getWidth(), h = scene.frame.getHeight();
+        const auto room = (size_t) (h + 8);
+        std::vector<float> coverage (3 * room);
+        juce::Image expected (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
+
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                expected.setPixelAt (x, y, scene.frame.getStillLayer().getPixelAt (x, y));
+
+        {
+            const juce::Image::BitmapData out (expected, juce::Image::BitmapData::readWrite);
+            const juce::Image::BitmapData over (scene.frame.getOverlayLayer(), juce::Image::BitmapData::readOnly);
+
+            for (int x = 0; x < w; ++x)
+            {
+                std::array<std::vector<float>, CurveViewFrame::numTraces> columns;
+
+                for (size_t t = 0; t < columns.size(); ++t)
+                {
+                    columns[t].assign (3 * room, 0.0f);
+                    const auto& shape = scene.shapes[t];
+
+                    if (x >= shape.getFirstColumn() && x < shape.getEndColumn())
+                        shape.getCoverageRowByRow (x, 0, h, columns[t].data(), columns[t].data() + room,
+                                                   columns[t].data() + 2 * room);
+                }
+
+                for (int y = 0; y < h; ++y)
+                {
+                    auto& pixel = *reinterpret_cast<juce::PixelRGB*> (out.getPixelPointer (x, y));
+
+                    for (size_t t = 0; t < columns.size(); ++t)
+                        for (size_t layer = 0; layer < 3; ++layer)
+                        {
+                            const auto colour =
+                                (layer == 0 ? scene.traces[t].fill : scene.traces[t].outline).getPixelARGB();
+                            const auto level = (juce::uint32) (columns[t][layer * room + (size_t) y] * 255.0f + 0.5f);
+
+                            if (level >= 255)
+                                pixel.blend (colour);
+                            else if (level > 0)
+                                pixel.blend (colour, level);
+                        }
+
+                    const auto& o = *reinterpret_cast<const juce::PixelARGB*> (over.getPixelPointer (x, y));
+
+                    if (o.getAlpha() != 0)
+                        pixel.blend (o);
+                }
+            }
+        }
+
+        EXPECT_EQ (compare (scene.frame.getPicture(), expected).largest, 0);
+    }
+}

@@ -2,6 +2,7 @@
 #include "CurveViewTestSupport.h"
 
 #include "support/AllocationCounter.h"
+#include "support/UiEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -262,4 +263,46 @@ TEST_F (CurveViewSourceLabel, EditLabelNamesTheEditedChannel)
     EXPECT_EQ (view.analyserViewCycle, 1);
     view.setChannelContext (false, true, true, 1);
     EXPECT_EQ (view.analyserViewCycle, 0);
+}
+
+TEST_F (CurveViewAnalyser, PaintingOnlyWhatNewSpectraChangedShowsTheWholePicture)
+{
+    // A screen painted whole once, then only where each new pair of spectra changed it (as a window repaints),
+    // shows what painting it whole shows, at the view's own pixels and at a display scale of 1.5.
+    for (const auto scale : { 1.0f, 1.5f })
+    {
+        SCOPED_TRACE (scale);
+        const auto w = juce::roundToInt ((float) view.getWidth() * scale),
+                   h = juce::roundToInt ((float) view.getHeight() * scale);
+        const auto paint = [&] (juce::Image& image, const juce::RectangleList<int>& clip)
+        {
+            juce::LowLevelGraphicsSoftwareRenderer context (image, {}, clip);
+            juce::Graphics g (context);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            view.paintEntireComponent (g, false);
+        };
+
+        juce::Image screen (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        feedSine (300.0, 0.3f, 8192);
+        view.updateAnalyser();
+        paint (screen, juce::Rectangle<int> (w, h));
+
+        for (const auto hz : { 700.0, 2500.0, 90.0, 12000.0 })
+        {
+            feedSine (hz, 0.4f, 1600);
+            view.updateAnalyser();
+            ASSERT_FALSE (view.getUnpaintedAreas().empty());
+
+            juce::RectangleList<int> changed;
+
+            for (const auto& area : view.getUnpaintedAreas())
+                changed.add ((area.toFloat() * scale).getSmallestIntegerContainer());
+
+            paint (screen, changed);
+
+            juce::Image whole (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+            paint (whole, juce::Rectangle<int> (w, h));
+            EXPECT_TRUE (testsupport::samePixels (screen, whole)) << hz << " Hz";
+        }
+    }
 }

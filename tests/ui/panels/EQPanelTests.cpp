@@ -398,6 +398,17 @@ TEST (EQPanel, FullAndCompactLayoutsAtTheBaseWidth)
     EXPECT_FALSE (hasStyle (panel.getRangeSwitch (true), StyleProperty::zirPngButton));
     EXPECT_EQ (panel.getEqInSwitch().labelFontHeight, 12.0f);
 
+    // The "EQ Mode" label is drawn in the font the layout gives it (at most 18 px), not the look and feel's label
+    // font (up to 20 px).
+    for (const auto& [width, height] :
+         { std::pair { 825, 9.0f }, std::pair { 1100, 12.0f }, std::pair { 2200, 18.0f } })
+    {
+        f.setSize (width, true);
+        EXPECT_FLOAT_EQ (f.lookAndFeel.getLabelFont (panel.getEqModeLabel()).getHeight(), height) << width;
+    }
+
+    f.setSize (1100, true);
+
     // Switch texts follow their own state in either layout.
     f.set (ids::eqVersion, 2.0f);
     f.set (ids::lfShelfBell, 1.0f);

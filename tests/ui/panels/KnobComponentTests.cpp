@@ -265,7 +265,7 @@ TEST (KnobLook, BodyIsOpaqueWithOrWithoutItsOwnScale)
         g.fillAll (juce::Colours::blue);
         knob.paintEntireComponent (g, false);
         EXPECT_EQ (image.getPixelAt (36, 30).getBlue(),
-                   klv2850::KnobImages::getFilmstrip (4).getPixelAt (192, 150).getBlue())
+                   klv2850::KnobImages::getFilmstrip (4).expandFrameIntoScratch (0).getPixelAt (192, 150).getBlue())
             << "no background shows through the knob, own scale " << ownScale;
     }
 }

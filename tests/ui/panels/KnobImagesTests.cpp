@@ -112,7 +112,7 @@ TEST (KnobFilmstrip, ShowsTheFrameOfThePositionInEveryColour)
             const auto& cache = knob.getFrameCache();
             EXPECT_EQ (cache.frameIndex, frames == 64 ? position.frameOf64 : position.frameOf65)
                 << KnobImages::filmstripResourceName (row) << " at " << position.p;
-            EXPECT_EQ (cache.source, strip.getPixelData());
+            EXPECT_EQ (cache.source, &strip);
         }
     }
 }
@@ -135,7 +135,7 @@ TEST (KnobFilmstrip, FrameCacheFollowsFramePixelSizeAndStrip)
 
     knob.colourIndex = KnobColour::green;
     paintKnob (knob, 0.5, 2.0f);
-    EXPECT_EQ (knob.getFrameCache().source, KnobImages::getFilmstrip (8).getPixelData());
+    EXPECT_EQ (knob.getFrameCache().source, &KnobImages::getFilmstrip (8));
 }
 
 // A knob decodes only the strip it draws, when it first draws it; an editor holds the strips of its colours.
@@ -177,8 +177,12 @@ TEST (KnobFilmstrip, StripsAreDecodedWhenTheirColourIsFirstDrawn)
     {
         if (before.count (row) == 0)
         {
+            // Less than one byte per pixel: the see-through margins are not kept, and nothing is ARGB.
             const auto& strip = KnobImages::getFilmstrip (row);
-            newBytes += (std::int64_t) strip.getWidth() * strip.getHeight() * 4;
+            const auto pixels = (std::int64_t) strip.getWidth() * strip.getHeight();
+            EXPECT_GT (KnobImages::getFilmstripBytes (row), pixels / 4) << KnobImages::filmstripResourceName (row);
+            EXPECT_LT (KnobImages::getFilmstripBytes (row), pixels) << KnobImages::filmstripResourceName (row);
+            newBytes += KnobImages::getFilmstripBytes (row);
         }
     }
     EXPECT_EQ (KnobImages::getDecodedFilmstripBytes() - bytesBefore, newBytes);

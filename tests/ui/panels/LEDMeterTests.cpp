@@ -67,6 +67,31 @@ TEST (LEDMeter, NanAndSilencePaintTheSameUnlitBars)
         testsupport::samePixels (m.paintWith (-1.5f, -3.0f), m.paintWith (-0.5f, -3.0f))); // image 37 looks like 36
 }
 
+// Bar images are rendered when first shown: whatever was shown before, and after a resize, each level must draw as
+// it does on a meter that shows it first.
+TEST (LEDMeter, EveryLevelDrawsTheSameWhateverWasShownBefore)
+{
+    const std::pair<float, float> levels[] = { { -20.0f, -30.0f },
+                                               { -30.0f, -20.0f },
+                                               { -1.0f, -36.0f },
+                                               { -20.0f, -20.0f },
+                                               { -36.0f, -1.0f } };
+    MeterInWindow walked;
+
+    for (const auto& [left, right] : levels)
+        (void) walked.paintWith (left, right);
+
+    walked.meter.setBounds (138, 8, 300, 60);
+    walked.meter.setBounds (138, 8, 332, 64);
+
+    for (const auto& [left, right] : levels)
+    {
+        MeterInWindow fresh;
+        EXPECT_TRUE (testsupport::samePixels (walked.paintWith (left, right), fresh.paintWith (left, right)))
+            << left << " " << right;
+    }
+}
+
 TEST (LEDMeter, PeakModeChoosesTheLevelsShown)
 {
     LEDMeter meter;

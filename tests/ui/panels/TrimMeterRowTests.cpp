@@ -170,8 +170,11 @@ TEST_F (TrimRowFixture, UnityToClipClickSwitchesUnityGainOn)
     EXPECT_TRUE (on ("unityToClip"));
     EXPECT_TRUE (on ("unityGain"));
     EXPECT_TRUE (row.unityButton.getToggleState());
-    EXPECT_TRUE (unityRecorder.allChangesInsideGestures());
+    // The switch moves inside its gesture; unity gain follows in one write without a gesture of its own.
     EXPECT_TRUE (toClipRecorder.allChangesInsideGestures());
+    EXPECT_EQ (unityRecorder.changes, 1);
+    EXPECT_EQ (unityRecorder.begins, 0);
+    EXPECT_EQ (unityRecorder.ends, 0);
 
     // Switching it off leaves unity gain alone.
     host.advance (500);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+
+namespace klv2850
+{
+/** Asks the system to back the 2 MiB-aligned part of a fresh, not yet written block with 2 MiB pages, so that
+    filling it takes one page fault per 2 MiB instead of one per 4 KiB; the large pictures the editor keeps for the
+    life of the process (knob strips, the panel texture) are filled this way. Only whole 2 MiB pages inside the
+    block are affected, so it holds no more memory than before. Nothing where the system has no such pages. Any
+    thread. */
+void adviseLargePages (void* block, size_t bytes) noexcept;
+
+/** Size of the large pages adviseLargePages asks for, in bytes. */
+inline constexpr size_t largePageBytes = 2u * 1024u * 1024u;
+
+/** Makes the pages of [block, block + bytes) (rounded out to whole pages) resident and writable in one request,
+    before they are written: filling a fresh block then takes no page fault, which costs far less than faulting its
+    pages in one by one (measured about three times less for 2 MiB pages). A block that may stay partly unused is
+    best made resident in steps just ahead of the writes. Nothing where the system cannot. Any thread. */
+void makeResident (void* block, size_t bytes) noexcept;
+} // namespace klv2850
