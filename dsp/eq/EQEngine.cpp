@@ -241,34 +241,49 @@ void EQEngine::processFilters (juce::AudioBuffer<float>& buffer) noexcept
     const int channelsInBlock = std::min (buffer.getNumChannels(), kNumChannels);
     const int numSamples = buffer.getNumSamples();
 
+    // Each filter's two sections, per channel; both channels run together where both run the filter.
+    constexpr int filterSections[2][2] = { { kHpfA, kHpfB }, { kLpfA, kLpfB } };
+    bool runs[2][kNumChannels] {};
+
     for (int c = 0; c < kNumChannels; ++c)
     {
         auto& filters = channelFilters[(size_t) c];
         const auto ch = (size_t) c;
         const bool channelRuns = c < channelsInBlock && eqIn[ch];
-        const bool runHpf = channelRuns && (hpfActive[ch] || filterGliding[ch][0]);
-        const bool runLpf = channelRuns && (lpfActive[ch] || filterGliding[ch][1]);
+        runs[0][c] = channelRuns && (hpfActive[ch] || filterGliding[ch][0]);
+        runs[1][c] = channelRuns && (lpfActive[ch] || filterGliding[ch][1]);
 
-        const auto run = [&] (bool runs, bool& ran, int a, int b)
+        for (int f = 0; f < 2; ++f)
         {
-            if (runs && ! ran)
+            bool& ran = f == 0 ? filters.hpfRan : filters.lpfRan;
+
+            if (runs[f][c] && ! ran)
+                for (int section : filterSections[f])
+                    filters.sections[(size_t) section].clear();
+
+            ran = runs[f][c];
+        }
+    }
+
+    for (int f = 0; f < 2; ++f)
+    {
+        for (int section : filterSections[f])
+        {
+            const auto s = (size_t) section;
+
+            if (runs[f][0] && runs[f][1])
             {
-                filters.sections[(size_t) a].clear();
-                filters.sections[(size_t) b].clear();
+                LiveSection::processPair (channelFilters[0].sections[s], channelFilters[1].sections[s],
+                                          buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples,
+                                          glideCourse);
+                continue;
             }
 
-            ran = runs;
-
-            if (runs)
-            {
-                auto* data = buffer.getWritePointer (c);
-                filters.sections[(size_t) a].process (data, numSamples, glideCourse);
-                filters.sections[(size_t) b].process (data, numSamples, glideCourse);
-            }
-        };
-
-        run (runHpf, filters.hpfRan, kHpfA, kHpfB);
-        run (runLpf, filters.lpfRan, kLpfA, kLpfB);
+            for (int c = 0; c < kNumChannels; ++c)
+                if (runs[f][c])
+                    channelFilters[(size_t) c].sections[s].process (buffer.getWritePointer (c), numSamples,
+                                                                    glideCourse);
+        }
     }
 
     landUnheardGlides (false);

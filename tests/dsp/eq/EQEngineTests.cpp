@@ -373,32 +373,49 @@ TEST (EqEngine, ProcessesOnlyTheFirstTwoChannelsOfABlock)
 // Both channels run together when both are in; each must come out exactly as it would on its own.
 TEST (EqEngine, StereoBlocksMatchMonoBlocksSampleForSample)
 {
-    const auto configure = [] (EQEngine& eq)
+    // Both filter kinds (the third-order high-pass of some voicings has a first-order section), steady and gliding.
+    for (int voicing : { kBlack, kOrange })
     {
-        eq.prepare (48000, kBlock, 2);
-        eq.setEqVersion (kBlack);
-        eq.setLfBand (60, 6, true, -1);
-        eq.setLmfBand (400, -4, 2, -1);
-        eq.setHmfBand (3000, 5, 0.7f, -1);
-        eq.setHfBand (10000, -3, false, -1);
-    };
+        const auto configure = [voicing] (EQEngine& eq, float shift)
+        {
+            eq.setEqVersion (voicing);
+            eq.setHpf (40.0f * shift, -1);
+            eq.setLpf (14000.0f / shift, -1);
+            eq.setLfBand (60, 6 * shift, true, -1);
+            eq.setLmfBand (400, -4, 2 * shift, -1);
+            eq.setHmfBand (3000 * shift, 5, 0.7f, -1);
+            eq.setHfBand (10000, -3 * shift, false, -1);
+        };
 
-    EQEngine stereo, mono;
-    configure (stereo);
-    configure (mono);
+        EQEngine stereo, mono;
+        for (auto* eq : { &stereo, &mono })
+        {
+            eq->prepare (48000, kBlock, 2);
+            configure (*eq, 1.0f);
+        }
 
-    auto both = testsupport::makeNoise (1, 4 * kBlock, 0.5f);
-    juce::AudioBuffer<float> pair (2, both.getNumSamples());
-    pair.copyFrom (0, 0, both, 0, 0, both.getNumSamples());
-    pair.copyFrom (1, 0, both, 0, 0, both.getNumSamples());
+        auto both = testsupport::makeNoise (1, 4 * kBlock, 0.5f);
+        juce::AudioBuffer<float> pair (2, both.getNumSamples());
+        pair.copyFrom (0, 0, both, 0, 0, both.getNumSamples());
+        pair.copyFrom (1, 0, both, 0, 0, both.getNumSamples());
 
-    process (stereo, pair);
-    process (mono, both);
+        for (int start = 0; start < both.getNumSamples(); start += kBlock)
+        {
+            if (start == 2 * kBlock)
+                for (auto* eq : { &stereo, &mono })
+                    configure (*eq, 1.2f);
 
-    for (int i = 0; i < both.getNumSamples(); ++i)
-    {
-        ASSERT_EQ (pair.getSample (0, i), both.getSample (0, i)) << i;
-        ASSERT_EQ (pair.getSample (1, i), both.getSample (0, i)) << i;
+            juce::AudioBuffer<float> stereoBlock (pair.getArrayOfWritePointers(), 2, start, kBlock);
+            juce::AudioBuffer<float> monoBlock (both.getArrayOfWritePointers(), 1, start, kBlock);
+            process (stereo, stereoBlock);
+            process (mono, monoBlock);
+        }
+
+        for (int i = 0; i < both.getNumSamples(); ++i)
+        {
+            ASSERT_EQ (pair.getSample (0, i), both.getSample (0, i)) << voicing << " " << i;
+            ASSERT_EQ (pair.getSample (1, i), both.getSample (0, i)) << voicing << " " << i;
+        }
     }
 }
 
