@@ -31,7 +31,8 @@ inline CoefficientVector toCoefficientVector (const CorrectionCoefficients& c) n
 
     A small move (poles staying close) ramps: the coefficients move in equal steps, one per sample, to the target,
     over rampSeconds or the block that brought it, whichever is longer; a ramp retaken before its end starts from
-    where it stands. That costs one addition per coefficient and sample, which a section's recursion hides.
+    where it stands. The sections take the ramp's coefficients in steps of a few samples (recursions::ramped), which
+    costs them little more than running at rest.
 
     A far move follows a curve: every coefficient follows its goal through three one-pole smoothers in series
     (critically damped), leaving with the speed and the acceleration it had and never overshooting, so that each

@@ -4,6 +4,7 @@
 #include "dsp/eq/SectionLanes.h"
 
 #include <array>
+#include <cstddef>
 
 namespace klv2850::recursions
 {
@@ -45,28 +46,55 @@ void firstOrder (const Lanes& lanes, Value b0, Value b1, Value a1, Value& z1, in
     z1 = s1;
 }
 
-/** The second-order recursion along a ramp: the coefficients start at `from` and move by step after every
-    sample. The five additions run beside the recursion, which waits on its own chain meanwhile. */
+/** Samples a ramp holds its coefficients for: a step this short moves them too little to be heard. */
+constexpr int rampStride = 4;
+
+/** The second-order recursion along a ramp: the coefficients start at `from` and move by step per sample. They move
+    in steps of rampStride samples, each step's coefficients the ramp's (to half a sample) at the middle of its
+    samples; in between the recursion runs as at rest, and its state carries on across the steps. */
 template <typename Lanes, typename Value>
 void ramped (const Lanes& lanes, const std::array<Value, 5>& from, const std::array<Value, 5>& step, Value& z1,
              Value& z2, int numSamples) noexcept
 {
-    auto b0 = from[0], b1 = from[1], b2 = from[2], a1 = from[3], a2 = from[4];
+    static_assert (rampStride >= 2 && (rampStride & (rampStride - 1)) == 0, "steps are built by doubling");
+
+    std::array<Value, 5> at, jump;
+    for (size_t k = 0; k < 5; ++k)
+    {
+        auto half = step[k]; // half the stride's jump, doubled up exactly
+        for (int n = 2; n < rampStride; n *= 2)
+            half = half + half;
+
+        at[k] = from[k] + half;
+        jump[k] = half + half;
+    }
+
     auto s1 = z1, s2 = z2;
 
-    for (int i = 0; i < numSamples; ++i)
+    const auto run = [&] (int start, int count)
     {
-        const auto x = lanes.load (i);
-        const auto y = b0 * x + s1;
-        s1 = (b1 * x + s2) - a1 * y;
-        s2 = b2 * x - a2 * y;
-        lanes.store (i, y);
-        b0 = b0 + step[0];
-        b1 = b1 + step[1];
-        b2 = b2 + step[2];
-        a1 = a1 + step[3];
-        a2 = a2 + step[4];
-    }
+        const auto b0 = at[0], b1 = at[1], b2 = at[2], a1 = at[3], a2 = at[4];
+
+        for (int i = start; i < start + count; ++i)
+        {
+            const auto x = lanes.load (i);
+            const auto y = b0 * x + s1;
+            s1 = (b1 * x + s2) - a1 * y;
+            s2 = b2 * x - a2 * y;
+            lanes.store (i, y);
+        }
+
+        for (size_t k = 0; k < 5; ++k)
+            at[k] = at[k] + jump[k];
+    };
+
+    int start = 0;
+
+    for (; start + rampStride <= numSamples; start += rampStride)
+        run (start, rampStride);
+
+    if (start < numSamples)
+        run (start, numSamples - start);
 
     z1 = s1;
     z2 = s2;
