@@ -7,29 +7,30 @@ namespace klv2850
 {
 namespace
 {
-/** Where a denominator puts its poles, as the state-variable filter with the same poles would say it: ln g, with
-    g = tan (w / 2) of their frequency, and ln k, with k = 1 / Q their damping. Defined for every stable
-    denominator, first-order ones and the identity (g = 1, k = 2) included. */
+/** Where a denominator puts its poles, as the state-variable filter with the same poles would say it: g = tan (w / 2)
+    of their frequency and k = 1 / Q their damping, both squared (comparing them needs no roots). Defined for every
+    stable denominator, first-order ones and the identity (g = 1, k = 2) included. */
 struct PolePlace
 {
-    double logG, logK;
+    double gSquared, kSquared;
 };
 
 PolePlace placeOfPoles (const CoefficientVector& c) noexcept
 {
     const double a1 = c[3], a2 = c[4];
     const double low = std::max (1.0 + a1 + a2, 1.0e-30), high = std::max (1.0 - a1 + a2, 1.0e-30);
-    const double g = std::sqrt (low / high);
-    const double k = std::max (2.0 * (1.0 - a2), 1.0e-30) / (high * g);
-    return { std::log (g), std::log (k) };
+    const double damping = std::max (2.0 * (1.0 - a2), 1.0e-30);
+    return { low / high, damping * damping / (high * low) };
 }
 
-/** Poles this close move while heard without ringing: frequency and damping within a factor of about 1.4. */
+/** Poles this close move while heard without ringing: frequency and damping within a factor of about 1.4 (0.35 in
+    natural logarithms). */
 bool polesAreClose (const CoefficientVector& a, const CoefficientVector& b) noexcept
 {
-    constexpr double closeLog = 0.35;
+    constexpr double squaredFactor = 2.0137527074704766; // e^(2 x 0.35)
+    const auto within = [] (double x, double y) { return x <= y * squaredFactor && y <= x * squaredFactor; };
     const auto p = placeOfPoles (a), q = placeOfPoles (b);
-    return std::abs (p.logG - q.logG) <= closeLog && std::abs (p.logK - q.logK) <= closeLog;
+    return within (p.gSquared, q.gSquared) && within (p.kSquared, q.kSquared);
 }
 
 /** The flat section with c's poles: its numerator equals its denominator. */
