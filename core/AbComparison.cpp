@@ -1,9 +1,27 @@
 // The two comparison slots, A and B, each remembering its own settings and preset.
+#include "core/FlagScope.h"
 #include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
 
 namespace klv2850
 {
+AbSlotPreset VantrelProcessor::getAbSlotPreset (int slot) const
+{
+    const auto& chosen = abSlots[(size_t) juce::jlimit (0, 1, slot)];
+    const juce::ScopedLock lock (slotPresetLock);
+    return { chosen.presetId, chosen.presetName };
+}
+
+void VantrelProcessor::setCurrentPreset (int id, const juce::String& name)
+{
+    const juce::ScopedLock lock (slotPresetLock);
+    currentPresetId = id;
+    auto& slot = abSlots[activeAbSlot ? 1 : 0];
+    slot.presetId = id;
+    if (name.isNotEmpty())
+        slot.presetName = name;
+}
+
 void VantrelProcessor::replaceStateKeeping (const juce::ValueTree& snapshot)
 {
     applyParameterTree (snapshot, recordParameters (presetKeptParameterIds()));
@@ -11,14 +29,19 @@ void VantrelProcessor::replaceStateKeeping (const juce::ValueTree& snapshot)
 
 void VantrelProcessor::switchAbSlot (bool toB)
 {
+    const juce::ScopedLock lock (stateLock);
+
     if (toB == activeAbSlot || abSwitchInProgress)
         return;
 
-    const juce::ScopedValueSetter<bool> inProgress (abSwitchInProgress, true);
+    const FlagScope inProgress (abSwitchInProgress);
 
     auto& oldSlot = abSlots[activeAbSlot ? 1 : 0];
     oldSlot.snapshot = parameters.copyState();
-    oldSlot.presetId = currentPresetId;
+    {
+        const juce::ScopedLock presetLock (slotPresetLock);
+        oldSlot.presetId = currentPresetId;
+    }
 
     activeAbSlot = toB;
     auto& newSlot = abSlots[toB ? 1 : 0];
@@ -34,14 +57,27 @@ void VantrelProcessor::switchAbSlot (bool toB)
     if (auto* presetAB = parameters.getParameter (ParameterIds::presetAB))
         presetAB->setValueNotifyingHost (toB ? 1.0f : 0.0f);
 
-    currentPresetId = newSlot.presetId;
+    {
+        const juce::ScopedLock presetLock (slotPresetLock);
+        currentPresetId = newSlot.presetId;
+    }
 
     if (hadSnapshot)
         resetRequested.store (true);
 }
 
+void VantrelProcessor::followPresetAbParameter()
+{
+    const juce::ScopedLock lock (stateLock);
+    const bool toB = rawValue (ParameterIds::presetAB) > 0.5f;
+    if (toB != activeAbSlot)
+        switchAbSlot (toB);
+}
+
 void VantrelProcessor::copyAbSlot (bool fromB)
 {
+    const juce::ScopedLock lock (stateLock);
+
     auto& source = abSlots[fromB ? 1 : 0];
     auto& target = abSlots[fromB ? 0 : 1];
     const bool sourceActive = activeAbSlot == fromB;
@@ -51,19 +87,20 @@ void VantrelProcessor::copyAbSlot (bool fromB)
     if (source.snapshot.isValid())
         target.snapshot = source.snapshot.createCopy();
 
-    target.presetId = source.presetId;
-    target.presetName = source.presetName;
-
-    if (! sourceActive)
     {
-        currentPresetId = target.presetId;
-        if (target.snapshot.isValid())
-        {
-            ++stateGeneration;
-            replaceStateKeeping (target.snapshot);
-            updateAllEqBands();
-            resetRequested.store (true);
-        }
+        const juce::ScopedLock presetLock (slotPresetLock);
+        target.presetId = source.presetId;
+        target.presetName = source.presetName;
+        if (! sourceActive)
+            currentPresetId = target.presetId;
+    }
+
+    if (! sourceActive && target.snapshot.isValid())
+    {
+        ++stateGeneration;
+        replaceStateKeeping (target.snapshot);
+        updateAllEqBands();
+        resetRequested.store (true);
     }
 }
 

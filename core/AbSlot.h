@@ -11,4 +11,11 @@ struct AbSlot
     int presetId = 1;         ///< never saved
     juce::String presetName;
 };
+
+/** A copy of a slot's preset id and name. */
+struct AbSlotPreset
+{
+    int id = 1;
+    juce::String name;
+};
 } // namespace klv2850

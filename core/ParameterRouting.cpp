@@ -239,35 +239,41 @@ void VantrelProcessor::parameterChanged (const juce::String& id, float v)
     }
     else if (id == ids::presetAB)
     {
-        // An arriving state brings its own slot; it never switches to another one.
-        if (applyingState.load() || deferToMessageThread (Pending::presetAB))
-            return;
-        if (on != activeAbSlot)
+        // A switch replaces the whole tree under the state lock, which a restore on another thread may hold
+        // while it waits for this parameter's listener lock, held around this call: the switch runs from the
+        // deferred update, also when the change comes on the message thread. It compares the slots with the
+        // parameter then, so a restore in between leaves nothing to switch.
+        if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        {
+            pendingUpdates.fetch_or (Pending::presetAB);
+            triggerAsyncUpdate();
+        }
+        else if (on != activeAbSlot)
+        {
             switchAbSlot (on);
+        }
     }
 }
 
 void VantrelProcessor::handleAsyncUpdate()
 {
-    const int bits = pendingUpdates.exchange (0);
-    if (bits == 0)
-        return;
-
-    // A state being applied on another thread decides the slot and the clipper drive itself.
-    if ((bits & Pending::presetAB) != 0 && ! applyingState.load())
-    {
-        const bool toB = rawValue (ids::presetAB) > 0.5f;
-        if (toB != activeAbSlot)
-            switchAbSlot (toB);
-    }
-
-    if ((bits & Pending::unityToClip) != 0 && rawValue (ids::unityToClip) > 0.5f && ! applyingState.load())
-        followUnityToClip();
-
-    if ((bits & Pending::latency) != 0)
-        reportLatency();
+    int bits = 0;
 
     {
+        // After a restore, preset or switch on another thread, never in the middle of one: the work reads the
+        // values that whole state left.
+        const juce::ScopedLock lock (stateLock);
+
+        bits = pendingUpdates.exchange (0);
+        if (bits == 0)
+            return;
+
+        if ((bits & Pending::presetAB) != 0)
+            followPresetAbParameter();
+
+        if ((bits & Pending::unityToClip) != 0 && rawValue (ids::unityToClip) > 0.5f)
+            followUnityToClip();
+
         const EQEngine::ChangeScope oneChange (eqEngine); // the audio thread takes the whole update over together
 
         if ((bits & Pending::eqVersion) != 0)
@@ -288,6 +294,10 @@ void VantrelProcessor::handleAsyncUpdate()
         if ((bits & Pending::channelEnables) != 0)
             applyChannelEnables();
     }
+
+    // The host hears of a new latency outside the lock: it may answer by stopping or restarting processing.
+    if ((bits & Pending::latency) != 0)
+        reportLatency();
 
     if (onDeferredChangesApplied)
         onDeferredChangesApplied();

@@ -1,5 +1,6 @@
 #include "core/PresetFiles.h"
 
+#include "core/RegularFileRead.h"
 #include "core/StoredXml.h"
 
 #include <filesystem>
@@ -20,11 +21,13 @@ juce::File getUserDefaultPresetFile() { return getPresetsFolder().getChildFile (
 
 std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    // The User Default is read by every new instance: whatever sits at its path must never hold one up.
+    juce::MemoryBlock contents;
+    if (! readRegularFile (file, maxPresetFileBytes, contents))
         return nullptr;
 
-    // The text is checked before it is parsed; a file in the presets folder is read by every new instance.
-    return parameterXmlFromText (file.loadFileAsString());
+    // The text is checked before it is parsed.
+    return parameterXmlFromText (contents.toString());
 }
 
 juce::String sanitisePresetName (const juce::String& name)

@@ -18,7 +18,11 @@ juce::File getPresetsFolder();
 /** "User Default.mqpd" in the presets folder. */
 juce::File getUserDefaultPresetFile();
 
-/** A preset file's XML when it is a stored parameter tree (see parameterXmlFromText), else null. */
+/** The largest preset file read: a preset is a few kilobytes. */
+inline constexpr juce::int64 maxPresetFileBytes = 1024 * 1024;
+
+/** A preset file's XML when it is a regular file of at most maxPresetFileBytes holding a stored parameter
+    tree (see parameterXmlFromText), else null. Never waits on what is at the path (see readRegularFile). */
 std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file);
 
 /** Trailing spaces and periods removed, one at a time from the end. */

@@ -1,6 +1,7 @@
 // Preset files, the User Default applied to every new instance, and Factory Default.
 #include "core/ParameterIds.h"
 #include "core/PresetFiles.h"
+#include "core/RegularFileRead.h"
 #include "core/StateSanitising.h"
 #include "core/UiSettingsKeys.h"
 #include "core/VantrelProcessor.h"
@@ -38,11 +39,12 @@ const std::vector<juce::String>& factoryResetKeptParameterIds()
 
 void VantrelProcessor::loadUserDefaultPreset()
 {
-    currentPresetId = 1000;
-    abSlots[activeAbSlot ? 1 : 0].presetId = 1000;
+    setCurrentPreset (1000, {});
 
+    // Whatever is at the path other than a readable preset (a folder, a FIFO, a device, a huge or damaged file)
+    // leaves the factory values and is not written over.
     const auto file = getUserDefaultPresetFile();
-    if (file.existsAsFile())
+    if (anythingExistsAt (file))
         applyPresetXml (file, true);
     else
         saveUserDefaultPreset (false);
@@ -69,6 +71,7 @@ bool VantrelProcessor::applyPresetXml (const juce::File& file, bool isUserDefaul
     if (xml == nullptr)
         return false;
 
+    const juce::ScopedLock lock (stateLock);
     const auto kept = recordParameters (isUserDefault ? userDefaultKeptParameterIds() : presetKeptParameterIds());
     auto tree = sanitisedParameterTree (juce::ValueTree::fromXml (*xml));
     if (! tree.isValid())
@@ -95,6 +98,7 @@ bool VantrelProcessor::applyPresetXml (const juce::File& file, bool isUserDefaul
 
 void VantrelProcessor::applyParameterPreset (const std::vector<std::pair<juce::String, float>>& pairs)
 {
+    const juce::ScopedLock lock (stateLock);
     ++stateGeneration;
 
     const auto& kept = factoryResetKeptParameterIds();

@@ -24,6 +24,12 @@ constexpr float refCalLimitDb = 36.0f;
 
 void VantrelProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const juce::ScopedLock lock (stateLock);
+
+    // A switch the host asked for and the deferred update has not carried out yet is carried out first, so
+    // the chunk holds the slot "Preset A/B" names with that slot's values.
+    followPresetAbParameter();
+
     auto state = parameters.copyState();
 
     for (auto* key : chunkUiKeys)
@@ -45,8 +51,8 @@ void VantrelProcessor::getStateInformation (juce::MemoryBlock& destData)
         state.appendChild (holder, nullptr);
     }
 
-    state.setProperty (abNameKeys[0], abSlots[0].presetName, nullptr);
-    state.setProperty (abNameKeys[1], abSlots[1].presetName, nullptr);
+    for (int slot = 0; slot < 2; ++slot)
+        state.setProperty (abNameKeys[slot], getAbSlotPreset (slot).name, nullptr);
 
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -62,6 +68,10 @@ void VantrelProcessor::setStateInformation (const void* data, int sizeInBytes)
     auto tree = juce::ValueTree::fromXml (*xml);
     if (! tree.isValid())
         return;
+
+    // A switch or preset on the message thread finishes before the restore begins and waits for it to end; a
+    // switch asked for meanwhile compares the slots with the restored "Preset A/B" and finds nothing to do.
+    const juce::ScopedLock lock (stateLock);
 
     readUiSetting (tree, "uiScalePercent", uiSettings);
     if (tree.hasProperty ("impMorphVariable"))
@@ -101,7 +111,9 @@ void VantrelProcessor::setStateInformation (const void* data, int sizeInBytes)
     {
         if (tree.hasProperty (abNameKeys[slot]))
         {
-            abSlots[(size_t) slot].presetName = tree.getProperty (abNameKeys[slot]).toString();
+            const auto name = tree.getProperty (abNameKeys[slot]).toString();
+            const juce::ScopedLock presetLock (slotPresetLock);
+            abSlots[(size_t) slot].presetName = name;
             tree.removeProperty (abNameKeys[slot], nullptr);
         }
     }
@@ -114,7 +126,7 @@ void VantrelProcessor::setStateInformation (const void* data, int sizeInBytes)
             restoredB = (double) child.getProperty ("value") > 0.5;
 
     activeAbSlot = restoredB;
-    currentPresetId = abSlots[restoredB ? 1 : 0].presetId;
+    currentPresetId = getAbSlotPreset (restoredB ? 1 : 0).id;
     ++stateGeneration;
 
     applyParameterTree (incoming, {});

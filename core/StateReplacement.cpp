@@ -1,30 +1,11 @@
 // Replacing the whole parameter tree: one path for state restores, presets and A/B slots.
+#include "core/FlagScope.h"
 #include "core/PendingUpdateBits.h"
 #include "core/StateSanitising.h"
 #include "core/VantrelProcessor.h"
 
 namespace klv2850
 {
-namespace
-{
-/** Raises a flag for the lifetime of the scope, giving back what it was before. */
-class FlagScope
-{
-public:
-    explicit FlagScope (std::atomic<bool>& flagIn)
-        : flag (flagIn)
-        , previous (flagIn.exchange (true))
-    {
-    }
-
-    ~FlagScope() { flag.store (previous); }
-
-private:
-    std::atomic<bool>& flag;
-    const bool previous;
-};
-} // namespace
-
 VantrelProcessor::KeptValues VantrelProcessor::recordParameters (const std::vector<juce::String>& idsToKeep) const
 {
     KeptValues recorded;

@@ -1,6 +1,7 @@
 #include "core/StateSanitising.h"
 
 #include <cmath>
+#include <map>
 
 namespace klv2850
 {
@@ -27,9 +28,23 @@ juce::ValueTree sanitisedParameterTree (const juce::ValueTree& stored)
     juce::ValueTree tree (parametersTag);
     tree.copyPropertiesFrom (stored, nullptr);
 
-    for (const auto& child : stored)
-        if (child.hasType (parameterTag))
-            tree.appendChild (child.createCopy(), nullptr);
+    // The parameter tree takes a repeated ID's value from its last element; only that one goes on, so the
+    // value applied is the one saved next and the kept values set into the tree are the ones applied.
+    static const juce::Identifier idKey { "id" };
+    std::map<juce::String, int> lastIndexOfId;
+    for (int i = 0; i < stored.getNumChildren(); ++i)
+        if (const auto child = stored.getChild (i); child.hasType (parameterTag) && child.hasProperty (idKey))
+            lastIndexOfId[child.getProperty (idKey).toString()] = i;
+
+    for (int i = 0; i < stored.getNumChildren(); ++i)
+    {
+        const auto child = stored.getChild (i);
+        if (! child.hasType (parameterTag))
+            continue;
+        if (child.hasProperty (idKey) && lastIndexOfId[child.getProperty (idKey).toString()] != i)
+            continue;
+        tree.appendChild (child.createCopy(), nullptr);
+    }
 
     if (tree.getNumChildren() == 0)
         return {};

@@ -15,7 +15,8 @@ inline const juce::Identifier parameterTag { "PARAM" };
 void dropNonFiniteParameterValues (juce::ValueTree& tree);
 
 /** A stored parameter tree ready to apply: a copy of a "Parameters" tree with its root attributes and
-    only its "PARAM" children (anything else a file or chunk carries never reaches the live state), with
-    non-finite values dropped. Invalid when the tree is of any other type or holds no "PARAM" child. */
+    only its "PARAM" children (anything else a file or chunk carries never reaches the live state), of a
+    repeated ID only the last (the one the parameter tree applies), with non-finite values dropped. Invalid
+    when the tree is of any other type or holds no "PARAM" child. */
 juce::ValueTree sanitisedParameterTree (const juce::ValueTree& stored);
 } // namespace klv2850

@@ -17,6 +17,9 @@ inline constexpr int kMaxStoredXmlDepth = 8;
 std::unique_ptr<juce::XmlElement> parameterXmlFromText (const juce::String& text);
 
 /** The XML inside a state chunk in the framework's binary XML wrapper, as parameterXmlFromText; null
-    also when the wrapper's length field claims more bytes than the chunk holds (a cut chunk). */
+    also when the text does not end exactly where the wrapper's length field puts it (with its terminating
+    NUL, or with the chunk), within sizeInBytes: a cut chunk, or a length or size that claims more than is
+    there. Reads no further than the first NUL or, for a state handed over by the framework's VST3 wrapper
+    with a forged size, the end of the data the host gave. */
 std::unique_ptr<juce::XmlElement> parameterXmlFromChunk (const void* data, int sizeInBytes);
 } // namespace klv2850

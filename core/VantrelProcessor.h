@@ -12,6 +12,7 @@
 #include "dsp/chain/FractionalDelay.h"
 #include "dsp/chain/LatencyDelay.h"
 #include "dsp/chain/LecfFilter.h"
+#include "dsp/chain/PolarityFlip.h"
 #include "dsp/chain/StageContext.h"
 #include "dsp/chain/StereoOversampler.h"
 #include "dsp/eq/EQEngine.h"
@@ -97,11 +98,20 @@ public:
     std::atomic<bool> resetRequested { false };
     std::atomic<bool> inPrepare { false };
 
+    /** The slots' snapshots change only under the state lock; their preset ids and names through
+        getAbSlotPreset and setCurrentPreset (or under the state lock). */
     std::array<AbSlot, 2> abSlots;
     std::atomic<bool> activeAbSlot { false }; ///< false = A, true = B
-    bool abSwitchInProgress = false;
-    int currentPresetId = 1;
+    std::atomic<bool> abSwitchInProgress { false };
+    std::atomic<int> currentPresetId { 1 };
     bool presetListDirty = false;
+
+    /** The preset a slot came from, as the preset box shows it. Any thread, also inside a parameter's
+        change notification. */
+    AbSlotPreset getAbSlotPreset (int slot) const;
+    /** The preset box's choice: the current preset id, and the active slot's id and (when name is not
+        empty) its name. Any thread. */
+    void setCurrentPreset (int id, const juce::String& name);
 
     UiSettings uiSettings;
 
@@ -186,6 +196,8 @@ public:
     DryToChainCrossfade dryToChain;
     juce::AudioBuffer<float> dryScratch;
     bool chainResting = false; ///< the last block passed through without running the chain
+    bool chainHeard = false;   ///< the chain has run since prepare (chainResting says whether it still does)
+    PolarityFlip polarityFlip;
 
     // Meters, analyser and automatic trim
     LevelMeterState inputMeter, outputMeter;
@@ -295,6 +307,9 @@ private:
     void applyEqOptions();
     void followUnityToClip();
     void copyAbSlot (bool fromB);
+    /** Carries out an A/B switch the "Preset A/B" parameter asks for and the slots do not show yet.
+        Under the state lock. */
+    void followPresetAbParameter();
     using KeptValues = std::vector<std::pair<juce::RangedAudioParameter*, float>>;
     KeptValues recordParameters (const std::vector<juce::String>& idsToKeep) const;
     /** Replaces the parameter tree with the PARAM children of a stored tree, the kept parameters keeping
@@ -307,12 +322,30 @@ private:
     void processChunks (juce::AudioBuffer<float>& buffer) noexcept;
     void processChunksWithDryPath (juce::AudioBuffer<float>& buffer) noexcept;
     void restartChainFromPassThrough() noexcept;
+    /** The chain's output made up some of the last block: engaging bypass then crossfades out of it. */
+    bool isChainHeard() const noexcept;
+    template <typename Sample>
+    void passThroughUntouched (Sample* const* channels, int numChannels, int numSamples) noexcept;
+    /** Points the dry/chain crossfade at the dry signal while bypassed, else back at the chain. */
+    void headForDryOrChain (bool bypassed) noexcept;
+    /** After a block that ran the chain; ends a finished crossfade to the dry signal. */
+    void noteChainHeard() noexcept;
     bool chainGainsAtRest() const noexcept;
     void applyCrossfade (juce::AudioBuffer<float>& chunk) noexcept;
     void applyDcBlocker (juce::AudioBuffer<float>& chunk) noexcept;
+    /** The DC blocker runs on a channel unless its equaliser's high-pass does. */
+    bool dcBlockerRuns (int channel) const noexcept;
 
     const RawParameters raw { parameters };
-    /** Set while a whole state is being applied: the unity-to-clip and A/B follow-ups stay out of it. */
+    /** Whole-state work runs under this lock, one piece at a time and in the order it asks for it: restores,
+        saves, presets, Factory Default, A/B switches and copies, and the deferred parameter work. It is taken
+        before the parameter tree's own lock and the parameters' listener locks, so it is never taken inside a
+        parameter's change notification (an A/B switch asked for there runs from the deferred update), and
+        never on the audio thread. Recursive: a host may save from inside a notification of a restore. */
+    juce::CriticalSection stateLock;
+    /** Guards the slots' preset ids and names; nothing else is taken while it is held. */
+    juce::CriticalSection slotPresetLock;
+    /** Set while a whole state is being applied: the unity-to-clip follow-up stays out of it. */
     std::atomic<bool> applyingState { false };
     bool insideDoubleEntry = false;
     bool hasBeenPrepared = false;

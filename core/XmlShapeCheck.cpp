@@ -1,6 +1,9 @@
 #include "core/XmlShapeCheck.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace klv2850
 {
@@ -142,6 +145,7 @@ private:
 
         ++p;
         readName();
+        attributeNames.clear();
 
         for (;;)
         {
@@ -151,18 +155,20 @@ private:
             {
                 p += 2;
                 --depth;
-                return true;
+                return hasUniqueAttributeNames();
             }
 
             if (*p == '>')
             {
                 ++p;
-                return true;
+                return hasUniqueAttributeNames();
             }
 
             // An attribute: the parser needs no space before it, so neither does this check.
+            const auto* name = p;
             if (! readName())
                 return false;
+            attributeNames.push_back (withoutBinaryPrefix (std::string_view (name, (size_t) (p - name))));
 
             skipSpace();
             if (*p++ != '=')
@@ -172,6 +178,22 @@ private:
             if (! readQuotedValue())
                 return false;
         }
+    }
+
+    /** The name a value tree gives an attribute: one written as "base64:" and a name holds that name's
+        binary value. */
+    static std::string_view withoutBinaryPrefix (std::string_view name) noexcept
+    {
+        constexpr std::string_view prefix ("base64:");
+        return name.substr (0, prefix.size()) == prefix ? name.substr (prefix.size()) : name;
+    }
+
+    /** The parser keeps every repeat of an attribute; a value tree made from it then reads the first and
+        writes back the last, so an element that names one twice is not plain. */
+    bool hasUniqueAttributeNames()
+    {
+        std::sort (attributeNames.begin(), attributeNames.end());
+        return std::adjacent_find (attributeNames.begin(), attributeNames.end()) == attributeNames.end();
     }
 
     bool readQuotedValue()
@@ -257,6 +279,7 @@ private:
     const char* p;
     const int maxDepth;
     int depth = 0;
+    std::vector<std::string_view> attributeNames; ///< of the start tag being read
 };
 } // namespace
 

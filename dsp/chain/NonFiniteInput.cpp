@@ -1,5 +1,6 @@
 #include "dsp/chain/NonFiniteInput.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -7,22 +8,25 @@
 namespace klv2850
 {
 template <typename Sample>
-bool silenceNonFiniteSamples (Sample* samples, int numSamples) noexcept
+bool boundInputSamples (Sample* samples, int numSamples) noexcept
 {
     static_assert (std::is_same_v<Sample, float> || std::is_same_v<Sample, double>);
     using Bits = std::conditional_t<std::is_same_v<Sample, float>, std::uint32_t, std::uint64_t>;
     constexpr bool single = std::is_same_v<Sample, float>;
     constexpr Bits exponent = single ? Bits (0x7f800000u) : Bits (0x7ff0000000000000ull);
-    constexpr Bits exponentStep = single ? Bits (0x00800000u) : Bits (0x0010000000000000ull);
     constexpr Bits topBit = Bits (1) << (sizeof (Bits) * 8 - 1);
+    // The exponent field of maxInputMagnitude (a power of two): every sample at or beyond it, infinities
+    // and NaNs among them, has an exponent field at least this large.
+    constexpr Bits limitExponent = single ? Bits (0x49800000u) : Bits (0x4130000000000000ull);
+    static_assert (maxInputMagnitude == 1048576.0, "limitExponent is the exponent field of 2^20");
 
-    // An all-ones exponent (infinity or NaN) is the only one that carries into the top bit when one exponent
-    // step is added: integer and, add and or, which vectorise.
+    // Adding (topBit - limitExponent) carries into the top bit exactly for exponent fields at or above the
+    // limit's, and never past it: integer and, add and or, which vectorise.
     const auto carry = [] (Sample value) noexcept
     {
         Bits bits;
         std::memcpy (&bits, &value, sizeof (bits));
-        return (bits & exponent) + exponentStep;
+        return (bits & exponent) + (topBit - limitExponent);
     };
 
     Bits any = 0;
@@ -32,13 +36,23 @@ bool silenceNonFiniteSamples (Sample* samples, int numSamples) noexcept
     if ((any & topBit) == 0)
         return false;
 
-    for (int i = 0; i < numSamples; ++i)
-        if ((carry (samples[i]) & topBit) != 0)
-            samples[i] = Sample (0);
+    constexpr auto limit = Sample (maxInputMagnitude);
+    bool changed = false;
 
-    return true;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const Sample value = samples[i];
+        if ((carry (value) & topBit) == 0)
+            continue;
+
+        const Sample bounded = std::isfinite (value) ? std::copysign (limit, value) : Sample (0);
+        changed = changed || bounded != value;
+        samples[i] = bounded;
+    }
+
+    return changed;
 }
 
-template bool silenceNonFiniteSamples<float> (float*, int) noexcept;
-template bool silenceNonFiniteSamples<double> (double*, int) noexcept;
+template bool boundInputSamples<float> (float*, int) noexcept;
+template bool boundInputSamples<double> (double*, int) noexcept;
 } // namespace klv2850

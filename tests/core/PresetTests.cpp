@@ -5,6 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
+
+#if ! JUCE_WINDOWS
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using klv2850::VantrelProcessor;
 
@@ -94,6 +101,26 @@ TEST_F (Presets, LoadingAPresetKeepsTheSoundIndependentParameters)
     EXPECT_FALSE (p.activeAbSlot) << "loading must not switch slots";
     EXPECT_EQ (p.stateGeneration.load(), generation + 1);
     EXPECT_TRUE (p.resetRequested.load());
+
+    // A preset naming a kept parameter twice never moves it, not even for a moment the host would record.
+    auto twice = juce::parseXML (file);
+    ASSERT_NE (twice, nullptr);
+    auto* bypassAgain = twice->createNewChildElement ("PARAM");
+    bypassAgain->setAttribute ("id", "bypass");
+    bypassAgain->setAttribute ("value", 0.0);
+    ASSERT_TRUE (twice->writeTo (file));
+    struct ChangeCounter final : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override { ++changes; }
+        void parameterGestureChanged (int, bool) override {}
+        int changes = 0;
+    } bypassChanges;
+    auto* bypass = p.parameters.getParameter ("bypass");
+    bypass->addListener (&bypassChanges);
+    ASSERT_TRUE (p.applyPresetXml (file, false));
+    bypass->removeListener (&bypassChanges);
+    EXPECT_EQ (p.rawValue ("bypass"), 1.0f);
+    EXPECT_EQ (bypassChanges.changes, 0);
 
     // Not a preset: nothing happens.
     const auto junk = klv2850::getPresetsFolder().getChildFile ("junk.mqpd");
@@ -278,6 +305,7 @@ TEST_F (Presets, AbSlotsSwitchAndCopy)
     setRaw (p, "lfGain", -9.0f);
     setRaw (p, "oversample", 1.0f); // kept across switches
     setRaw (p, "presetAB", 0.0f);   // as host automation of the switch would
+    testsupport::runDeferredWork (p);
     EXPECT_FALSE (p.activeAbSlot);
     EXPECT_NEAR (p.rawValue ("lfGain"), 3.0f, 1e-4);
     EXPECT_EQ (p.rawValue ("oversample"), 1.0f);
@@ -467,3 +495,85 @@ TEST_F (Presets, CopyingIntoTheActiveSlotIsOneChangeWithoutSlotEdits)
     EXPECT_EQ (p.abSlots[1].presetName, "Snare");
     EXPECT_TRUE (p.resetRequested.load());
 }
+
+#if ! JUCE_WINDOWS
+// The User Default is read by every new instance. Whatever sits at its path that is not a small regular file
+// is a bad preset: the instance starts at once with the factory values and leaves the path as it found it.
+TEST_F (Presets, AUserDefaultThatIsNoSmallRegularFileNeverHoldsUpAnInstance)
+{
+    const auto file = klv2850::getUserDefaultPresetFile();
+    const auto path = file.getFullPathName().toStdString();
+
+    const auto writeLargePreset = [&]
+    {
+        // A preset that parses, 30 MB long.
+        juce::FileOutputStream out (file);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Parameters>";
+        const juce::String param ("<PARAM id=\"lfGain\" value=\"3.0\"/>");
+        for (int written = 0; written < 30 * 1024 * 1024; written += param.length())
+            out << param;
+        out << "</Parameters>";
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> make;
+        mode_t type; ///< what lstat finds at the path afterwards
+    };
+    const Case cases[] = {
+        { "FIFO", [&] { ASSERT_EQ (mkfifo (path.c_str(), 0600), 0); }, S_IFIFO },
+        { "link to /dev/zero", [&] { ASSERT_EQ (symlink ("/dev/zero", path.c_str()), 0); }, S_IFLNK },
+        { "link to nowhere", [&] { ASSERT_EQ (symlink ("/nonexistent/User Default.mqpd", path.c_str()), 0); },
+          S_IFLNK },
+        { "folder", [&] { ASSERT_TRUE (file.createDirectory()); }, S_IFDIR },
+        { "30 MB file", writeLargePreset, S_IFREG },
+    };
+
+    // What an instance takes with a good User Default, as the yardstick on a loaded machine or under a sanitizer.
+    klv2850::getPresetsFolder().deleteRecursively();
+    std::make_unique<VantrelProcessor>().reset(); // writes the User Default
+    const auto goodStart = juce::Time::getMillisecondCounterHiRes();
+    std::make_unique<VantrelProcessor>().reset(); // reads it
+    const auto allowed = std::max (1000.0, 3.0 * (juce::Time::getMillisecondCounterHiRes() - goodStart));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        klv2850::getPresetsFolder().deleteRecursively();
+        ASSERT_TRUE (klv2850::getPresetsFolder().createDirectory());
+        c.make();
+
+        // Should an instance wait on the FIFO after all, a writer that comes and goes ends the wait.
+        std::atomic<bool> constructed { false };
+        std::thread rescue (
+            [&]
+            {
+                for (int i = 0; i < 200 && ! constructed; ++i)
+                    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+                if (! constructed && c.type == S_IFIFO)
+                    if (const int writer = ::open (path.c_str(), O_WRONLY | O_NONBLOCK); writer >= 0)
+                        ::close (writer);
+            });
+
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        {
+            VantrelProcessor p;
+            constructed = true;
+            EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, allowed);
+
+            for (auto* parameter : p.getParameters())
+                EXPECT_EQ (parameter->getValue(), parameter->getDefaultValue()) << parameter->getName (100);
+            EXPECT_EQ (p.currentPresetId, 1000);
+        }
+        rescue.join();
+
+        struct stat info
+        {
+        };
+        ASSERT_EQ (lstat (path.c_str(), &info), 0);
+        EXPECT_EQ (info.st_mode & S_IFMT, c.type) << "nothing is written over it";
+    }
+    klv2850::getPresetsFolder().deleteRecursively();
+}
+#endif

@@ -2,25 +2,28 @@
 #include "core/PresetFiles.h"
 #include "core/VantrelProcessor.h"
 #include "support/ParameterSetters.h"
+#include "support/ProcessorState.h"
 #include "support/SmallStackThread.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <random>
 #include <thread>
+
+#if JUCE_LINUX || JUCE_MAC
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 using klv2850::VantrelProcessor;
 
 namespace
 {
+using testsupport::parameterValuesOf;
+using testsupport::savedState;
 using testsupport::setRaw;
-
-juce::MemoryBlock saveState (VantrelProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
 
 void restore (VantrelProcessor& p, const juce::MemoryBlock& block)
 {
@@ -37,15 +40,6 @@ juce::MemoryBlock toChunk (const juce::XmlElement& xml)
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary (xml, block);
     return block;
-}
-
-/** Every parameter's normalised value, for comparing whole states. */
-std::vector<float> parameterValues (VantrelProcessor& p)
-{
-    std::vector<float> values;
-    for (auto* parameter : p.getParameters())
-        values.push_back (parameter->getValue());
-    return values;
 }
 
 /** The parameter values a slot snapshot holds, by ID. */
@@ -73,7 +67,7 @@ struct Observed
 
 Observed observe (VantrelProcessor& p)
 {
-    return { parameterValues (p), slotValues (p.abSlots[0].snapshot), slotValues (p.abSlots[1].snapshot),
+    return { parameterValuesOf (p), slotValues (p.abSlots[0].snapshot), slotValues (p.abSlots[1].snapshot),
              p.activeAbSlot.load(), p.stateGeneration.load() };
 }
 
@@ -86,6 +80,68 @@ juce::MemoryBlock chunkFromText (const juce::String& text)
     out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
     out.writeByte (0);
     return out.getMemoryBlock();
+}
+
+/** Bytes placed at the very end of readable memory: the page after them cannot be read, so reading one
+    byte past them fails at once, in any build. */
+class BytesBeforeAGuardPage
+{
+public:
+    explicit BytesBeforeAGuardPage (const juce::MemoryBlock& bytes)
+    {
+#if JUCE_LINUX || JUCE_MAC
+        const auto page = (size_t) sysconf (_SC_PAGESIZE);
+        const auto pages = (bytes.getSize() + page - 1) / page + 1;
+        length = pages * page;
+        auto* mapped = mmap (nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        base = static_cast<char*> (mapped);
+        mprotect (base + length - page, page, PROT_NONE);
+        start = base + length - page - bytes.getSize();
+#else
+        copy = bytes;
+        start = static_cast<char*> (copy.getData());
+#endif
+        std::memcpy (start, bytes.getData(), bytes.getSize());
+    }
+
+    ~BytesBeforeAGuardPage()
+    {
+#if JUCE_LINUX || JUCE_MAC
+        munmap (base, length);
+#endif
+    }
+
+    const char* data() const { return start; }
+
+private:
+    char* base = nullptr;
+    char* start = nullptr;
+    size_t length = 0;
+    juce::MemoryBlock copy;
+};
+
+/** The component state the framework's VST3 wrapper writes: the chunk, an empty 64-bit field, the size of
+    its private data (none, for a processor with its own bypass parameter) and its closing mark. */
+juce::MemoryBlock vst3ComponentState (const juce::MemoryBlock& chunk, juce::uint64 privateDataSize)
+{
+    juce::MemoryOutputStream out;
+    out.write (chunk.getData(), chunk.getSize());
+    out.writeInt64 (0);
+    out.writeInt64 ((juce::int64) privateDataSize);
+    out << "JUCEPrivateData";
+    return out.getMemoryBlock();
+}
+
+/** The size the wrapper hands the processor for a component state: what it subtracts from the whole, with
+    its unchecked 64-bit arithmetic. */
+int sizeTheVst3WrapperHandsOver (const juce::MemoryBlock& state)
+{
+    juce::uint64 privateDataSize;
+    std::memcpy (&privateDataSize, static_cast<const char*> (state.getData()) + state.getSize() - 15 - 8, 8);
+    auto size = (juce::uint64) state.getSize();
+    size -= privateDataSize + 15 + sizeof (juce::uint64);
+    size -= sizeof (juce::uint64);
+    return static_cast<int> (size);
 }
 
 /** A parameter tree whose one real parameter sits beside elements nested `depth` deep. */
@@ -102,6 +158,7 @@ TEST (StateChunk, EverythingComesBackInAFreshInstance)
     VantrelProcessor source;
     setRaw (source, "lfGain", 4.5f);
     setRaw (source, "presetAB", 1.0f); // first visit of B: A keeps lfGain 4.5
+    testsupport::runDeferredWork (source);
     setRaw (source, "lfGain", -7.0f);
     setRaw (source, "mode", 1.0f);
     source.abSlots[0].presetName = "Warm Vox";
@@ -117,12 +174,12 @@ TEST (StateChunk, EverythingComesBackInAFreshInstance)
     source.muteFlags.bandGainMuted[3] = true;
     source.muteFlags.hpfMuted[1] = true;
 
-    const auto chunk = saveState (source);
+    const auto chunk = savedState (source);
     VantrelProcessor target;
     const int generation = target.stateGeneration.load();
     restore (target, chunk);
 
-    EXPECT_EQ (parameterValues (target), parameterValues (source));
+    EXPECT_EQ (parameterValuesOf (target), parameterValuesOf (source));
     EXPECT_TRUE (target.activeAbSlot);
     EXPECT_EQ (target.uiSettings.uiScalePercent.load(), 150);
     EXPECT_EQ (target.uiSettings.uiDbScale.load(), 6);
@@ -148,7 +205,7 @@ TEST (StateChunk, SavingDoesNotTouchTheLiveTreeAndIsRepeatable)
 {
     VantrelProcessor p;
     setRaw (p, "hmfGain", 3.0f);
-    EXPECT_EQ (saveState (p), saveState (p));
+    EXPECT_EQ (savedState (p), savedState (p));
     EXPECT_FALSE (p.parameters.state.hasProperty ("muteFlags"));
     EXPECT_FALSE (p.parameters.state.getChildWithName ("abSlotA").isValid());
 }
@@ -156,7 +213,7 @@ TEST (StateChunk, SavingDoesNotTouchTheLiveTreeAndIsRepeatable)
 TEST (StateChunk, MissingSlotBAndMuteBitsFollowTheRules)
 {
     VantrelProcessor fresh;
-    auto xml = chunkXml (saveState (fresh));
+    auto xml = chunkXml (savedState (fresh));
     ASSERT_NE (xml, nullptr);
     EXPECT_NE (xml->getChildByName ("abSlotA"), nullptr);
     EXPECT_EQ (xml->getChildByName ("abSlotB"), nullptr);
@@ -174,7 +231,7 @@ TEST (StateChunk, MissingSlotBAndMuteBitsFollowTheRules)
 TEST (StateChunk, DamagedValuesNeverReachTheChain)
 {
     VantrelProcessor source;
-    auto xml = chunkXml (saveState (source));
+    auto xml = chunkXml (savedState (source));
     ASSERT_NE (xml, nullptr);
     for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
     {
@@ -218,19 +275,19 @@ TEST (StateChunk, ForeignTruncatedAndRandomChunksChangeNothing)
 {
     VantrelProcessor p;
     setRaw (p, "lmfGain", 5.0f);
-    const auto before = parameterValues (p);
+    const auto before = parameterValuesOf (p);
     const auto generation = p.stateGeneration.load();
 
     juce::XmlElement foreign ("PluginState");
     foreign.createNewChildElement ("PARAM")->setAttribute ("id", "lmfGain");
     restore (p, toChunk (foreign));
 
-    const auto valid = saveState (p);
+    const auto valid = savedState (p);
     juce::MemoryBlock truncated (valid.getData(), valid.getSize() / 2);
     restore (p, truncated);
     p.setStateInformation (nullptr, 0);
 
-    EXPECT_EQ (parameterValues (p), before);
+    EXPECT_EQ (parameterValuesOf (p), before);
     EXPECT_EQ (p.stateGeneration.load(), generation);
 }
 
@@ -238,7 +295,8 @@ TEST (StateChunk, SeededFuzzNeverCrashesOrLeavesANonFiniteParameter)
 {
     VantrelProcessor source;
     setRaw (source, "presetAB", 1.0f);
-    const auto valid = saveState (source);
+    testsupport::runDeferredWork (source);
+    const auto valid = savedState (source);
     const auto validXml = chunkXml (valid)->toString();
 
     std::mt19937 random (424242);
@@ -291,7 +349,7 @@ TEST (StateChunk, RestoredMuteFlagsTakeEffectAlsoWhereTheControlKeepsItsValue)
     setRaw (p, "lmfGain", 12.0f);
     p.muteFlags.clipperDriveMuted = true;
     p.muteFlags.analogExpansionMuted = true;
-    const auto mutedChunk = saveState (p);
+    const auto mutedChunk = savedState (p);
 
     const float frequencies[] = { 100.0f, 300.0f, 1000.0f, 3000.0f };
     auto channelDifferenceDb = [&]
@@ -322,7 +380,7 @@ TEST (StateChunk, ARestoreOffTheMessageThreadDesignsInTheRestoredVoicingAtOnce)
     setRaw (source, "eqVersion", 3.0f);
     setRaw (source, "lmfGain", 12.0f);
     setRaw (source, "lmfQ", 2.0f);
-    const auto chunk = saveState (source);
+    const auto chunk = savedState (source);
 
     VantrelProcessor target;
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
@@ -341,9 +399,10 @@ TEST (StateChunk, EveryCutPointRestoresEverythingOrChangesNothing)
     VantrelProcessor source;
     setRaw (source, "lfGain", 4.0f);
     setRaw (source, "presetAB", 1.0f);
+    testsupport::runDeferredWork (source);
     setRaw (source, "lfGain", -8.0f);
     source.abSlots[0].presetName = "Kick";
-    const auto chunk = saveState (source);
+    const auto chunk = savedState (source);
     auto saved = observe (source);
     saved.slotB = slotValues (source.parameters.copyState()); // the active slot is saved from the live state
 
@@ -417,7 +476,7 @@ TEST (StateChunk, ForeignSlotElementsNeverReachTheLiveState)
     setRaw (p, "lfGain", 4.0f);
     p.switchAbSlot (true);
     setRaw (p, "lfGain", 9.0f);
-    auto xml = chunkXml (saveState (p));
+    auto xml = chunkXml (savedState (p));
     ASSERT_NE (xml, nullptr);
 
     // A stray holder in front of the real ones, a second copy of each, and an unknown element.
@@ -442,12 +501,139 @@ TEST (StateChunk, ForeignSlotElementsNeverReachTheLiveState)
         ASSERT_TRUE (child.hasType ("PARAM")) << child.getType().toString();
 
     EXPECT_NEAR (target.rawValue ("lfGain"), 9.0f, 1e-4);
-    const auto again = chunkXml (saveState (target));
+    const auto again = chunkXml (savedState (target));
     EXPECT_EQ (again->getNumChildElements(), 57 + 2) << "the parameters and one holder per slot";
 
     VantrelProcessor reopened;
-    restore (reopened, saveState (target));
+    restore (reopened, savedState (target));
     EXPECT_NEAR (reopened.rawValue ("lfGain"), 9.0f, 1e-4);
     reopened.switchAbSlot (false);
     EXPECT_NEAR (reopened.rawValue ("lfGain"), 4.0f, 1e-4);
+}
+
+// The wrapper works out the chunk's size from a 64-bit private-data size at the end of the component state
+// without checking it: a forged one hands the processor a size beyond the data, here with the chunk's own
+// length field agreeing. The processor reads nothing past the data (the page after it cannot be read) and
+// changes nothing.
+TEST (StateChunk, AForgedSizeFromTheVst3WrapperNeverReadsPastTheData)
+{
+    VantrelProcessor source;
+    setRaw (source, "lfGain", 4.0f);
+    const auto chunk = savedState (source);
+
+    // The wrapper as it hands over a genuine state.
+    {
+        const auto state = vst3ComponentState (chunk, 0);
+        ASSERT_EQ (sizeTheVst3WrapperHandsOver (state), (int) chunk.getSize());
+        const BytesBeforeAGuardPage bytes (state);
+        VantrelProcessor target;
+        target.setStateInformation (bytes.data(), sizeTheVst3WrapperHandsOver (state));
+        EXPECT_EQ (target.rawValue ("lfGain"), 4.0f);
+    }
+
+    for (const bool withoutAnyZeroByte : { false, true })
+    {
+        for (const juce::uint64 extra : { 64ull, 100000ull, 10000000ull })
+        {
+            SCOPED_TRACE (testing::Message() << extra << " bytes more" << (withoutAnyZeroByte ? ", no zero byte" : ""));
+
+            // The length field claims the text runs to the end of the forged size, less its closing zero.
+            auto forgedChunk = chunk;
+            const auto forgedLength = (juce::uint32) (chunk.getSize() + extra - 9);
+            forgedChunk.copyFrom (&forgedLength, 4, 4);
+            if (withoutAnyZeroByte)
+                static_cast<char*> (forgedChunk.getData())[forgedChunk.getSize() - 1] = ' ';
+
+            auto state = vst3ComponentState (forgedChunk, (juce::uint64) 0 - extra);
+            if (withoutAnyZeroByte)
+                std::memset (static_cast<char*> (state.getData()) + chunk.getSize(), ' ', 8);
+            ASSERT_EQ (sizeTheVst3WrapperHandsOver (state), (int) (chunk.getSize() + extra));
+
+            VantrelProcessor target;
+            setRaw (target, "lfGain", -2.0f);
+            const auto before = observe (target);
+            const BytesBeforeAGuardPage bytes (state);
+            target.setStateInformation (bytes.data(), sizeTheVst3WrapperHandsOver (state));
+
+            EXPECT_TRUE (observe (target).sameStateAs (before));
+            EXPECT_EQ (target.stateGeneration.load(), before.generation);
+        }
+    }
+}
+
+// Whatever a restore accepts, the next save holds exactly what it applied: restoring that save into a fresh
+// instance gives the same 57 values. An element that names an attribute twice (which the parser keeps, a
+// value tree then reading the first and saving the last) makes the whole chunk refused; a parameter named by
+// two elements is taken from the last, as the parameter tree applies it.
+TEST (StateChunk, TheSaveAfterAnyAcceptedRestoreRestoresTheSameValues)
+{
+    VantrelProcessor source;
+    for (const auto& [id, value] : { std::pair { "hpfStep", 5.0f },
+                                     { "lmfFreqB", 1000.0f },
+                                     { "hmfQB", 3.5f },
+                                     { "lfGain", 4.0f },
+                                     { "inputTrim", -3.0f },
+                                     { "hmfGain", 2.0f } })
+        setRaw (source, id, value);
+    const auto savedText = chunkXml (savedState (source))->toString (juce::XmlElement::TextFormat().singleLine());
+
+    const auto replaceFirst = [&] (const juce::String& what, const juce::String& with)
+    {
+        const int at = savedText.indexOf (what);
+        EXPECT_GE (at, 0) << what;
+        return savedText.substring (0, at) + with + savedText.substring (at + what.length());
+    };
+    const auto replaceLast = [&] (const juce::String& what, const juce::String& with)
+    {
+        const int at = savedText.lastIndexOf (what);
+        EXPECT_GE (at, 0) << what;
+        return savedText.substring (0, at) + with + savedText.substring (at + what.length());
+    };
+
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { "as saved", savedText, true },
+        { "two ids", replaceFirst ("id=\"hpfStep\"", "id=\"hpfStep\" id=\"lfGain\""), false },
+        { "two values", replaceFirst ("id=\"lmfFreqB\"", "id=\"lmfFreqB\" value=\"50\""), false },
+        { "an id and a binary id", replaceFirst ("id=\"hmfQB\"", "id=\"hmfQB\" base64:id=\"bGZHYWlu\""), false },
+        { "a root attribute twice", replaceFirst ("<Parameters ", "<Parameters uiScalePercent=\"75\" "), false },
+        { "two values in a slot", replaceLast ("id=\"lfGain\"", "id=\"lfGain\" value=\"-9\""), false },
+        { "a parameter named by two elements",
+          replaceFirst ("<abSlotA>",
+                        "<PARAM id=\"lfGain\" value=\"-6\"/><PARAM id=\"hpfStep\" value=\"40\"/><abSlotA>"),
+          true },
+        { "a value that is no number", replaceFirst ("id=\"hmfGain\" value=\"2.0\"", "id=\"hmfGain\" value=\"loud\""),
+          true },
+        { "a value far out of range",
+          replaceFirst ("id=\"inputTrim\" value=\"-3.0\"", "id=\"inputTrim\" value=\"1e9\""), true },
+        { "a parameter without a value", replaceFirst ("id=\"lfGain\" value=\"4.0\"", "id=\"lfGain\""), true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VantrelProcessor first;
+        setRaw (first, "lmfGain", -4.0f);
+        const auto before = parameterValuesOf (first);
+        const int generation = first.stateGeneration.load();
+
+        restore (first, chunkFromText (c.text));
+        testsupport::runDeferredWork (first);
+        const auto applied = parameterValuesOf (first);
+        EXPECT_EQ (first.stateGeneration.load() != generation, c.accepted);
+        if (! c.accepted)
+        {
+            EXPECT_EQ (applied, before) << "refused chunks change nothing";
+        }
+
+        VantrelProcessor second;
+        restore (second, savedState (first));
+        testsupport::runDeferredWork (second);
+        EXPECT_EQ (parameterValuesOf (second), applied);
+    }
 }

@@ -3,6 +3,7 @@
 #include "core/PresetFiles.h"
 #include "core/VantrelProcessor.h"
 #include "support/ParameterSetters.h"
+#include "support/ProcessorState.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@ using klv2850::VantrelProcessor;
 
 namespace
 {
+using testsupport::parameterValuesOf;
+using testsupport::savedState;
 using testsupport::setRaw;
 
 enum class Switches
@@ -72,21 +75,6 @@ void expectValues (VantrelProcessor& p, const std::vector<float>& expected, cons
     }
 }
 
-std::vector<float> valuesOf (VantrelProcessor& p)
-{
-    std::vector<float> values;
-    for (auto* parameter : p.getParameters())
-        values.push_back (parameter->getValue());
-    return values;
-}
-
-juce::MemoryBlock saveState (VantrelProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
-
 void restore (VantrelProcessor& p, const juce::MemoryBlock& block)
 {
     p.setStateInformation (block.getData(), (int) block.getSize());
@@ -115,7 +103,7 @@ TEST_F (StateRoundTrip, RandomFullStatesComeBackExactlyThroughTheChunk)
         randomise (source, random, Switches::atAStep, false);
         source.switchAbSlot (! source.activeAbSlot);
         const auto saved = randomise (source, random, Switches::atAStep, true);
-        const auto chunk = saveState (source);
+        const auto chunk = savedState (source);
 
         randomise (target, random, Switches::inBetween, true);
         restore (target, chunk);
@@ -126,7 +114,7 @@ TEST_F (StateRoundTrip, RandomFullStatesComeBackExactlyThroughTheChunk)
         const bool otherIsB = ! target.activeAbSlot;
         target.switchAbSlot (otherIsB);
         source.switchAbSlot (otherIsB);
-        expectValues (target, valuesOf (source), nullptr, "other slot");
+        expectValues (target, parameterValuesOf (source), nullptr, "other slot");
     }
 }
 
@@ -171,11 +159,12 @@ TEST_F (StateRoundTrip, RandomFullStatesComeBackExactlyThroughAnAbSwitchAndBack)
 
         // Back as the host's automation of the switch would do it, then forth with the toggle.
         setRaw (p, "presetAB", startOnB ? 1.0f : 0.0f);
-        auto kept = valuesOf (p);
+        testsupport::runDeferredWork (p);
+        auto kept = parameterValuesOf (p);
         expectValues (p, first, &kept, "back");
 
         p.switchAbSlot (! startOnB);
-        kept = valuesOf (p);
+        kept = parameterValuesOf (p);
         expectValues (p, second, &kept, "forth");
     }
 }
@@ -186,7 +175,7 @@ TEST_F (StateRoundTrip, UnityToClipDoesNotRewriteTheClipperDriveThatArrives)
     setRaw (source, "unityToClip", 1.0f);
     setRaw (source, "inputTrim", 6.0f);    // the follow-up moves the drive to -6 ...
     setRaw (source, "clipperDrive", 3.0f); // ... and the user then sets it by hand
-    const auto chunk = saveState (source);
+    const auto chunk = savedState (source);
 
     VantrelProcessor fresh;
     restore (fresh, chunk);
@@ -222,7 +211,7 @@ TEST_F (StateRoundTrip, ASwitchLeftBetweenItsPositionsComesBackAtTheSavedOne)
     VantrelProcessor source;
     setRaw (source, "presetAB", 1.0f);
     setRaw (source, "polarity", 1.0f);
-    const auto chunk = saveState (source);
+    const auto chunk = savedState (source);
 
     // The host leaves both switches on, but not at exactly 1.
     VantrelProcessor target;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using testsupport::runHost;
 
 namespace
@@ -404,17 +406,38 @@ TEST (PluginHostAudio, EveryModeProcessesRealAudioCleanly)
     }
 }
 
+namespace
+{
+/** A state file as state-save writes it, with "LF Gain" at 4 dB, and its outer XML (null when it has no
+    component state). */
+struct SavedStateFile
+{
+    juce::MemoryBlock file;
+    std::unique_ptr<juce::XmlElement> xml;
+};
+
+SavedStateFile saveStateWithLfGain (const testsupport::ScratchFolder& scratch)
+{
+    SavedStateFile saved;
+    const auto path = scratch.file ("saved.bin");
+    if (runHost ("state-save", { path.getFullPathName(), "--set", "LF Gain=4" }).exitCode != 0
+        || ! path.loadFileAsData (saved.file))
+        return saved;
+
+    saved.xml = juce::AudioProcessor::getXmlFromBinary (saved.file.getData(), (int) saved.file.getSize());
+    if (saved.xml != nullptr && saved.xml->getChildByName ("IComponent") == nullptr)
+        saved.xml.reset();
+    return saved;
+}
+} // namespace
+
 TEST (PluginHostState, StateFilesWithAbsurdLengthFieldsAreRefused)
 {
     testsupport::ScratchFolder scratch;
-    const auto saved = scratch.file ("saved.bin");
-    ASSERT_EQ (runHost ("state-save", { saved.getFullPathName(), "--set", "LF Gain=4" }).exitCode, 0);
-
-    juce::MemoryBlock valid;
-    ASSERT_TRUE (saved.loadFileAsData (valid));
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (valid.getData(), (int) valid.getSize());
-    ASSERT_NE (xml, nullptr);
-    ASSERT_NE (xml->getChildByName ("IComponent"), nullptr);
+    const auto saved = saveStateWithLfGain (scratch);
+    ASSERT_NE (saved.xml, nullptr);
+    const auto& valid = saved.file;
+    const auto& xml = saved.xml;
 
     auto withWrapperLength = [&] (juce::int32 length)
     {
@@ -480,5 +503,55 @@ TEST (PluginHostState, StateFilesWithAbsurdLengthFieldsAreRefused)
 
         const auto viaOption = runHost ("info", { "--state-in", file.getFullPathName() });
         EXPECT_EQ (viaOption.exitCode, c.accepted ? 0 : 1);
+    }
+}
+
+// The framework's VST3 wrapper takes the size of its private data from the end of the component state without
+// checking it; a forged size hands the processor more bytes than there are, here with the chunk's own length
+// field agreeing. Through the real wrapper the processor refuses such a state, reads nothing past it and keeps
+// what it had.
+TEST (PluginHostState, ForgedPrivateDataSizesChangeNothing)
+{
+    testsupport::ScratchFolder scratch;
+    const auto saved = saveStateWithLfGain (scratch);
+    ASSERT_NE (saved.xml, nullptr);
+    const auto& xml = saved.xml;
+    juce::MemoryBlock component;
+    ASSERT_TRUE (component.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText().trim()));
+    ASSERT_GT (component.getSize(), 31u);
+    ASSERT_EQ (
+        std::memcmp (static_cast<const char*> (component.getData()) + component.getSize() - 15, "JUCEPrivateData", 15),
+        0);
+
+    const auto withForgedSize = [&] (juce::uint64 extra)
+    {
+        // The wrapper subtracts the private-data size; one of 2^64 - extra adds extra bytes instead.
+        juce::MemoryBlock forged (component);
+        const auto sizeAt = forged.getSize() - 15 - 8;
+        const auto privateDataSize = juce::ByteOrder::swapIfBigEndian ((juce::uint64) 0 - extra);
+        forged.copyFrom (&privateDataSize, (int) sizeAt, 8);
+        const auto chunkBytes = forged.getSize() - 15 - 8 - 8;
+        const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) (chunkBytes + extra - 9));
+        forged.copyFrom (&length, 4, 4);
+
+        juce::XmlElement copy (*xml);
+        auto* block = copy.getChildByName ("IComponent");
+        block->deleteAllTextElements();
+        block->addTextElement (forged.toBase64Encoding());
+        juce::MemoryBlock file;
+        juce::AudioProcessor::copyXmlToBinary (copy, file);
+        return file;
+    };
+
+    for (const juce::uint64 extra : { 64ull, 100000ull, 10000000ull })
+    {
+        SCOPED_TRACE (testing::Message() << extra << " bytes more");
+        const auto file = scratch.file ("forged.bin");
+        const auto forged = withForgedSize (extra);
+        ASSERT_TRUE (file.replaceWithData (forged.getData(), forged.getSize()));
+
+        const auto loaded = runHost ("state-load", { file.getFullPathName() });
+        ASSERT_EQ (loaded.exitCode, 0) << loaded.output;
+        EXPECT_EQ (valueText (loaded.json(), "LF Gain"), "0.00 dB");
     }
 }

@@ -255,14 +255,9 @@ void TopBar::pressAbToggle()
 
 void TopBar::followPresetAb (float value)
 {
-    const bool slot = value > 0.5f;
-
-    if (slot != processor.activeAbSlot && ! processor.abSwitchInProgress)
-        processor.switchAbSlot (slot);
-
-    // Whichever listener of the slot parameter ran first (this bar, or the processor's own routing, which also
-    // runs from a deferred update or a state restore), the bar shows the slot that is now active.
-    showAbSlot (processor.activeAbSlot ? 1 : 0);
+    // The bar shows the slot the parameter names. The processor switches to it itself, from its deferred update
+    // (never inside the parameter's notification, where this runs), and sets the parameter again when it has.
+    showAbSlot (value > 0.5f ? 1 : 0);
 }
 
 void TopBar::cycleOversampling (int direction)

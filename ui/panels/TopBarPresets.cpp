@@ -105,23 +105,14 @@ void TopBar::rebuildPresetList()
     presetBox.setSelectedId (id, juce::dontSendNotification);
 
     if (id != 0 && id != previousId)
-    {
-        processor.currentPresetId = id;
-        auto& slot = processor.abSlots[processor.activeAbSlot ? 1 : 0];
-        slot.presetId = id;
-        slot.presetName = previousText;
-    }
+        processor.setCurrentPreset (id, previousText);
 }
 
 void TopBar::selectPreset (int id)
 {
     const auto name = presetBox.getText();
 
-    processor.currentPresetId = id;
-    auto& slot = processor.abSlots[processor.activeAbSlot ? 1 : 0];
-    slot.presetId = id;
-    if (name.isNotEmpty())
-        slot.presetName = name;
+    processor.setCurrentPreset (id, name);
 
     if (id == userDefaultId)
         processor.applyPresetXml (getUserDefaultPresetFile(), true);
@@ -133,10 +124,10 @@ void TopBar::selectPreset (int id)
 
 int TopBar::presetIdShownForSlot (int slot) const
 {
-    // Inside a switch (the slot parameter notifies while the processor switches) the new slot's preset is not
-    // current yet; it becomes current the moment the switch ends.
-    if (processor.abSwitchInProgress)
-        return processor.abSlots[(size_t) juce::jlimit (0, 1, slot)].presetId;
+    // Inside a switch (the slot parameter notifies while the processor switches), or before the switch the
+    // host asked for has run, the shown slot's preset is not current yet; it becomes current once it is active.
+    if (processor.abSwitchInProgress || (slot == 1) != processor.activeAbSlot)
+        return processor.getAbSlotPreset (slot).id;
 
     return processor.currentPresetId;
 }
@@ -147,7 +138,7 @@ void TopBar::showAbSlot (int slot)
     abToggle.setIndex (slot, true);
     copyAbButton.setButtonText (slot == 1 ? "B > A" : "A > B");
 
-    const auto& name = processor.abSlots[(size_t) slot].presetName;
+    const auto name = processor.getAbSlotPreset (slot).name;
     const auto id = name.isEmpty() ? presetIdShownForSlot (slot) : findItemIdByText (presetBox, name);
     presetBox.setSelectedId (id, juce::dontSendNotification);
 }

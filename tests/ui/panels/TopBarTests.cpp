@@ -90,7 +90,12 @@ TEST_F (TopBarTest, ButtonsRunTheirActionsAndTheBoxRunsTheMenuRequest)
     // Undo and redo act on the processor's undo manager.
     processor.undoManager.beginNewTransaction();
     hostSet ("lfGain", 6.0f);
-    controltest::runMessages (300); // the parameter tree records the change on its own timer
+    // The parameter tree records the change on its own timer, which slows to twice a second while idle.
+    const auto recorded = [this]
+    { return (float) processor.parameters.state.getChildWithProperty ("id", "lfGain")["value"] == 6.0f; };
+    for (int waited = 0; waited < 3000 && ! recorded(); waited += 20)
+        controltest::runMessages (20);
+    ASSERT_TRUE (recorded());
     clickOn (host, bar->undoButton);
     EXPECT_EQ (raw ("lfGain"), 0.0f);
     clickOn (host, bar->redoButton);
@@ -142,6 +147,7 @@ TEST_F (TopBarTest, HostAutomationOfTheSlotKeepsDisplayAndSlotInStep)
             if (order == Order::messageThread)
             {
                 hostSet ("presetAB", slot);
+                controltest::runMessages (50); // the switch runs from the processor's deferred update
                 return;
             }
 
