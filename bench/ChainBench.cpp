@@ -1,5 +1,9 @@
 // The whole processing chain, one instance, stereo, block 512.
 //
+// "full_eq_automated" moves every band's gain and both filters' corners on both channels once per block, as a host
+// plays automation lanes; the designs happen outside the timing (they are the message thread's work), so the line
+// shows what following them costs the audio thread.
+//
 // The preamplifier configurations run the embedded models when the module has them; a model slot that is
 // still empty after prepare is filled with one of the same size (fixed-seed random weights, or a smooth
 // residual curve on the embedded tables' grid), so the cost measured is the same either way.
@@ -20,6 +24,7 @@ struct ChainConfig
     float drive = 0.0f;         ///< "driveMic", %
     float expansion = 0.0f;     ///< "analogExpansion", %
     float morph = -1.0f;        ///< "impMorph", %, with the impedance morph switched on; < 0: morph off
+    bool automated = false;     ///< the full equaliser's gains and corners move every block
 };
 
 const ChainConfig chainConfigs[] = {
@@ -29,6 +34,7 @@ const ChainConfig chainConfigs[] = {
     { "44k1_x1_resampled", 44100.0, 0, 0 },
     { "44k1_x2_resampled", 44100.0, 1, 0 },
     { "48k_x1_full_eq", 48000.0, 0, 0, true },
+    { "48k_x1_full_eq_automated", 48000.0, 0, 0, true, 0.0f, 0.0f, -1.0f, true },
     { "Standard_drive_48k_x1", 48000.0, 0, 0, false, 60.0f },
     { "Standard_drive_48k_x2", 48000.0, 1, 0, false, 60.0f },
     { "Standard_drive_48k_x4", 48000.0, 2, 0, false, 60.0f },
@@ -82,30 +88,34 @@ bool fillMissingModels (klv2850::VantrelProcessor& processor)
     return filled;
 }
 
-/** Every band boosted or cut and both filters in, each channel with its own settings. */
-void setFullEqualiser (klv2850::VantrelProcessor& p);
-
 void setRaw (klv2850::VantrelProcessor& p, const char* id, float value)
 {
     auto* parameter = p.parameters.getParameter (id);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
+const std::pair<const char*, float> fullEqualiserSettings[] = {
+    { "hpfStep", 50.0f }, { "lpfStep", 12000.0f }, { "lfGain", 4.0f },
+    { "lmfGain", -5.0f }, { "hmfGain", 3.0f },     { "hfGain", 6.0f },
+};
+
+/** The full equaliser with every setting moved by swing (-1..1): gains by up to 3 dB, corners by up to a third. */
+void setFullEqualiser (klv2850::VantrelProcessor& p, float swing)
+{
+    for (const char* suffix : { "", "B" })
+        for (const auto& [name, value] : fullEqualiserSettings)
+        {
+            const bool corner = juce::String (name).endsWith ("Step");
+            const auto id = juce::String (name) + suffix;
+            setRaw (p, id.toRawUTF8(), corner ? value * (1.0f + swing / 3.0f) : value + 3.0f * swing);
+        }
+}
+
 void setFullEqualiser (klv2850::VantrelProcessor& p)
 {
     setRaw (p, "stereoLink", 0.0f);
     setRaw (p, "eqVersion", 2.0f);
-    for (const char* suffix : { "", "B" })
-    {
-        const auto id = [suffix] (const char* base) { return juce::String (base) + suffix; };
-        for (const auto& [name, value] : { std::pair { "hpfStep", 50.0f },
-                                           { "lpfStep", 12000.0f },
-                                           { "lfGain", 4.0f },
-                                           { "lmfGain", -5.0f },
-                                           { "hmfGain", 3.0f },
-                                           { "hfGain", 6.0f } })
-            setRaw (p, id (name).toRawUTF8(), value);
-    }
+    setFullEqualiser (p, 0.0f);
 }
 
 void processChain (benchmark::State& state, const ChainConfig& config)
@@ -135,8 +145,19 @@ void processChain (benchmark::State& state, const ChainConfig& config)
             source.setSample (ch, i, random.nextFloat() * 0.5f - 0.25f);
     juce::MidiBuffer midi;
 
+    // A one-second sweep of the automated settings, a step per block.
+    int block = 0;
+    const double phaseStep = juce::MathConstants<double>::twoPi * blockSize / config.rate;
+
     for (auto _ : state)
     {
+        if (config.automated)
+        {
+            state.PauseTiming();
+            setFullEqualiser (processor, (float) std::sin (phaseStep * block++));
+            state.ResumeTiming();
+        }
+
         buffer.makeCopyOf (source, true);
         processor.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));

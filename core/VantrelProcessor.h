@@ -12,6 +12,7 @@
 #include "dsp/chain/FractionalDelay.h"
 #include "dsp/chain/LatencyDelay.h"
 #include "dsp/chain/LecfFilter.h"
+#include "dsp/chain/PolarityFlip.h"
 #include "dsp/chain/StageContext.h"
 #include "dsp/chain/StereoOversampler.h"
 #include "dsp/eq/EQEngine.h"
@@ -195,6 +196,8 @@ public:
     DryToChainCrossfade dryToChain;
     juce::AudioBuffer<float> dryScratch;
     bool chainResting = false; ///< the last block passed through without running the chain
+    bool chainHeard = false;   ///< the chain has run since prepare (chainResting says whether it still does)
+    PolarityFlip polarityFlip;
 
     // Meters, analyser and automatic trim
     LevelMeterState inputMeter, outputMeter;
@@ -319,9 +322,19 @@ private:
     void processChunks (juce::AudioBuffer<float>& buffer) noexcept;
     void processChunksWithDryPath (juce::AudioBuffer<float>& buffer) noexcept;
     void restartChainFromPassThrough() noexcept;
+    /** The chain's output made up some of the last block: engaging bypass then crossfades out of it. */
+    bool isChainHeard() const noexcept;
+    template <typename Sample>
+    void passThroughUntouched (Sample* const* channels, int numChannels, int numSamples) noexcept;
+    /** Points the dry/chain crossfade at the dry signal while bypassed, else back at the chain. */
+    void headForDryOrChain (bool bypassed) noexcept;
+    /** After a block that ran the chain; ends a finished crossfade to the dry signal. */
+    void noteChainHeard() noexcept;
     bool chainGainsAtRest() const noexcept;
     void applyCrossfade (juce::AudioBuffer<float>& chunk) noexcept;
     void applyDcBlocker (juce::AudioBuffer<float>& chunk) noexcept;
+    /** The DC blocker runs on a channel unless its equaliser's high-pass does. */
+    bool dcBlockerRuns (int channel) const noexcept;
 
     const RawParameters raw { parameters };
     /** Whole-state work runs under this lock, one piece at a time and in the order it asks for it: restores,

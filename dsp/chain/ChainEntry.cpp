@@ -2,7 +2,8 @@
 // precision converts through a float scratch buffer or passes a neutral block straight through.
 // Blocks that pass through (bypassed, or neutral in double precision) are delayed by the chain's
 // latency; when the chain runs again it restarts from cleared histories, and its output takes
-// over from the delayed dry signal along a crossfade.
+// over from the delayed dry signal along a crossfade. Engaging bypass while the chain is heard
+// crossfades the other way first, the chain running on until only the dry signal is heard.
 #include "core/VantrelProcessor.h"
 #include "dsp/chain/NonFiniteInput.h"
 
@@ -15,19 +16,18 @@ void VantrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     const int numChannels = buffer.getNumChannels();
     const int numSamples = buffer.getNumSamples();
 
-    if (RawParameters::isOn (raw.bypass))
-    {
-        if (autoTrimState.load() != 0)
-            cancelAutoTrim();
+    const bool bypassed = RawParameters::isOn (raw.bypass);
 
+    if (bypassed && autoTrimState.load() != 0)
+        cancelAutoTrim();
+
+    // The double-precision entry decides for itself whether a bypassed block still runs the chain.
+    if (bypassed && ! insideDoubleEntry && ! isChainHeard())
+    {
         cpuLoad.store (0.0f);
 
-        if (! insideDoubleEntry && numChannels > 0)
-        {
-            passThroughDelay.delay (buffer.getArrayOfWritePointers(), numChannels, numSamples);
-            chainResting = true;
-            dryToChain.cancel();
-        }
+        if (numChannels > 0)
+            passThroughUntouched (buffer.getArrayOfWritePointers(), numChannels, numSamples);
         return;
     }
 
@@ -41,9 +41,15 @@ void VantrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         boundInputSamples (buffer.getWritePointer (ch), numSamples);
 
     if (insideDoubleEntry)
+    {
         processChunks (buffer); // the double-precision entry keeps the dry path itself
+    }
     else
+    {
+        headForDryOrChain (bypassed);
         processChunksWithDryPath (buffer);
+        noteChainHeard();
+    }
 
     if (preparedSampleRate > 0.0)
     {
@@ -94,6 +100,37 @@ void VantrelProcessor::processChunksWithDryPath (juce::AudioBuffer<float>& buffe
         passThroughDelay.setLatency (activeLatency);
 }
 
+bool VantrelProcessor::isChainHeard() const noexcept { return hasBeenPrepared && chainHeard && ! chainResting; }
+
+template <typename Sample>
+void VantrelProcessor::passThroughUntouched (Sample* const* channels, int numChannels, int numSamples) noexcept
+{
+    passThroughDelay.delay (channels, numChannels, numSamples);
+    chainResting = true;
+    dryToChain.cancel();
+}
+
+void VantrelProcessor::headForDryOrChain (bool bypassed) noexcept
+{
+    if (bypassed)
+        dryToChain.fadeToDry();
+    else
+        dryToChain.returnToChain();
+}
+
+void VantrelProcessor::noteChainHeard() noexcept
+{
+    chainHeard = true;
+
+    // Once the crossfade to the dry signal has arrived, the next blocks pass through untouched.
+    if (dryToChain.hasReachedDry())
+    {
+        dryToChain.cancel();
+        chainResting = true;
+        passThroughDelay.setLatency (activeLatency);
+    }
+}
+
 void VantrelProcessor::restartChainFromPassThrough() noexcept
 {
     // The histories of the resamplers, oversamplers, equaliser, filters and engines still hold the audio of
@@ -103,6 +140,7 @@ void VantrelProcessor::restartChainFromPassThrough() noexcept
     resetRequested.store (false);
     fadeState = 0;
     fadeGain = 1.0;
+    polarityFlip.snapTo (RawParameters::isOn (raw.polarity));
     eqEngine.takeOverAtSilence();
     eqEngine.clearState();
     applyStructuralParameters();
@@ -146,7 +184,8 @@ bool VantrelProcessor::chainGainsAtRest() const noexcept
 
     return settled (inputGain, inputGainTarget.load()) && settled (outputGain, outputGainTarget.load())
            && settled (unityCompGain, unityGainTarget.load())
-           && settled (clipperDriveGain, clipperDriveGainTarget.load());
+           && settled (clipperDriveGain, clipperDriveGainTarget.load())
+           && polarityFlip.isAtRest (RawParameters::isOn (raw.polarity));
 }
 
 bool VantrelProcessor::isNeutralDoubleBlock() const noexcept
@@ -171,17 +210,15 @@ void VantrelProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::Mi
     const int numChannels = buffer.getNumChannels();
     const int numSamples = buffer.getNumSamples();
 
-    if (RawParameters::isOn (raw.bypass))
-    {
-        if (autoTrimState.load() != 0)
-            cancelAutoTrim();
+    const bool bypassed = RawParameters::isOn (raw.bypass);
 
+    if (bypassed && autoTrimState.load() != 0)
+        cancelAutoTrim();
+
+    if (bypassed && ! isChainHeard())
+    {
         if (numChannels > 0)
-        {
-            passThroughDelay.delay (buffer.getArrayOfWritePointers(), numChannels, numSamples);
-            chainResting = true;
-            dryToChain.cancel();
-        }
+            passThroughUntouched (buffer.getArrayOfWritePointers(), numChannels, numSamples);
         return;
     }
 
@@ -191,7 +228,7 @@ void VantrelProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::Mi
     for (int ch = 0; ch < numChannels; ++ch)
         boundInputSamples (buffer.getWritePointer (ch), numSamples);
 
-    if (isNeutralDoubleBlock())
+    if (! bypassed && isNeutralDoubleBlock())
     {
         const int n = std::min (numSamples, doubleScratch.getNumSamples());
         const int right = numChannels > 1 ? 1 : 0;
@@ -214,6 +251,7 @@ void VantrelProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::Mi
     if (chainResting)
         restartChainFromPassThrough();
 
+    headForDryOrChain (bypassed);
     const int channels = std::min (numChannels, 2);
     const int piece = std::max (doubleScratch.getNumSamples(), 1);
     const juce::ScopedValueSetter<bool> inside (insideDoubleEntry, true);
@@ -255,5 +293,7 @@ void VantrelProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::Mi
 
     if (! dryToChain.isActive())
         passThroughDelay.setLatency (activeLatency);
+
+    noteChainHeard();
 }
 } // namespace klv2850

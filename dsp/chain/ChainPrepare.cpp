@@ -84,6 +84,8 @@ void VantrelProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
     passThroughDelay.prepare (*std::max_element (latencies.begin(), latencies.end()), 0);
     dryToChain.prepare (sampleRate);
     chainResting = false;
+    chainHeard = false;
+    polarityFlip.prepare (sampleRate, RawParameters::isOn (raw.polarity));
 
     // The stage runs at most the largest oversampling factor this rate allows (4, or 2 at 176.4 and 192 kHz)
     // times the stage block; everything is sized for that now, whatever factor is chosen later.
@@ -188,8 +190,8 @@ void VantrelProcessor::applyStructuralParameters() noexcept
 
     for (auto& filter : lecfFilters)
         filter.clearState();
-    for (auto& state : dcBlockerState)
-        state.clear();
+    for (int ch = 0; ch < 2; ++ch)
+        dcBlockerState[(size_t) ch].rest (dcBlockerRuns (ch));
 
     for (auto& model : neuralEngines)
         for (auto& engine : model)

@@ -162,27 +162,39 @@ void VantrelProcessor::processChunk (juce::AudioBuffer<float>& chunk) noexcept
     outputGain.applyGain (chunk, n);
     updateLevelMeter (outputMeter, ch0, ch1, n);
 
-    if (polarityOn)
-        chunk.applyGain (-1.0f);
+    polarityFlip.process (chunk.getArrayOfWritePointers(), numChannels, n, polarityOn);
 
     if (fadeState != 0)
         applyCrossfade (chunk);
+}
+
+bool VantrelProcessor::dcBlockerRuns (int channel) const noexcept
+{
+    return ! (eqEngine.isEqIn (channel) && eqEngine.isHpfRunning (channel));
 }
 
 void VantrelProcessor::applyDcBlocker (juce::AudioBuffer<float>& chunk) noexcept
 {
     const int n = chunk.getNumSamples();
     const int channels = std::min (chunk.getNumChannels(), 2);
-    bool runs[2] {};
+    const double shareStep = 1.0 / std::max (0.01 * preparedSampleRate, 1.0); // 10 ms
+    bool steady[2] {};
 
     for (int ch = 0; ch < channels; ++ch)
     {
-        runs[ch] = ! (eqEngine.isEqIn (ch) && eqEngine.isHpfActive (ch));
-        if (! runs[ch])
-            dcBlockerState[(size_t) ch].clear();
+        auto& state = dcBlockerState[(size_t) ch];
+        const bool running = dcBlockerRuns (ch);
+
+        if (! running && state.share == 0.0)
+            continue; // stopped, from rest
+
+        if (running && state.share == 1.0)
+            steady[ch] = true;
+        else
+            state.processFading (chunk.getWritePointer (ch), n, dcBlockerCoeff, running, shareStep);
     }
 
-    if (runs[0] && runs[1])
+    if (steady[0] && steady[1])
     {
         DcBlockerState::processPair (dcBlockerState[0], dcBlockerState[1], chunk.getWritePointer (0),
                                      chunk.getWritePointer (1), n, dcBlockerCoeff);
@@ -190,7 +202,7 @@ void VantrelProcessor::applyDcBlocker (juce::AudioBuffer<float>& chunk) noexcept
     }
 
     for (int ch = 0; ch < channels; ++ch)
-        if (runs[ch])
+        if (steady[ch])
             dcBlockerState[(size_t) ch].process (chunk.getWritePointer (ch), n, dcBlockerCoeff);
 }
 

@@ -1,6 +1,7 @@
 #include "dsp/eq/EQEngine.h"
 
 #include "dsp/eq/AnalogExpansion.h"
+#include "dsp/eq/EqSectionLayout.h"
 #include "dsp/eq/FilterSections.h"
 #include "dsp/eq/MatchedSections.h"
 
@@ -11,16 +12,6 @@ namespace klv2850
 {
 namespace
 {
-constexpr int kHpfA = 0, kHpfB = 1, kLpfA = 26, kLpfB = 27;
-
-/** Where a band's slots sit among the 28 sections, and how many of them run even while the band is idle. */
-struct BandLayout
-{
-    int firstSection, slotCount, alwaysCount;
-};
-
-constexpr BandLayout kBandLayouts[4] = { { 2, 8, 2 }, { 10, 5, 1 }, { 15, 4, 1 }, { 19, 7, 2 } };
-
 constexpr int kAllPassSections[] = { kHpfA, kHpfB, kLpfA, kLpfB, 2, 3, 10, 15, 19, 20 };
 
 float gainLimitFor (int eqVersion) noexcept { return eqVersion == kPink ? 22.0f : eqVersion == kBlack ? 18.0f : 15.0f; }
@@ -105,6 +96,7 @@ void EQEngine::prepare (double newSampleRate, int, int channels)
         const juce::ScopedLock sl (lock);
         sampleRate = (float) newSampleRate;
         numChannels = juce::jlimit (1, 2, channels);
+        glideCourse.prepare (newSampleRate);
         writeStartingCoefficients (starting);
 
         for (auto& set : staged)
@@ -122,24 +114,30 @@ void EQEngine::prepare (double newSampleRate, int, int channels)
         filters.clear();
 
         for (size_t i = 0; i < filters.sections.size(); ++i)
-            filters.sections[i].coefficients = starting.sections[i];
+            filters.sections[i].setCoefficients (starting.sections[i]);
 
         for (auto& correction : filters.corrections)
-            correction.coefficients = CorrectionCoefficients::identity();
+            correction.setCoefficients (CorrectionCoefficients::identity());
     }
+
+    refreshGlideFlags();
+    heardSincePrepare = false;
 }
 
 void EQEngine::reset()
 {
+    endGlides();
+
     for (auto& filters : channelFilters)
     {
         filters.clear();
 
         for (auto& correction : filters.corrections)
-            correction.coefficients = CorrectionCoefficients::identity();
+            correction.setCoefficients (CorrectionCoefficients::identity());
     }
 
-    // The staged set still holds the corrections just cleared: let the next pass take it over again.
+    // The staged set still holds the corrections just cleared: let the next pass take it over again, at once.
+    heardSincePrepare = false;
     coefficientsPending = true;
 }
 
@@ -149,86 +147,21 @@ void EQEngine::clearState() noexcept
         filters.clear();
 }
 
-bool EQEngine::stagedChangeIsStructural() const noexcept
-{
-    for (size_t c = 0; c < kNumChannels; ++c)
-        if (stagedEqIn[c] != eqIn[c] || (eqIn[c] && stagedVoicing[c] != liveVoicing[c]))
-            return true;
-
-    return false;
-}
-
-void EQEngine::applyPendingCoefficients() noexcept
-{
-    if (! coefficientsPending.load (std::memory_order_acquire))
-        return;
-
-    const juce::ScopedTryLock sl (lock);
-
-    if (! sl.isLocked())
-        return;
-
-    if (holdStructuralChanges && stagedChangeIsStructural())
-    {
-        structuralChangeHeld = true;
-        return;
-    }
-
-    takeOverStaged();
-}
-
-bool EQEngine::takeOverAtSilence() noexcept
-{
-    if (! coefficientsPending.load (std::memory_order_acquire))
-    {
-        structuralChangeHeld = false;
-        return true;
-    }
-
-    const juce::ScopedTryLock sl (lock);
-
-    if (! sl.isLocked())
-        return false;
-
-    takeOverStaged();
-    return true;
-}
-
-void EQEngine::takeOverStaged() noexcept
-{
-    for (size_t c = 0; c < kNumChannels; ++c)
-    {
-        auto& live = channelFilters[c];
-
-        for (size_t i = 0; i < live.sections.size(); ++i)
-            live.sections[i].setCoefficients (staged[c].sections[i]);
-
-        for (size_t b = 0; b < live.corrections.size(); ++b)
-            live.corrections[b].coefficients = staged[c].corrections[b];
-
-        hpfActive[c] = stagedHpfActive[c];
-        lpfActive[c] = stagedLpfActive[c];
-        eqIn[c] = stagedEqIn[c];
-        liveVoicing[c] = stagedVoicing[c];
-    }
-
-    for (size_t b = 0; b < kNumBands; ++b)
-        bandActive[b] = stagedBandActivity[0][b] || stagedBandActivity[1][b];
-
-    structuralChangeHeld = false;
-    coefficientsPending.store (false, std::memory_order_release);
-}
-
 void EQEngine::processBands (juce::AudioBuffer<float>& buffer) noexcept
 {
-    applyPendingCoefficients();
+    applyPendingCoefficients (buffer.getNumSamples());
 
     const bool anyChannelIn = eqIn[0] || eqIn[1];
-    const bool anyBand = std::any_of (bandActive.begin(), bandActive.end(), [] (bool a) { return a; });
+    const bool anyBand =
+        bandSectionsGliding || std::any_of (bandActive.begin(), bandActive.end(), [] (bool a) { return a; });
     const int channelsInBlock = std::min (buffer.getNumChannels(), kNumChannels);
     const int numSamples = buffer.getNumSamples();
 
     bool channelRuns[kNumChannels] {};
+    bool bandRuns[kNumBands] {};
+
+    for (size_t b = 0; b < kNumBands; ++b)
+        bandRuns[b] = bandActive[b] || bandGliding[b];
 
     for (int c = 0; c < kNumChannels; ++c)
     {
@@ -239,8 +172,10 @@ void EQEngine::processBands (juce::AudioBuffer<float>& buffer) noexcept
         for (size_t b = 0; b < kNumBands; ++b)
         {
             const auto& layout = kBandLayouts[b];
-            const bool runGated = channelRuns[c] && bandActive[b];
-            const bool runCorrection = runGated && ! filters.corrections[b].coefficients.isPassThrough();
+            const bool runGated = channelRuns[c] && bandRuns[b];
+            const auto& correction = filters.corrections[b];
+            const bool runCorrection =
+                runGated && (correction.isGliding() || ! correction.coefficients.isPassThrough());
 
             const auto restartIfResuming = [&] (bool runs, bool& ran, int first, int last)
             {
@@ -251,9 +186,8 @@ void EQEngine::processBands (juce::AudioBuffer<float>& buffer) noexcept
                 ran = runs;
             };
 
-            const int gatedStart = layout.firstSection + layout.alwaysCount;
-            restartIfResuming (channelRuns[c], filters.alwaysRan[b], layout.firstSection, gatedStart);
-            restartIfResuming (runGated, filters.gatedRan[b], gatedStart, layout.firstSection + layout.slotCount);
+            restartIfResuming (channelRuns[c], filters.alwaysRan[b], layout.firstSection, layout.gatedStart());
+            restartIfResuming (runGated, filters.gatedRan[b], layout.gatedStart(), layout.end());
 
             if (runCorrection && ! filters.correctionRan[b])
                 filters.corrections[b].clear();
@@ -263,6 +197,7 @@ void EQEngine::processBands (juce::AudioBuffer<float>& buffer) noexcept
     }
 
     const bool bothRun = channelRuns[0] && channelRuns[1];
+    const auto& course = glideCourse;
 
     for (int c = 0; c < kNumChannels; ++c)
     {
@@ -276,41 +211,43 @@ void EQEngine::processBands (juce::AudioBuffer<float>& buffer) noexcept
         for (size_t b = 0; b < kNumBands; ++b)
         {
             const auto& layout = kBandLayouts[b];
-            const int end = layout.firstSection + (bandActive[b] ? layout.slotCount : layout.alwaysCount);
+            const int end = bandRuns[b] ? layout.end() : layout.gatedStart();
 
             for (int i = layout.firstSection; i < end; ++i)
             {
                 if (bothRun)
                     LiveSection::processPair (filters.sections[(size_t) i], channelFilters[1].sections[(size_t) i],
-                                              data, pairedData, numSamples);
+                                              data, pairedData, numSamples, course);
                 else
-                    filters.sections[(size_t) i].process (data, numSamples);
+                    filters.sections[(size_t) i].process (data, numSamples, course);
             }
 
             if (filters.correctionRan[b])
-                filters.corrections[b].process (data, numSamples);
+                filters.corrections[b].process (data, numSamples, course);
 
             if (bothRun && channelFilters[1].correctionRan[b])
-                channelFilters[1].corrections[b].process (pairedData, numSamples);
+                channelFilters[1].corrections[b].process (pairedData, numSamples, course);
         }
     }
+
+    landUnheardGlides (true);
+    heardSincePrepare = heardSincePrepare || numSamples > 0;
 }
 
 void EQEngine::processFilters (juce::AudioBuffer<float>& buffer) noexcept
 {
-    applyPendingCoefficients();
+    applyPendingCoefficients (buffer.getNumSamples());
 
-    const bool anyChannelIn = eqIn[0] || eqIn[1];
-    const bool anyFilter = hpfActive[0] || hpfActive[1] || lpfActive[0] || lpfActive[1];
     const int channelsInBlock = std::min (buffer.getNumChannels(), kNumChannels);
     const int numSamples = buffer.getNumSamples();
 
     for (int c = 0; c < kNumChannels; ++c)
     {
         auto& filters = channelFilters[(size_t) c];
-        const bool channelRuns = anyChannelIn && anyFilter && c < channelsInBlock && eqIn[(size_t) c];
-        const bool runHpf = channelRuns && hpfActive[(size_t) c];
-        const bool runLpf = channelRuns && lpfActive[(size_t) c];
+        const auto ch = (size_t) c;
+        const bool channelRuns = c < channelsInBlock && eqIn[ch];
+        const bool runHpf = channelRuns && (hpfActive[ch] || filterGliding[ch][0]);
+        const bool runLpf = channelRuns && (lpfActive[ch] || filterGliding[ch][1]);
 
         const auto run = [&] (bool runs, bool& ran, int a, int b)
         {
@@ -325,14 +262,17 @@ void EQEngine::processFilters (juce::AudioBuffer<float>& buffer) noexcept
             if (runs)
             {
                 auto* data = buffer.getWritePointer (c);
-                filters.sections[(size_t) a].process (data, numSamples);
-                filters.sections[(size_t) b].process (data, numSamples);
+                filters.sections[(size_t) a].process (data, numSamples, glideCourse);
+                filters.sections[(size_t) b].process (data, numSamples, glideCourse);
             }
         };
 
         run (runHpf, filters.hpfRan, kHpfA, kHpfB);
         run (runLpf, filters.lpfRan, kLpfA, kLpfB);
     }
+
+    landUnheardGlides (false);
+    heardSincePrepare = heardSincePrepare || numSamples > 0;
 }
 
 void EQEngine::setChannelEnabled (bool enabled, int channel)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/eq/BandDesign.h"
+#include "dsp/eq/CoefficientGlide.h"
 #include "dsp/eq/EqTypes.h"
 #include "dsp/eq/SectionRunner.h"
 
@@ -21,7 +22,10 @@ struct EQCoefficientSet
 
 /** The two-channel console equaliser: four bands (first pass) and a high-pass and low-pass filter (second
     pass) per channel. The setters design into a staged copy under a lock; each pass takes the staged copy
-    over at its start only when it gets the lock without waiting, and otherwise keeps its coefficients. */
+    over at its start only when it gets the lock without waiting, and otherwise keeps its coefficients.
+    While audio plays, the sections glide to what they take over (GlideCourse): a section that starts running
+    starts as the identity from rest, one that stops glides to the identity first, so that no change of design is
+    heard as a step. At a silent point (takeOverAtSilence, prepare) everything lands at once. */
 class EQEngine
 {
 public:
@@ -54,8 +58,8 @@ public:
     /** True after a pass kept back a structural change that is still waiting. Audio thread. */
     bool isHoldingStructuralChange() const noexcept { return structuralChangeHeld; }
 
-    /** Takes over everything staged, structural or not; false (taking nothing) while a setter is writing.
-        Audio thread, at a point where the output is silent; or while nothing is processed. */
+    /** Takes over everything staged, structural or not, at once, ending any glide; false (taking nothing) while
+        a setter is writing. Audio thread, at a point where the output is silent; or while nothing is processed. */
     bool takeOverAtSilence() noexcept;
 
     /** Holds the engine's lock over a group of setter calls, so that the audio thread takes all of them
@@ -117,12 +121,29 @@ public:
     bool isEqIn (int channel) const noexcept { return eqIn[(size_t) juce::jlimit (0, 1, channel)]; }
     bool isHpfActive (int channel) const noexcept { return hpfActive[(size_t) juce::jlimit (0, 1, channel)]; }
 
+    /** The channel's HPF runs: it is active, or it is still gliding in or out. Audio thread. */
+    bool isHpfRunning (int channel) const noexcept
+    {
+        const auto c = (size_t) juce::jlimit (0, 1, channel);
+        return hpfActive[c] || filterGliding[c][0];
+    }
+
 private:
     friend struct EQEngineTestAccess;
     struct Snapshot;
 
-    void applyPendingCoefficients() noexcept;
-    void takeOverStaged() noexcept;
+    /** blockSamples: the length of the block about to be processed, which a glide may span. */
+    void applyPendingCoefficients (int blockSamples) noexcept;
+    /** glide false: everything lands at once (blockSamples unused). */
+    void takeOverStaged (bool glide, int blockSamples) noexcept;
+    void glideBandSections (int blockSamples) noexcept;
+    void glideFilterSections (int blockSamples) noexcept;
+    /** Lands the glides of a pass's sections (bands or filters) that did not run in it: they are not heard. */
+    void landUnheardGlides (bool bands) noexcept;
+    void endGlides() noexcept;
+    void refreshGlideFlags() noexcept;
+    SectionCoefficients liveTarget (size_t channel, int section) const noexcept;
+    CorrectionCoefficients liveCorrectionTarget (size_t channel, size_t band) const noexcept;
     bool stagedChangeIsStructural() const noexcept;
     void setBand (EqBandId band, float frequency, float gainDb, float q, bool bell, int channel);
     void writeStartingCoefficients (EQCoefficientSet& set) const noexcept;
@@ -141,6 +162,14 @@ private:
     /** Voicing each channel's filters (0 HPF, 1 LPF) and bands (2 LF .. 5 HF) were designed in; -1 for the
         starting coefficients. */
     std::array<std::array<int, 6>, kNumChannels> liveVoicing {};
+    GlideCourse glideCourse;
+    /** Audio has passed since prepare or reset: until then a hand-over lands at once, as at a silent point. */
+    bool heardSincePrepare = false;
+    /** Which glides run: any band section; a band's gated or correction sections (either channel); a channel's
+        HPF (0) and LPF (1). */
+    bool bandSectionsGliding = false;
+    std::array<bool, kNumBands> bandGliding {};
+    std::array<std::array<bool, 2>, kNumChannels> filterGliding {};
     bool holdStructuralChanges = false;
     bool structuralChangeHeld = false;
 

@@ -55,6 +55,13 @@ struct SectionCoefficients
 
     /** The feedback coefficient of a first-order section (stored in the third place). */
     double firstOrderA1() const noexcept { return b2; }
+
+    bool operator== (const SectionCoefficients& other) const noexcept
+    {
+        return b0 == other.b0 && b1 == other.b1 && b2 == other.b2 && a1 == other.a1 && a2 == other.a2
+               && count == other.count;
+    }
+    bool operator!= (const SectionCoefficients& other) const noexcept { return ! (*this == other); }
 };
 
 /** Double-precision coefficients of a band's correction section (a0 = 1). */
@@ -64,6 +71,12 @@ struct CorrectionCoefficients
 
     static CorrectionCoefficients identity() noexcept { return {}; }
     bool isPassThrough() const noexcept { return b0 == 1.0 && b1 == 0.0 && a1 == 0.0; }
+
+    bool operator== (const CorrectionCoefficients& other) const noexcept
+    {
+        return b0 == other.b0 && b1 == other.b1 && b2 == other.b2 && a1 == other.a1 && a2 == other.a2;
+    }
+    bool operator!= (const CorrectionCoefficients& other) const noexcept { return ! (*this == other); }
 };
 
 /** Fixed-capacity list of fitted sections. */

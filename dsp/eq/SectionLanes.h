@@ -15,6 +15,9 @@ struct MonoLane
 
     float* data;
 
+    /** A weight for the lane, from its table. */
+    static Value weight (const double* table, const double*, int i) noexcept { return table[i]; }
+
     Value load (int i) const noexcept { return data[i]; }
     void store (int i, Value y) const noexcept { data[i] = (float) y; }
 };
@@ -53,6 +56,12 @@ struct StereoLanes
 
     float* data0;
     float* data1;
+
+    /** A weight per lane, each from its own table. */
+    static Value weight (const double* table0, const double* table1, int i) noexcept
+    {
+        return DoublePair::of (table0[i], table1[i]);
+    }
 
     Value load (int i) const noexcept
     {

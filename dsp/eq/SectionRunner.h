@@ -1,29 +1,113 @@
 #pragma once
 
+#include "dsp/eq/CoefficientGlide.h"
 #include "dsp/eq/EqTypes.h"
 #include "dsp/eq/SectionLanes.h"
+#include "dsp/eq/SectionRecursions.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 namespace klv2850
 {
+/** Follows a section's glide from the start of a block while it lasts (a ramp in one run, a curve in pieces) and
+    returns the samples done; the rest of the block belongs to the coefficients the glide arrived at. Audio thread. */
+template <typename Section>
+int followGlide (Section& section, float* data, int numSamples, const GlideCourse& course) noexcept
+{
+    auto& glide = section.glide;
+    const auto target = toCoefficientVector (section.coefficients);
+    int done = 0;
+
+    while (glide.isActive() && done < numSamples)
+    {
+        const MonoLane lane { data + done };
+        int piece = 0;
+
+        if (glide.mode == CoefficientGlide::ramping)
+        {
+            piece = std::min (numSamples - done, glide.remaining);
+            recursions::ramped (lane, glide.at, glide.step, section.z1, section.z2, piece);
+        }
+        else
+        {
+            piece = std::min (numSamples - done, GlideCourse::pieceSamples);
+            const auto weights = recursions::GlideWeights::of (glide, course);
+            recursions::weighted (lane, glide.goal, glide.settle, glide.lead, glide.bend, weights, weights, section.z1,
+                                  section.z2, piece);
+        }
+
+        done += piece;
+
+        if (glide.advance (piece, target, course))
+            section.land (section.z1, section.z2);
+    }
+
+    return done;
+}
+
 /** A live section (first or second order, transposed direct form II) with its state, both in double
-    precision; the samples stay float between sections. */
+    precision; the samples stay float between sections. New coefficients arrive along a glide (CoefficientGlide),
+    during which the section runs as a second-order one whose coefficients move every sample; at rest it runs its
+    coefficients as they are. */
 struct LiveSection
 {
+    /** At rest, what the section runs; while gliding, where the glide is heading. */
     SectionCoefficients coefficients;
     double z1 = 0.0, z2 = 0.0;
+    CoefficientGlide glide;
 
     void clear() noexcept { z1 = z2 = 0.0; }
+    bool isGliding() const noexcept { return glide.isActive(); }
 
-    /** Takes new coefficients; a change of order restarts from rest, any other change keeps the state. */
+    /** Takes new coefficients at once, ending any glide; a change of order restarts from rest, any other change
+        keeps the state. */
     void setCoefficients (const SectionCoefficients& next) noexcept
     {
         if (next.count != coefficients.count)
             clear();
 
         coefficients = next;
+        endGlide();
+    }
+
+    /** Heads for new coefficients, brought by a block of blockSamples, from where the section stands and with the
+        speed it has: the state stays consistent with the input all the way. */
+    void glideTo (const SectionCoefficients& next, int blockSamples, const GlideCourse& course) noexcept
+    {
+        glide.headFor (toCoefficientVector (coefficients), toCoefficientVector (next), z1 == 0.0 && z2 == 0.0,
+                       blockSamples, course);
+        coefficients = next;
+    }
+
+    /** Rests as the identity with a clear state, which is what a section that never ran would hold. */
+    void restAsIdentity() noexcept
+    {
+        coefficients = SectionCoefficients::identity();
+        glide.mode = CoefficientGlide::resting;
+        clear();
+    }
+
+    void endGlide() noexcept
+    {
+        glide.mode = CoefficientGlide::resting;
+
+        if (coefficients.isFirstOrder())
+            z2 = 0.0; // a first-order section keeps one state value
+    }
+
+    /** Ends a glide that has arrived, given the section's state; false (the glide goes on) while a settling
+        section's state has not died away yet. */
+    bool land (double& state1, double& state2) noexcept
+    {
+        if (! glide.land (state1, state2))
+            return false;
+
+        if (coefficients.isFirstOrder())
+            state2 = 0.0;
+
+        return true;
     }
 
     /** Filters samples in place, then clears state values that are tiny (denormal territory) or not numbers. */
@@ -33,9 +117,24 @@ struct LiveSection
         const MonoLane lane { data };
 
         if (c.isFirstOrder())
-            runFirstOrder (lane, c.b0, c.b1, c.firstOrderA1(), z1, numSamples);
+            recursions::firstOrder (lane, c.b0, c.b1, c.firstOrderA1(), z1, numSamples);
         else
-            runSecondOrder (lane, c.b0, c.b1, c.b2, c.a1, c.a2, z1, z2, numSamples);
+            recursions::secondOrder (lane, c.b0, c.b1, c.b2, c.a1, c.a2, z1, z2, numSamples);
+
+        z1 = flushed (z1);
+        z2 = flushed (z2);
+    }
+
+    /** As process, along the glide while one runs (the block starts where the glide stands). */
+    void process (float* data, int numSamples, const GlideCourse& course) noexcept
+    {
+        const int done = followGlide (*this, data, numSamples, course);
+
+        if (done < numSamples)
+        {
+            process (data + done, numSamples - done);
+            return;
+        }
 
         z1 = flushed (z1);
         z2 = flushed (z2);
@@ -60,61 +159,150 @@ struct LiveSection
         const auto pair = [] (double a, double b) { return DoublePair::of (a, b); };
         auto s1 = pair (first.z1, second.z1), s2 = pair (first.z2, second.z2);
 
-        runSecondOrder (StereoLanes { data0, data1 }, pair (c.b0, d.b0), pair (c.b1, d.b1), pair (c.b2, d.b2),
-                        pair (c.a1, d.a1), pair (c.a2, d.a2), s1, s2, numSamples);
+        recursions::secondOrder (StereoLanes { data0, data1 }, pair (c.b0, d.b0), pair (c.b1, d.b1), pair (c.b2, d.b2),
+                                 pair (c.a1, d.a1), pair (c.a2, d.a2), s1, s2, numSamples);
 
-        first.z1 = flushed (s1.first());
-        first.z2 = flushed (s2.first());
-        second.z1 = flushed (s1.second());
-        second.z2 = flushed (s2.second());
+        first.storePairedState (s1.first(), s2.first());
+        second.storePairedState (s1.second(), s2.second());
+    }
+
+    /** processPair along the glides. A section at rest rides along unchanged in its lane: its coefficients stay
+        exactly what they are, and a first-order one runs with b2 = a2 = 0, which computes the same bits. Ramps run
+        together in one loop; once a lane follows a curve, both lanes follow their weights in pieces. */
+    static void processPair (LiveSection& first, LiveSection& second, float* data0, float* data1, int numSamples,
+                             const GlideCourse& course) noexcept
+    {
+        if (! first.isGliding() && ! second.isGliding())
+        {
+            processPair (first, second, data0, data1, numSamples);
+            return;
+        }
+
+        LiveSection* sections[2] = { &first, &second };
+        const CoefficientVector targets[2] = { toCoefficientVector (first.coefficients),
+                                               toCoefficientVector (second.coefficients) };
+        auto s1 = DoublePair::of (first.z1, second.z1), s2 = DoublePair::of (first.z2, second.z2);
+        int done = 0;
+
+        while ((first.isGliding() || second.isGliding()) && done < numSamples)
+        {
+            const StereoLanes lanes { data0 + done, data1 + done };
+            const auto& g0 = first.glide;
+            const auto& g1 = second.glide;
+            const bool curve = g0.mode == CoefficientGlide::curving || g1.mode == CoefficientGlide::curving;
+            int piece = std::min (numSamples - done, curve ? GlideCourse::pieceSamples : numSamples);
+
+            for (const auto* g : { &g0, &g1 })
+                if (g->mode == CoefficientGlide::ramping)
+                    piece = std::min (piece, g->remaining);
+
+            // Each lane as goal + settle x first weight + lead x second weight; a ramp has its start as goal and its
+            // step as lead, a section at rest its coefficients as goal.
+            std::array<DoublePair, 5> goal, settle, lead, bend;
+            for (size_t k = 0; k < 5; ++k)
+            {
+                const auto laneGoal = [&] (const CoefficientGlide& g, int lane) {
+                    return g.mode == CoefficientGlide::ramping ? g.at[k] : g.isActive() ? g.goal[k] : targets[lane][k];
+                };
+                const auto laneSettle = [&] (const CoefficientGlide& g)
+                { return g.mode == CoefficientGlide::curving ? g.settle[k] : 0.0; };
+                const auto laneLead = [&] (const CoefficientGlide& g) {
+                    return g.mode == CoefficientGlide::ramping   ? g.step[k]
+                           : g.mode == CoefficientGlide::curving ? g.lead[k]
+                                                                 : 0.0;
+                };
+                const auto laneBend = [&] (const CoefficientGlide& g)
+                { return g.mode == CoefficientGlide::curving ? g.bend[k] : 0.0; };
+                goal[k] = DoublePair::of (laneGoal (g0, 0), laneGoal (g1, 1));
+                settle[k] = DoublePair::of (laneSettle (g0), laneSettle (g1));
+                lead[k] = DoublePair::of (laneLead (g0), laneLead (g1));
+                bend[k] = DoublePair::of (laneBend (g0), laneBend (g1));
+            }
+
+            if (curve)
+                recursions::weighted (lanes, goal, settle, lead, bend, recursions::GlideWeights::of (g0, course),
+                                      recursions::GlideWeights::of (g1, course), s1, s2, piece);
+            else
+                recursions::ramped (lanes, goal, lead, s1, s2, piece);
+
+            done += piece;
+
+            double z[2][2] = { { s1.first(), s2.first() }, { s1.second(), s2.second() } };
+            bool landed = false;
+
+            for (int lane = 0; lane < 2; ++lane)
+            {
+                auto& section = *sections[lane];
+                if (section.isGliding() && section.glide.advance (piece, targets[lane], course))
+                    landed = section.land (z[lane][0], z[lane][1]) || landed;
+            }
+
+            if (landed)
+            {
+                s1 = DoublePair::of (z[0][0], z[1][0]);
+                s2 = DoublePair::of (z[0][1], z[1][1]);
+            }
+        }
+
+        first.z1 = s1.first();
+        first.z2 = s2.first();
+        second.z1 = s1.second();
+        second.z2 = s2.second();
+
+        if (done < numSamples)
+        {
+            processPair (first, second, data0 + done, data1 + done, numSamples - done);
+            return;
+        }
+
+        first.storePairedState (first.z1, first.z2);
+        second.storePairedState (second.z1, second.z2);
     }
 
 private:
-    template <typename Lanes, typename Value>
-    static void runSecondOrder (const Lanes& lanes, Value b0, Value b1, Value b2, Value a1, Value a2, Value& z1,
-                                Value& z2, int numSamples) noexcept
+    void storePairedState (double state1, double state2) noexcept
     {
-        auto s1 = z1, s2 = z2;
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto x = lanes.load (i);
-            const auto y = b0 * x + s1;
-            // b1 x + s2 does not wait for y: from one output to the next the recursion waits on a multiply and
-            // two additions instead of three.
-            s1 = (b1 * x + s2) - a1 * y;
-            s2 = b2 * x - a2 * y;
-            lanes.store (i, y);
-        }
-
-        z1 = s1;
-        z2 = s2;
-    }
-
-    template <typename Lanes, typename Value>
-    static void runFirstOrder (const Lanes& lanes, Value b0, Value b1, Value a1, Value& z1, int numSamples) noexcept
-    {
-        auto s1 = z1;
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto x = lanes.load (i);
-            const auto y = b0 * x + s1;
-            s1 = b1 * x - a1 * y;
-            lanes.store (i, y);
-        }
-
-        z1 = s1;
+        z1 = flushed (state1);
+        z2 = flushed (state2);
     }
 };
 
-/** A live double-precision correction section (transposed direct form II) with its state. */
+/** A live double-precision correction section (transposed direct form II) with its state; new coefficients arrive
+    along a glide as for LiveSection. */
 struct CorrectionSection
 {
+    /** At rest, what the section runs; while gliding, where the glide is heading. */
     CorrectionCoefficients coefficients;
     double z1 = 0.0, z2 = 0.0;
+    CoefficientGlide glide;
 
     void clear() noexcept { z1 = z2 = 0.0; }
+    bool isGliding() const noexcept { return glide.isActive(); }
+
+    /** Takes new coefficients at once, keeping the state. */
+    void setCoefficients (const CorrectionCoefficients& next) noexcept
+    {
+        coefficients = next;
+        endGlide();
+    }
+
+    void glideTo (const CorrectionCoefficients& next, int blockSamples, const GlideCourse& course) noexcept
+    {
+        glide.headFor (toCoefficientVector (coefficients), toCoefficientVector (next), z1 == 0.0 && z2 == 0.0,
+                       blockSamples, course);
+        coefficients = next;
+    }
+
+    void restAsIdentity() noexcept
+    {
+        coefficients = CorrectionCoefficients::identity();
+        endGlide();
+        clear();
+    }
+
+    void endGlide() noexcept { glide.mode = CoefficientGlide::resting; }
+
+    bool land (double& state1, double& state2) noexcept { return glide.land (state1, state2); }
 
     void process (float* data, int numSamples) noexcept
     {
@@ -128,6 +316,13 @@ struct CorrectionSection
             z2 = c.b2 * x - c.a2 * y;
             data[i] = (float) y;
         }
+    }
+
+    /** As process, along the glide while one runs (the block starts where the glide stands). */
+    void process (float* data, int numSamples, const GlideCourse& course) noexcept
+    {
+        const int done = followGlide (*this, data, numSamples, course);
+        process (data + done, numSamples - done);
     }
 };
 

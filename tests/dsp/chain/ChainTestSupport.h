@@ -9,6 +9,13 @@ namespace chaintest
 {
 using testsupport::setRaw;
 
+/** A parameter and the raw value it is set to. */
+struct Setting
+{
+    const char* id;
+    float value;
+};
+
 /** Everything that shapes the sound switched off: trims at 0 dB, clipper OFF, equaliser out. */
 inline void makeNeutral (klv2850::VantrelProcessor& p)
 {

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 using chaintest::makeNeutral;
 using chaintest::renderInPrecision;
 using chaintest::setRaw;
+using chaintest::Setting;
 using klv2850::VantrelProcessor;
 
 // Leaving bypass, or the double-precision pass-through of a neutral chain, hands over from the delayed dry
@@ -73,11 +75,6 @@ TEST (ChainTransitions, BypassAndNeutralPassThroughAreClickFree)
 // sound early would show.
 TEST (ChainTransitions, EqualiserSwitchesAreHeardOnlyFromTheSilentPoint)
 {
-    struct Setting
-    {
-        const char* id;
-        float value;
-    };
     struct Case
     {
         const char* name;
@@ -143,4 +140,95 @@ TEST (ChainTransitions, EqualiserSwitchesAreHeardOnlyFromTheSilentPoint)
         EXPECT_NEAR (gainDb, expectedDb, 0.1);
         EXPECT_GT (gainDb, 20.0 * std::log10 (levelBefore / amplitude) + 1.0); // the switch was audible
     }
+}
+
+// The bypass and polarity switches, used while listening: switched on and later off near a peak of a steady
+// sine, with settings where the processed and the dry signal differ, the largest sample-to-sample step in the
+// 60 ms after each switch stays within 1.5 times the steady signal's own (the louder of the two sides). Once
+// engaged bypass has crossfaded to the dry signal, blocks pass through untouched, delayed by the latency.
+TEST (ChainTransitions, BypassAndPolaritySwitchWithoutAStep)
+{
+    struct Sound
+    {
+        const char* name;
+        std::vector<Setting> settings;
+    };
+    const Sound sounds[] = {
+        { "output trim -6 dB", { { "outputTrim", -6.0f } } },
+        { "LF +12 dB at 100 Hz, HMF +12 dB at 1 kHz",
+          { { "lfStep", 100.0f }, { "lfGain", 12.0f }, { "hmfFreq", 1000.0f }, { "hmfGain", 12.0f } } },
+    };
+
+    for (const char* switchId : { "bypass", "polarity" })
+        for (const auto& sound : sounds)
+            for (double rate : { 44100.0, 48000.0 })
+                for (bool doublePrecision : { false, true })
+                    for (double tone : { 100.0, 1000.0 })
+                    {
+                        SCOPED_TRACE (testing::Message() << switchId << ", " << sound.name << ", " << tone << " Hz at "
+                                                         << rate << " Hz, " << (doublePrecision ? "double" : "float"));
+                        VantrelProcessor p;
+                        setRaw (p, "clipper", 0.0f);
+                        for (const auto& s : sound.settings)
+                            setRaw (p, s.id, s.value);
+                        constexpr int blockSize = 512;
+                        p.prepareToPlay (rate, blockSize);
+
+                        // Switch points on the input's peaks: the sine is A sin (w n), peaking at n = (1/4 + k/2) periods.
+                        const double period = rate / tone;
+                        const auto peakNear = [&] (double seconds)
+                        { return (int) std::lround ((std::floor (seconds * rate / period) + 0.25) * period); };
+                        const int switchPoints[] = { peakNear (0.2), peakNear (0.45) };
+                        const int length = (int) (0.7 * rate);
+                        auto signal = testsupport::makeSine (2, length, tone, rate, 0.5f);
+
+                        juce::MidiBuffer midi;
+                        juce::AudioBuffer<double> wide (2, blockSize);
+                        for (int start = 0; start < length;)
+                        {
+                            int end = std::min (start + blockSize, length);
+                            for (int i = 0; i < 2; ++i)
+                            {
+                                if (start == switchPoints[i])
+                                    setRaw (p, switchId, i == 0 ? 1.0f : 0.0f);
+                                if (start < switchPoints[i] && end > switchPoints[i])
+                                    end = switchPoints[i];
+                            }
+
+                            juce::AudioBuffer<float> view (signal.getArrayOfWritePointers(), 2, start, end - start);
+                            if (doublePrecision)
+                            {
+                                juce::AudioBuffer<double> wideView (wide.getArrayOfWritePointers(), 2, end - start);
+                                wideView.makeCopyOf (view, true);
+                                p.processBlock (wideView, midi);
+                                view.makeCopyOf (wideView, true);
+                            }
+                            else
+                            {
+                                p.processBlock (view, midi);
+                            }
+                            start = end;
+                        }
+
+                        if (std::string (switchId) == "bypass")
+                        {
+                            const auto input = testsupport::makeSine (2, length, tone, rate, 0.5f);
+                            const int latency = p.getLatencySamples();
+                            for (int ch = 0; ch < 2; ++ch)
+                                for (int i = switchPoints[0] + (int) (0.02 * rate); i < switchPoints[1]; ++i)
+                                    ASSERT_EQ (signal.getSample (ch, i), input.getSample (ch, i - latency))
+                                        << "bypassed sample " << i << ", channel " << ch;
+                        }
+
+                        const int window = (int) (0.06 * rate), settle = (int) (0.1 * rate);
+                        for (int n : switchPoints)
+                            for (int ch = 0; ch < 2; ++ch)
+                            {
+                                const double steady =
+                                    std::max (testsupport::largestStep (signal, ch, n - window, window),
+                                              testsupport::largestStep (signal, ch, n + settle, window));
+                                EXPECT_LE (testsupport::largestStep (signal, ch, n, window), 1.5 * steady)
+                                    << "switch at " << n << ", channel " << ch;
+                            }
+                    }
 }

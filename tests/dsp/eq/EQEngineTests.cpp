@@ -333,10 +333,12 @@ TEST (EqEngine, ChannelsAreAddressedAndEnabledSeparately)
     for (int i = 0; i < noise.getNumSamples(); ++i)
         ASSERT_EQ (noise.getSample (1, i), original.getSample (1, i));
 
-    // Linked 0 dB clears the band for both channels.
+    // Linked 0 dB clears the band for both channels: once the sections have glided out, blocks pass untouched.
     eq.setChannelEnabled (true, -1);
     eq.setHpf (0, -1);
     eq.setLmfBand (1000, 0, 1, -1);
+    auto glidingOut = testsupport::makeNoise (2, 12000, 0.5f);
+    process (eq, glidingOut);
     noise = original;
     process (eq, noise);
     EXPECT_EQ (testsupport::maxAbsDifference (noise, original), 0.0);
@@ -439,15 +441,16 @@ TEST (EqEngine, SectionsStartFromRestWhenTheyRunAgain)
         auto loud = testsupport::makeSine (2, kBlock, 150, 48000, 0.9f);
         process (eq, loud);
 
+        // The pause lasts until the sections have glided out and stopped.
         c.pause (eq);
-        juce::AudioBuffer<float> silence (2, kBlock);
+        juce::AudioBuffer<float> silence (2, 24 * kBlock);
         silence.clear();
         process (eq, silence);
 
         c.resume (eq);
         silence.clear();
         process (eq, silence);
-        EXPECT_EQ (silence.getMagnitude (0, kBlock), 0.0f) << c.name;
+        EXPECT_EQ (silence.getMagnitude (0, silence.getNumSamples()), 0.0f) << c.name;
     }
 }
 

@@ -1,0 +1,272 @@
+// How the equaliser's live sections take over what the setters staged: at once at a silent point, and along
+// glides while audio plays. All of it runs on the audio thread (or in prepare), inside the engine's try-lock.
+#include "dsp/eq/EQEngine.h"
+#include "dsp/eq/EqSectionLayout.h"
+
+#include <algorithm>
+
+namespace klv2850
+{
+namespace
+{
+/** The band a section belongs to (0 LF .. 3 HF), or -1 for the filters. */
+int bandOfSection (int section) noexcept
+{
+    for (int b = 0; b < EQEngine::kNumBands; ++b)
+        if (section >= kBandLayouts[b].firstSection && section < kBandLayouts[b].end())
+            return b;
+
+    return -1;
+}
+
+bool isGatedSection (int section) noexcept
+{
+    const int b = bandOfSection (section);
+    return b >= 0 && section >= kBandLayouts[b].gatedStart();
+}
+
+/** Takes one section over along a glide: a running section heads for its target from where it stands; one that
+    starts running starts as the identity from rest and glides in; one that is not heard takes its target at once. */
+template <typename Section, typename Coefficients>
+void glideSection (Section& section, const Coefficients& target, bool ran, bool willRun, int blockSamples,
+                   const GlideCourse& course) noexcept
+{
+    if (ran)
+    {
+        if (target != section.coefficients)
+            section.glideTo (target, blockSamples, course);
+    }
+    else if (willRun)
+    {
+        section.restAsIdentity();
+        if (target != Coefficients::identity())
+            section.glideTo (target, blockSamples, course);
+    }
+    else
+    {
+        section.setCoefficients (target);
+    }
+}
+} // namespace
+
+bool EQEngine::stagedChangeIsStructural() const noexcept
+{
+    for (size_t c = 0; c < kNumChannels; ++c)
+        if (stagedEqIn[c] != eqIn[c] || (eqIn[c] && stagedVoicing[c] != liveVoicing[c]))
+            return true;
+
+    return false;
+}
+
+void EQEngine::applyPendingCoefficients (int blockSamples) noexcept
+{
+    if (! coefficientsPending.load (std::memory_order_acquire))
+        return;
+
+    const juce::ScopedTryLock sl (lock);
+
+    if (! sl.isLocked())
+        return;
+
+    if (holdStructuralChanges && stagedChangeIsStructural())
+    {
+        structuralChangeHeld = true;
+        return;
+    }
+
+    takeOverStaged (heardSincePrepare, blockSamples);
+}
+
+bool EQEngine::takeOverAtSilence() noexcept
+{
+    if (! coefficientsPending.load (std::memory_order_acquire))
+    {
+        endGlides();
+        structuralChangeHeld = false;
+        return true;
+    }
+
+    const juce::ScopedTryLock sl (lock);
+
+    if (! sl.isLocked())
+        return false;
+
+    takeOverStaged (false, 0);
+    return true;
+}
+
+SectionCoefficients EQEngine::liveTarget (size_t channel, int section) const noexcept
+{
+    // A section that does not run once its glide is over rests as the identity, so that it can start again
+    // from rest without a step; the staged set keeps the design (the response curves read it).
+    bool runsWhenSettled = true;
+
+    if (section == kHpfA || section == kHpfB)
+        runsWhenSettled = hpfActive[channel];
+    else if (section == kLpfA || section == kLpfB)
+        runsWhenSettled = lpfActive[channel];
+    else if (isGatedSection (section))
+        runsWhenSettled = bandActive[(size_t) bandOfSection (section)];
+
+    return runsWhenSettled ? staged[channel].sections[(size_t) section] : SectionCoefficients::identity();
+}
+
+CorrectionCoefficients EQEngine::liveCorrectionTarget (size_t channel, size_t band) const noexcept
+{
+    return bandActive[band] ? staged[channel].corrections[band] : CorrectionCoefficients::identity();
+}
+
+void EQEngine::takeOverStaged (bool glide, int blockSamples) noexcept
+{
+    for (size_t c = 0; c < kNumChannels; ++c)
+    {
+        hpfActive[c] = stagedHpfActive[c];
+        lpfActive[c] = stagedLpfActive[c];
+        eqIn[c] = stagedEqIn[c];
+        liveVoicing[c] = stagedVoicing[c];
+    }
+
+    for (size_t b = 0; b < kNumBands; ++b)
+        bandActive[b] = stagedBandActivity[0][b] || stagedBandActivity[1][b];
+
+    if (glide)
+    {
+        glideBandSections (blockSamples);
+        glideFilterSections (blockSamples);
+    }
+    else
+    {
+        for (size_t c = 0; c < kNumChannels; ++c)
+        {
+            auto& live = channelFilters[c];
+
+            for (int i = 0; i < kNumSections; ++i)
+                live.sections[(size_t) i].setCoefficients (liveTarget (c, i));
+
+            for (size_t b = 0; b < kNumBands; ++b)
+                live.corrections[b].setCoefficients (liveCorrectionTarget (c, b));
+        }
+    }
+
+    refreshGlideFlags();
+    structuralChangeHeld = false;
+    coefficientsPending.store (false, std::memory_order_release);
+}
+
+void EQEngine::glideBandSections (int blockSamples) noexcept
+{
+    const bool anyBand = std::any_of (bandActive.begin(), bandActive.end(), [] (bool a) { return a; });
+
+    for (size_t c = 0; c < kNumChannels; ++c)
+    {
+        auto& live = channelFilters[c];
+        const bool channelWillRun = eqIn[c] && anyBand;
+
+        for (size_t b = 0; b < kNumBands; ++b)
+        {
+            const auto& layout = kBandLayouts[b];
+
+            // Whether a section ran in the last pass, and whether it runs once the glides are over.
+            for (int i = layout.firstSection; i < layout.end(); ++i)
+            {
+                const bool gated = i >= layout.gatedStart();
+                const bool ran = gated ? live.gatedRan[b] : live.alwaysRan[b];
+                const bool willRun = channelWillRun && (! gated || bandActive[b]);
+                glideSection (live.sections[(size_t) i], liveTarget (c, i), ran, willRun, blockSamples, glideCourse);
+            }
+
+            const auto target = liveCorrectionTarget (c, b);
+            const bool willRun = channelWillRun && bandActive[b] && ! target.isPassThrough();
+            glideSection (live.corrections[b], target, live.correctionRan[b], willRun, blockSamples, glideCourse);
+        }
+    }
+}
+
+void EQEngine::glideFilterSections (int blockSamples) noexcept
+{
+    for (size_t c = 0; c < kNumChannels; ++c)
+    {
+        auto& live = channelFilters[c];
+
+        for (int i : { kHpfA, kHpfB, kLpfA, kLpfB })
+        {
+            const bool hpf = i == kHpfA || i == kHpfB;
+            const bool ran = hpf ? live.hpfRan : live.lpfRan;
+            const bool willRun = eqIn[c] && (hpf ? hpfActive[c] : lpfActive[c]);
+            glideSection (live.sections[(size_t) i], liveTarget (c, i), ran, willRun, blockSamples, glideCourse);
+        }
+    }
+}
+
+void EQEngine::landUnheardGlides (bool bands) noexcept
+{
+    // Sections that ran followed their glides themselves; one that did not run is not heard and lands at once.
+    for (auto& live : channelFilters)
+    {
+        for (size_t b = 0; b < kNumBands && bands; ++b)
+        {
+            const auto& layout = kBandLayouts[b];
+
+            for (int i = layout.firstSection; i < layout.end(); ++i)
+                if (! (i >= layout.gatedStart() ? live.gatedRan[b] : live.alwaysRan[b]))
+                    live.sections[(size_t) i].endGlide();
+
+            if (! live.correctionRan[b])
+                live.corrections[b].endGlide();
+        }
+
+        if (! bands)
+        {
+            if (! live.hpfRan)
+                live.sections[kHpfA].endGlide(), live.sections[kHpfB].endGlide();
+            if (! live.lpfRan)
+                live.sections[kLpfA].endGlide(), live.sections[kLpfB].endGlide();
+        }
+    }
+
+    refreshGlideFlags();
+}
+
+void EQEngine::endGlides() noexcept
+{
+    for (auto& live : channelFilters)
+    {
+        for (auto& section : live.sections)
+            section.endGlide();
+
+        for (auto& correction : live.corrections)
+            correction.endGlide();
+    }
+
+    refreshGlideFlags();
+}
+
+void EQEngine::refreshGlideFlags() noexcept
+{
+    bandSectionsGliding = false;
+    bandGliding = {};
+
+    for (size_t c = 0; c < kNumChannels; ++c)
+    {
+        const auto& live = channelFilters[c];
+
+        for (size_t b = 0; b < kNumBands; ++b)
+        {
+            const auto& layout = kBandLayouts[b];
+
+            for (int i = layout.firstSection; i < layout.end(); ++i)
+            {
+                const bool gliding = live.sections[(size_t) i].isGliding();
+                bandSectionsGliding = bandSectionsGliding || gliding;
+                bandGliding[b] = bandGliding[b] || (gliding && i >= layout.gatedStart());
+            }
+
+            bandGliding[b] = bandGliding[b] || live.corrections[b].isGliding();
+            bandSectionsGliding = bandSectionsGliding || live.corrections[b].isGliding();
+        }
+
+        filterGliding[c][0] = live.sections[kHpfA].isGliding() || live.sections[kHpfB].isGliding();
+        filterGliding[c][1] = live.sections[kLpfA].isGliding() || live.sections[kLpfB].isGliding();
+    }
+}
+} // namespace klv2850
