@@ -79,12 +79,6 @@ void fillRadialGlow (juce::Graphics& g, juce::Point<float> centre, float radius,
     g.setGradientFill (gradient);
     g.fillEllipse (centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius);
 }
-
-bool differs (float a, float b) noexcept
-{
-    // Exact comparison; a NaN never equals anything, so it always counts as a change.
-    return ! (a == b);
-}
 } // namespace
 
 /** The meter's layout in its own coordinates, in pixels, for one size and scale. */
@@ -133,17 +127,33 @@ void LEDMeter::setPeak (float leftDb, float rightDb)
 
 void LEDMeter::repaintIfChanged()
 {
-    bool changed = false;
+    // A level that moves within one segment changes no pixel: only a bar whose image changed is repainted, and
+    // only where its image lies.
+    for (int c = 0; c < 2; ++c)
+    {
+        if (getShownImageIndex (c) == paintedImageIndex[(size_t) c])
+            continue;
 
-    for (size_t c = 0; c < 2; ++c)
-        changed = changed || differs (rmsDbShown[c], rmsDbRepainted[c]) || differs (peakDbShown[c], peakDbRepainted[c]);
+        const auto area = getBarArea (c);
 
-    if (! changed)
-        return;
+        if (area.isEmpty())
+        {
+            repaint();
+            return;
+        }
 
-    rmsDbRepainted = rmsDbShown;
-    peakDbRepainted = peakDbShown;
-    repaint();
+        repaint (area);
+    }
+}
+
+juce::Rectangle<int> LEDMeter::getBarArea (int channel) const noexcept
+{
+    if (! backgroundImage.isValid())
+        return {};
+
+    return juce::Rectangle<int> (barX - glow, (channel == 0 ? topBarY : bottomBarY) - glow, barImageWidth,
+                                 barImageHeight)
+        .getIntersection (getLocalBounds());
 }
 
 int LEDMeter::getLitImageIndex (float db) noexcept
@@ -174,9 +184,22 @@ void LEDMeter::paint (juce::Graphics& g)
     if (! backgroundImage.isValid())
         return;
 
+    const auto clip = g.getClipBounds();
     g.drawImageAt (backgroundImage, 0, 0);
-    g.drawImageAt (getBarImage (getShownImageIndex (0), true), barX - glow, topBarY - glow);
-    g.drawImageAt (getBarImage (getShownImageIndex (1), false), barX - glow, bottomBarY - glow);
+
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto lit = getShownImageIndex (c);
+        g.drawImageAt (getBarImage (lit, c == 0), barX - glow, (c == 0 ? topBarY : bottomBarY) - glow);
+        // A bar painted whole shows this image; one painted in part shows a mix unless it showed the same before.
+        const auto area = getBarArea (c);
+        auto& painted = paintedImageIndex[(size_t) c];
+
+        if (clip.contains (area))
+            painted = lit;
+        else if (clip.intersects (area) && painted != lit)
+            painted = -1;
+    }
 }
 
 const juce::Image& LEDMeter::getBarImage (int lit, bool topBar)
@@ -213,6 +236,9 @@ void LEDMeter::prepareImages (float s)
     topBarYFraction = geometry.upperTop - (float) topBarY;
     bottomBarYFraction = geometry.lowerTop - (float) bottomBarY;
     glow = juce::jmax ((int) std::ceil (1.7f * geometry.dot), 2);
+    barImageWidth = juce::jmax ((int) std::ceil (geometry.iw) + 2 * glow, 1);
+    barImageHeight = juce::jmax ((int) std::ceil (geometry.barH) + 2 * glow, 1);
+    paintedImageIndex = { -1, -1 };
 
     // Each bar image is rendered when first shown: a meter that never sees a signal renders two of them.
     topBarImages.fill ({});
@@ -224,11 +250,9 @@ void LEDMeter::prepareImages (float s)
 juce::Image LEDMeter::renderBarImage (const Geometry& geometry, int lit, float yFraction) const
 {
     const auto& leds = LedSegmentImages::get();
-    const int imageWidth = juce::jmax ((int) std::ceil (geometry.iw) + 2 * glow, 1);
-    const int imageHeight = juce::jmax ((int) std::ceil (geometry.barH) + 2 * glow, 1);
     const float cellWidth = geometry.segW + geometry.gap / 2.0f;
 
-    juce::Image image (juce::Image::ARGB, imageWidth, imageHeight, true, juce::SoftwareImageType());
+    juce::Image image (juce::Image::ARGB, barImageWidth, barImageHeight, true, juce::SoftwareImageType());
 
     if (! geometry.hasSegments())
         return image;

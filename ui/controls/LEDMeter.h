@@ -25,9 +25,9 @@ public:
     /** Show the peak levels (true) or the RMS levels; the owner repaints after changing it. */
     bool peakMode = false;
 
-    /** RMS levels of the left and right channel in dB; repaints when any level changed. */
+    /** RMS levels of the left and right channel in dB; repaints a bar when the image it shows changed. */
     void setRms (float leftDb, float rightDb);
-    /** Peak levels of the left and right channel in dB; repaints when any level changed. */
+    /** Peak levels of the left and right channel in dB; repaints a bar when the image it shows changed. */
     void setPeak (float leftDb, float rightDb);
 
     /** The bar image shown for a level in dB: 0 below -36 dB or for NaN, else round(dB + 36) + 1 (halves away
@@ -48,7 +48,11 @@ public:
 private:
     struct Geometry;
 
+    /** Repaints the area of each bar whose shown image is not the one last painted there. */
     void repaintIfChanged();
+    /** The area the top (0) or bottom (1) bar's image covers, in the meter's coordinates; empty before the first
+        paint at this size. */
+    juce::Rectangle<int> getBarArea (int channel) const noexcept;
     void prepareImages (float scale);
     /** The bar image with `lit` segments lit, rendered on first use at the current size. */
     const juce::Image& getBarImage (int lit, bool topBar);
@@ -56,7 +60,8 @@ private:
     void renderBackground (const Geometry&);
 
     std::array<float, 2> rmsDbShown { -36.0f, -36.0f }, peakDbShown { -36.0f, -36.0f };
-    std::array<float, 2> rmsDbRepainted { -36.0f, -36.0f }, peakDbRepainted { -36.0f, -36.0f };
+    /** The image each bar was last painted with, whole; -1 when unknown (not painted, or only in part). */
+    std::array<int, 2> paintedImageIndex { -1, -1 };
 
     juce::Image backgroundImage;
     std::array<juce::Image, barImageCount> topBarImages, bottomBarImages;
@@ -67,6 +72,8 @@ private:
     int barX = 0, topBarY = 0, bottomBarY = 0;
     float barXFraction = 0.0f, topBarYFraction = 0.0f, bottomBarYFraction = 0.0f;
     int glow = 0;
+    /** The size of every bar image at the current size and scale. */
+    int barImageWidth = 1, barImageHeight = 1;
     int imageBuildCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LEDMeter)

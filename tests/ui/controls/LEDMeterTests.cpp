@@ -1,3 +1,4 @@
+#include "bench/OffscreenWindow.h"
 #include "support/UiEvents.h"
 #include "ui/controls/LEDMeter.h"
 #include "ui/look/CustomLookAndFeel.h"
@@ -147,4 +148,48 @@ TEST (LEDMeter, TinySizesBuildWithoutSegments)
         const auto image = m.paintWith (-3.0f, -3.0f);
         EXPECT_EQ (image.getWidth(), size.x);
     }
+}
+
+// The meters move 30 times a second: a level that stays within its segment must cost no repaint, and a bar that
+// changes repaints its own area, not the whole meter.
+TEST (LEDMeter, RepaintsOnlyABarWhoseImageChanged)
+{
+    klv2850::CustomLookAndFeel lookAndFeel;
+    juce::Component content;
+    content.setLookAndFeel (&lookAndFeel);
+    content.setSize (1100, 80);
+    LEDMeter meter;
+    content.addAndMakeVisible (meter);
+    meter.setBounds (138, 8, 332, 64);
+    benchsupport::OffscreenWindow window (content);
+    auto& peer = window.getOffscreenPeer();
+    const auto meterPixels = (long long) meter.getWidth() * meter.getHeight();
+
+    const auto pixelsRepaintedAfter = [&] (float left, float right)
+    {
+        const auto before = peer.renderedPixels;
+        meter.setRms (left, right);
+        meter.setPeak (left + 3.0f, right + 3.0f);
+        peer.performAnyPendingRepaintsNow();
+        return peer.renderedPixels - before;
+    };
+
+    window.repaint();
+    peer.performAnyPendingRepaintsNow();
+
+    EXPECT_GT (pixelsRepaintedAfter (-20.2f, -30.2f), 0);
+    EXPECT_EQ (pixelsRepaintedAfter (-20.1f, -30.3f), 0); // the same segments lit
+    const auto topOnly = pixelsRepaintedAfter (-12.0f, -30.3f);
+    EXPECT_GT (topOnly, 0);
+    EXPECT_LT (topOnly, meterPixels);
+    EXPECT_EQ (pixelsRepaintedAfter (-12.0f, -30.3f), 0);
+    EXPECT_GT (pixelsRepaintedAfter (-12.0f, -6.0f), 0);
+
+    meter.peakMode = true; // the owner repaints on a mode change; what the other mode shows then counts
+    meter.repaint();
+    peer.performAnyPendingRepaintsNow();
+    EXPECT_EQ (pixelsRepaintedAfter (-12.0f, -6.0f), 0);
+    EXPECT_GT (pixelsRepaintedAfter (-12.0f, -9.0f), 0);
+
+    content.setLookAndFeel (nullptr);
 }
