@@ -5,8 +5,8 @@
 // editor's 30 Hz frames one CPU second covers (1 = the whole CPU at 30 frames per second).
 #include "OffscreenWindow.h"
 #include "core/VantrelProcessor.h"
-#include "ui/CustomLookAndFeel.h"
-#include "ui/panels/EQFreqView.h"
+#include "ui/curve/EQFreqView.h"
+#include "ui/look/CustomLookAndFeel.h"
 
 #include <benchmark/benchmark.h>
 

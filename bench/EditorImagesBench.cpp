@@ -2,7 +2,7 @@
 // PNG darkened into ARGB as its rows are read) and one racking strip (3000 x 70 RGBA), each beside the framework's
 // decode of the same PNG for comparison. Reported per decode in ms.
 #include "resources/NamedResource.h"
-#include "ui/ResourceCatalogue.h"
+#include "ui/images/ResourceCatalogue.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // each fold mode: the steady repaint (background cache valid, racking strips and panels drawn) and the repaint
 // after a geometry change (the cached background rendered again). The time column is one repaint, in ms.
 #include "core/VantrelProcessor.h"
-#include "ui/VantrelEditor.h"
+#include "ui/editor/VantrelEditor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 #include "OffscreenWindow.h"
 #include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
-#include "ui/VantrelEditor.h"
+#include "ui/editor/VantrelEditor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // rendering of all 76 bar images and the background after a size change, at the trim row's meter size for the
 // smallest, the base and the largest editor width. Reported per operation.
 
-#include "ui/CustomLookAndFeel.h"
-#include "ui/panels/LEDMeter.h"
+#include "ui/controls/LEDMeter.h"
+#include "ui/look/CustomLookAndFeel.h"
 
 #include <benchmark/benchmark.h>
 

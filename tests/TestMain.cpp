@@ -5,7 +5,7 @@
 // opens a web browser: the editor's launches (update notice, product page) go nowhere unless a test records them.
 
 #include "core/UpdateCheckFile.h"
-#include "ui/BrowserLaunch.h"
+#include "ui/desktop/BrowserLaunch.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>

@@ -4,7 +4,7 @@
 
 #include "dsp/neural/WaveNetCPU.h"
 #include "dsp/neural/WaveNetEngine.h"
-#include "ui/ResourceCatalogue.h"
+#include "ui/images/ResourceCatalogue.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>

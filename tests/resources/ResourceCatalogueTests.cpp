@@ -1,6 +1,6 @@
 #include "support/CraftedPng.h"
 #include "support/UiEvents.h"
-#include "ui/ResourceCatalogue.h"
+#include "ui/images/ResourceCatalogue.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

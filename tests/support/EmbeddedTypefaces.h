@@ -4,7 +4,7 @@
 // typefaces, without any fallback of their own). A suite deriving from EmbeddedTypefacesTest loads them once and
 // releases them before the test process shuts the framework down.
 
-#include "ui/ResourceCatalogue.h"
+#include "ui/images/ResourceCatalogue.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>

@@ -3,8 +3,8 @@
 
 #include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
-#include "ui/CustomLookAndFeel.h"
-#include "ui/panels/ProductPage.h"
+#include "ui/desktop/ProductPage.h"
+#include "ui/look/CustomLookAndFeel.h"
 
 #include <cmath>
 

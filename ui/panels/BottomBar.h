@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/HelpTexts.h"
-#include "ui/panels/CycleButton.h"
-#include "ui/panels/DragValue.h"
-#include "ui/panels/SlideToggle.h"
+#include "ui/controls/CycleButton.h"
+#include "ui/controls/DragValue.h"
+#include "ui/controls/SlideToggle.h"
+#include "ui/text/HelpTexts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 // The bottom bar's layout at a base width of 1100 pixels, its background, meter bars and home icon.
-#include "ui/CustomLookAndFeel.h"
-#include "ui/EditorLayout.h"
+#include "ui/look/CustomLookAndFeel.h"
+#include "ui/look/EditorLayout.h"
 #include "ui/panels/BottomBar.h"
 
 namespace klv2850

@@ -3,8 +3,8 @@
 
 #include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
-#include "ui/CustomLookAndFeel.h"
-#include "ui/ResourceCatalogue.h"
+#include "ui/images/ResourceCatalogue.h"
+#include "ui/look/CustomLookAndFeel.h"
 
 namespace klv2850
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/HelpTexts.h"
+#include "ui/controls/KnobComponent.h"
+#include "ui/controls/LedTextButton.h"
 #include "ui/panels/EqKnobScales.h"
-#include "ui/panels/KnobComponent.h"
-#include "ui/panels/LedTextButton.h"
+#include "ui/text/HelpTexts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

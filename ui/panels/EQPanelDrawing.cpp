@@ -3,8 +3,8 @@
 // travel), the Q icons beside the Q knobs, the value texts and the "-" and "+" beside the gain knobs.
 #include "ui/panels/EQPanel.h"
 
-#include "ui/CustomLookAndFeel.h"
-#include "ui/panels/PanelDrawing.h"
+#include "ui/controls/PanelDrawing.h"
+#include "ui/look/CustomLookAndFeel.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 
 #include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
-#include "ui/CustomLookAndFeel.h"
-#include "ui/panels/FrequencyText.h"
+#include "ui/controls/FrequencyText.h"
+#include "ui/look/CustomLookAndFeel.h"
 
 namespace klv2850
 {

@@ -2,9 +2,9 @@
 // whose look follows the layout and the voicing.
 #include "ui/panels/EQPanel.h"
 
-#include "ui/CustomLookAndFeel.h"
-#include "ui/EditorLayout.h"
-#include "ui/panels/PanelDrawing.h"
+#include "ui/controls/PanelDrawing.h"
+#include "ui/look/CustomLookAndFeel.h"
+#include "ui/look/EditorLayout.h"
 
 namespace klv2850
 {

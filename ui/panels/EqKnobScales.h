@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/panels/KnobImages.h"
+#include "ui/controls/KnobImages.h"
 
 #include <juce_core/juce_core.h>
 

@@ -2,9 +2,9 @@
 // and the four corner screws. Lengths are base pixels at a width of 1100, each scaled and rounded on its own.
 #include "ui/panels/MicLinePanel.h"
 
-#include "ui/EditorLayout.h"
-#include "ui/ResourceCatalogue.h"
-#include "ui/panels/PanelDrawing.h"
+#include "ui/controls/PanelDrawing.h"
+#include "ui/images/ResourceCatalogue.h"
+#include "ui/look/EditorLayout.h"
 
 #include <cmath>
 

@@ -4,8 +4,7 @@
 #include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
 #include "dsp/chain/ChainMath.h"
-#include "ui/CustomLookAndFeel.h"
-#include "ui/VantrelEditor.h"
+#include "ui/look/CustomLookAndFeel.h"
 
 namespace klv2850
 {
@@ -81,8 +80,8 @@ void TopBar::setUpButtons()
 
     helpButton.onClick = [this]
     {
-        if (auto* editor = dynamic_cast<VantrelEditor*> (getParentComponent()))
-            editor->setHelpEnabled (helpButton.getToggleState());
+        if (onHelpToggled)
+            onHelpToggled (helpButton.getToggleState());
     };
 
     // These faces are drawn by paintOverChildren; screen readers get a title in place of the text.

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/PresetFiles.h"
-#include "ui/HelpTexts.h"
-#include "ui/MenuItem.h"
-#include "ui/panels/ClickComboBox.h"
-#include "ui/panels/CycleButton.h"
-#include "ui/panels/FlashButton.h"
-#include "ui/panels/SlideToggle.h"
+#include "ui/controls/ClickComboBox.h"
+#include "ui/controls/CycleButton.h"
+#include "ui/controls/FlashButton.h"
+#include "ui/controls/SlideToggle.h"
+#include "ui/menus/MenuItem.h"
+#include "ui/text/HelpTexts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -35,6 +35,8 @@ public:
     std::function<void (bool peak)> onPeakModeChanged;
     /** Set by the editor: the preset box was pressed; the editor shows presetMenuItems under it. */
     std::function<void()> onPresetMenuRequested;
+    /** Set by the editor: the user toggled the help button (true = help shown). */
+    std::function<void (bool on)> onHelpToggled;
 
     /** The edited EQ channel (0 = L or S, 1 = R or M), clamped to 0..1; relabels the channel copy button. */
     void setEditChannel (int channel);

@@ -1,9 +1,9 @@
 // The top bar's layout, its background and the faces of its icon buttons.
 #include "ui/panels/TopBar.h"
 
-#include "ui/CustomLookAndFeel.h"
-#include "ui/EditorLayout.h"
-#include "ui/panels/PanelDrawing.h"
+#include "ui/controls/PanelDrawing.h"
+#include "ui/look/CustomLookAndFeel.h"
+#include "ui/look/EditorLayout.h"
 #include "ui/panels/TopBarIcons.h"
 
 namespace klv2850

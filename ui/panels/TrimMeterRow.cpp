@@ -4,10 +4,10 @@
 
 #include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
-#include "ui/CustomLookAndFeel.h"
-#include "ui/panels/DoubleClickDefault.h"
-#include "ui/panels/PanelDrawing.h"
-#include "ui/panels/UnityModeCycle.h"
+#include "ui/controls/DoubleClickDefault.h"
+#include "ui/controls/PanelDrawing.h"
+#include "ui/controls/UnityModeCycle.h"
+#include "ui/look/CustomLookAndFeel.h"
 
 #include <cmath>
 

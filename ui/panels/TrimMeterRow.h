@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ui/HelpTexts.h"
-#include "ui/panels/CycleButton.h"
-#include "ui/panels/FixedFontLabel.h"
-#include "ui/panels/KnobComponent.h"
-#include "ui/panels/LEDMeter.h"
-#include "ui/panels/UserClickButton.h"
+#include "ui/controls/CycleButton.h"
+#include "ui/controls/FixedFontLabel.h"
+#include "ui/controls/KnobComponent.h"
+#include "ui/controls/LEDMeter.h"
+#include "ui/controls/UserClickButton.h"
+#include "ui/text/HelpTexts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,6 +1,6 @@
 // The trim and meter row's layout at a base width of 1100 pixels, and its knob scales.
-#include "ui/EditorLayout.h"
-#include "ui/panels/PanelDrawing.h"
+#include "ui/controls/PanelDrawing.h"
+#include "ui/look/EditorLayout.h"
 #include "ui/panels/TrimMeterRow.h"
 
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "ControlTestSupport.h"
 #include "PanelPictures.h"
+#include "tests/ui/controls/ControlTestSupport.h"
 
 #include "core/UpdateCheck.h"
-#include "ui/CustomLookAndFeel.h"
+#include "ui/desktop/ProductPage.h"
+#include "ui/look/CustomLookAndFeel.h"
 #include "ui/panels/BottomBar.h"
-#include "ui/panels/ProductPage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ControlTestSupport.h"
 #include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
-#include "ui/CustomLookAndFeel.h"
-#include "ui/ResourceCatalogue.h"
+#include "tests/ui/controls/ControlTestSupport.h"
+#include "ui/images/ResourceCatalogue.h"
+#include "ui/look/CustomLookAndFeel.h"
 #include "ui/panels/EQPanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

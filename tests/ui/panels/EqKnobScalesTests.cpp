@@ -1,5 +1,5 @@
+#include "ui/controls/FrequencyText.h"
 #include "ui/panels/EqKnobScales.h"
-#include "ui/panels/FrequencyText.h"
 
 #include <gtest/gtest.h>
 

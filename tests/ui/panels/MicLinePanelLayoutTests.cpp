@@ -3,11 +3,11 @@
 
 #include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
-#include "ui/CustomLookAndFeel.h"
-#include "ui/EditorLayout.h"
-#include "ui/ResourceCatalogue.h"
+#include "ui/controls/PanelDrawing.h"
+#include "ui/images/ResourceCatalogue.h"
+#include "ui/look/CustomLookAndFeel.h"
+#include "ui/look/EditorLayout.h"
 #include "ui/panels/MicLinePanel.h"
-#include "ui/panels/PanelDrawing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "ControlTestSupport.h"
+#include "tests/ui/controls/ControlTestSupport.h"
 
 #include "core/ParameterIds.h"
-#include "ui/CustomLookAndFeel.h"
+#include "ui/look/CustomLookAndFeel.h"
 #include "ui/panels/MicLinePanel.h"
 
 #include <gtest/gtest.h>

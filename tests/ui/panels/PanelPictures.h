@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/CustomLookAndFeel.h"
-#include "ui/EditorLayout.h"
+#include "ui/look/CustomLookAndFeel.h"
+#include "ui/look/EditorLayout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

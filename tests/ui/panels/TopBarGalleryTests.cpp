@@ -4,10 +4,10 @@
 
 #include "TopBarTestSupport.h"
 
-#include "ui/CustomLookAndFeel.h"
-#include "ui/EditorLayout.h"
-#include "ui/FontCoverage.h"
-#include "ui/ResourceCatalogue.h"
+#include "ui/images/ResourceCatalogue.h"
+#include "ui/look/CustomLookAndFeel.h"
+#include "ui/look/EditorLayout.h"
+#include "ui/text/FontCoverage.h"
 
 using topbartest::TopBarTest;
 using namespace klv2850;

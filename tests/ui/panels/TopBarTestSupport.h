@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ControlTestSupport.h"
+#include "tests/ui/controls/ControlTestSupport.h"
 
 #include "core/PresetFiles.h"
 #include "core/VantrelProcessor.h"

@@ -4,7 +4,7 @@
 
 #include "TopBarTestSupport.h"
 
-#include "ui/EditorLayout.h"
+#include "ui/look/EditorLayout.h"
 
 #include <thread>
 

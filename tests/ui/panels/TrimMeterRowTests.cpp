@@ -1,7 +1,7 @@
-#include "ControlTestSupport.h"
 #include "PanelPictures.h"
+#include "tests/ui/controls/ControlTestSupport.h"
 
-#include "ui/panels/PanelDrawing.h"
+#include "ui/controls/PanelDrawing.h"
 #include "ui/panels/TrimMeterRow.h"
 
 #include <gtest/gtest.h>
