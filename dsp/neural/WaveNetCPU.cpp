@@ -86,9 +86,9 @@ void WaveNetCPU::setChannelStreams (bool allowed)
     reset();
 }
 
-int WaveNetCPU::historyCapacity (int layer, bool powerOfTwo) const noexcept
+int WaveNetCPU::rowHistoryCapacity (int layer) const noexcept
 {
-    return (2 << layer) * (powerOfTwo ? nextPowerOfTwo (maxDilationScale) : maxDilationScale);
+    return (2 << layer) * nextPowerOfTwo (maxDilationScale);
 }
 
 std::array<int, WaveNetCPU::L> WaveNetCPU::largestStreamDelays (int largestScale) noexcept
@@ -199,7 +199,7 @@ void WaveNetCPU::sizeWorkBuffers()
         {
             auto& ring = state.histories[static_cast<std::size_t> (l)];
             if (used && ! streams)
-                ring.assign (static_cast<std::size_t> (historyCapacity (l, true) * C), 0.0f);
+                ring.assign (static_cast<std::size_t> (rowHistoryCapacity (l) * C), 0.0f);
             else
                 ring = {};
         }

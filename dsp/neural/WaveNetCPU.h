@@ -112,7 +112,7 @@ private:
 
     struct ChannelState
     {
-        std::array<std::vector<float>, L> histories; // row layout: ring of historyCapacity steps, C values each
+        std::array<std::vector<float>, L> histories; // row layout: ring of rowHistoryCapacity steps, C values each
         std::uint32_t position = 0;                  // row layout: steps written since the last reset
         LayerStreams streams;                        // channel-stream layout
         float envelope = -1.0f; // mean-square input level; negative: not measured since the last reset
@@ -146,9 +146,9 @@ private:
     float plainNetworkOutput (const float* hiddenStep) const noexcept;
     void writePlainOutput (const float* h, const float* in, float* out, int n) noexcept;
 
-    /** Steps of history layer `layer` can hold at the prepared capacity: the row layout's power-of-two
-        ring, or the channel-stream layout's exact delay. */
-    int historyCapacity (int layer, bool powerOfTwo) const noexcept;
+    /** Steps the row layout's power-of-two history ring of layer `layer` holds at the prepared capacity
+        (the channel-stream layout's exact delays come from largestStreamDelays). */
+    int rowHistoryCapacity (int layer) const noexcept;
     /** The channel-stream layout's largest delay per layer at the prepared (or a given) largest scale. */
     std::array<int, L> largestStreamDelays() const noexcept;
     static std::array<int, L> largestStreamDelays (int largestScale) noexcept;
