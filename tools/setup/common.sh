@@ -2,7 +2,7 @@
 
 VANTREL_PACKAGES=(
     build-essential cmake ninja-build pkg-config
-    juce-modules-source nlohmann-json3-dev libgtest-dev libbenchmark-dev
+    juce-modules-source nlohmann-json3-dev libgtest-dev libbenchmark-dev libdeflate-dev
     libcurl4-openssl-dev libasound2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxtst-dev libxdamage-dev
     xvfb xauth alsa-utils

@@ -1,6 +1,8 @@
 #include "ui/images/LargePages.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <utility>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -45,5 +47,79 @@ void makeResident (void* block, size_t bytes) noexcept
     (void) block;
     (void) bytes;
 #endif
+}
+
+ResidentPages::ResidentPages (size_t size)
+{
+    if (size == 0)
+        return;
+
+#if defined(__linux__)
+    // Whole large pages, aligned to one, so the advice covers all of the block: map a large page more than that
+    // and hand back the unaligned ends.
+    constexpr std::uintptr_t largePage = largePageBytes;
+    const auto rounded = (size + largePage - 1) & ~(largePage - 1);
+    const auto reserved = rounded + largePage;
+    auto* mapped = mmap (nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+
+    if (mapped == MAP_FAILED)
+        return;
+
+    const auto start = reinterpret_cast<std::uintptr_t> (mapped);
+    const auto aligned = (start + largePage - 1) & ~(largePage - 1);
+
+    if (aligned > start)
+        (void) munmap (mapped, aligned - start);
+
+    if (start + reserved > aligned + rounded)
+        (void) munmap (reinterpret_cast<void*> (aligned + rounded), start + reserved - (aligned + rounded));
+
+    data = reinterpret_cast<unsigned char*> (aligned);
+    mappedBytes = rounded;
+    adviseLargePages (data, rounded);
+    makeResident (data, size);
+#else
+    data = static_cast<unsigned char*> (std::malloc (size));
+
+    if (data == nullptr)
+        return;
+#endif
+    bytes = size;
+}
+
+ResidentPages::~ResidentPages() { release(); }
+
+ResidentPages::ResidentPages (ResidentPages&& other) noexcept
+    : data (std::exchange (other.data, nullptr))
+    , bytes (std::exchange (other.bytes, 0))
+    , mappedBytes (std::exchange (other.mappedBytes, 0))
+{
+}
+
+ResidentPages& ResidentPages::operator= (ResidentPages&& other) noexcept
+{
+    if (this != &other)
+    {
+        release();
+        data = std::exchange (other.data, nullptr);
+        bytes = std::exchange (other.bytes, 0);
+        mappedBytes = std::exchange (other.mappedBytes, 0);
+    }
+
+    return *this;
+}
+
+void ResidentPages::release() noexcept
+{
+    if (data == nullptr)
+        return;
+
+#if defined(__linux__)
+    (void) munmap (data, mappedBytes);
+#else
+    std::free (data);
+#endif
+    data = nullptr;
+    bytes = mappedBytes = 0;
 }
 } // namespace klv2850

@@ -19,4 +19,30 @@ inline constexpr size_t largePageBytes = 2u * 1024u * 1024u;
     pages in one by one (measured about three times less for 2 MiB pages). A block that may stay partly unused is
     best made resident in steps just ahead of the writes. Nothing where the system cannot. Any thread. */
 void makeResident (void* block, size_t bytes) noexcept;
+
+/** A block of memory of passing use taken from the system in whole pages, backed by 2 MiB pages where the system
+    has them and made resident at once, and handed back to the system when destroyed. Kept outside the heap, a
+    large block neither stays with the heap after it is freed nor moves the heap's own thresholds for later large
+    blocks. Null when the system refuses. Any thread. */
+class ResidentPages
+{
+public:
+    ResidentPages() = default;
+    explicit ResidentPages (size_t bytes);
+    ~ResidentPages();
+
+    ResidentPages (ResidentPages&& other) noexcept;
+    ResidentPages& operator= (ResidentPages&& other) noexcept;
+    ResidentPages (const ResidentPages&) = delete;
+    ResidentPages& operator= (const ResidentPages&) = delete;
+
+    unsigned char* get() const noexcept { return data; }
+    size_t size() const noexcept { return bytes; }
+
+private:
+    void release() noexcept;
+
+    unsigned char* data = nullptr;
+    size_t bytes = 0, mappedBytes = 0;
+};
 } // namespace klv2850

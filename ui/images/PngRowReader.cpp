@@ -165,18 +165,50 @@ inline int paethPredictor (int a, int b, int c) noexcept
     const auto pa = std::abs (b - c), pb = std::abs (a - c), pc = std::abs (a + b - 2 * c);
     return pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
 }
+
+/** Undoes a row's filter in place: x holds the row's n filtered bytes, up the unfiltered row above (zeros for the
+    first row), bpp the bytes per pixel. False for a filter type that does not exist. */
+bool unfilterRow (int filterType, juce::uint8* x, const juce::uint8* up, int n, int bytesPerPixel) noexcept
+{
+    const auto bpp = juce::jmin (bytesPerPixel, n);
+
+    // The first pixel has nothing to its left (a and c are 0); every later byte depends on the one bpp before it.
+    switch (filterType)
+    {
+        case 0:
+            return true;
+        case 1: // sub
+            for (int i = bpp; i < n; ++i)
+                x[i] = (juce::uint8) (x[i] + x[i - bpp]);
+            return true;
+        case 2: // up
+            for (int i = 0; i < n; ++i)
+                x[i] = (juce::uint8) (x[i] + up[i]);
+            return true;
+        case 3: // average
+            for (int i = 0; i < bpp; ++i)
+                x[i] = (juce::uint8) (x[i] + (up[i] >> 1));
+            for (int i = bpp; i < n; ++i)
+                x[i] = (juce::uint8) (x[i] + ((x[i - bpp] + up[i]) >> 1));
+            return true;
+        case 4: // Paeth
+            for (int i = 0; i < bpp; ++i)
+                x[i] = (juce::uint8) (x[i] + up[i]);
+            for (int i = bpp; i < n; ++i)
+                x[i] = (juce::uint8) (x[i] + paethPredictor (x[i - bpp], up[i], up[i - bpp]));
+            return true;
+        default:
+            return false;
+    }
+}
 } // namespace
 
-PngRowReader::PngRowReader (const void* data, size_t size)
+PngRowReader::PngRowReader (const void* data, size_t size, Inflation inflation)
+    : wholeAllowed (inflation == Inflation::wholeWherePossible)
 {
     if (data == nullptr || ! readChunks (static_cast<const juce::uint8*> (data), size))
         return;
 
-    const auto rowBytes = (size_t) width * (size_t) bytesPerPixel;
-    row.assign (rowBytes, 0);
-    previousRow.assign (rowBytes, 0);
-    inflater = std::make_unique<juce::GZIPDecompressorInputStream> (new ChunkSequenceStream (dataChunks), true,
-                                                                    juce::GZIPDecompressorInputStream::zlibFormat);
     valid = true;
 }
 
@@ -286,17 +318,66 @@ bool PngRowReader::readChunks (const juce::uint8* data, size_t size)
     return inflated <= compressed * maximumInflation + 1024;
 }
 
+void PngRowReader::startReading()
+{
+    started = true;
+    const auto rowBytes = (size_t) width * (size_t) bytesPerPixel;
+    // Zeros: the row above the first.
+    previousRow.assign (rowBytes, 0);
+
+    if (wholeAllowed && canInflateWhole())
+    {
+        // The rows first, the joined compressed data (when it lies in several chunks) after them.
+        const auto total = (size_t) height * (1 + rowBytes);
+        inflated = std::make_unique<InflateBuffer> (total + inflateWholeJoinBytes (dataChunks));
+
+        if (inflated->get() != nullptr && inflateWhole (dataChunks, inflated->get(), total, inflated->get() + total))
+        {
+            inflatedRows = inflated->get();
+            return;
+        }
+
+        inflated.reset();
+    }
+
+    row.assign (rowBytes, 0);
+    inflater = std::make_unique<juce::GZIPDecompressorInputStream> (new ChunkSequenceStream (dataChunks), true,
+                                                                    juce::GZIPDecompressorInputStream::zlibFormat);
+}
+
 const juce::uint8* PngRowReader::readNextRow()
 {
     if (! valid || rowsRead >= height)
         return nullptr;
 
+    if (! started)
+        startReading();
+
+    if (inflatedRows == nullptr)
+        return readNextStreamedRow();
+
+    const auto rowBytes = (size_t) width * (size_t) bytesPerPixel;
+    auto* filtered = inflatedRows + (size_t) rowsRead * (1 + rowBytes);
+    const auto* above = rowsRead == 0 ? previousRow.data() : filtered - rowBytes;
+
+    if (! unfilterRow (filtered[0], filtered + 1, above, (int) rowBytes, bytesPerPixel))
+    {
+        valid = false;
+        return nullptr;
+    }
+
+    ++rowsRead;
+    return filtered + 1;
+}
+
+const juce::uint8* PngRowReader::readNextStreamedRow()
+{
     // The row just returned becomes the one above.
     std::swap (row, previousRow);
     juce::uint8 filterType = 0;
 
     if (! readFully (*inflater, &filterType, 1) || ! readFully (*inflater, row.data(), row.size())
-        || ! unfilter (filterType))
+        || ! unfilterRow (filterType, row.data(), previousRow.data(), (int) row.size(), bytesPerPixel))
     {
         valid = false;
         return nullptr;
@@ -304,43 +385,6 @@ const juce::uint8* PngRowReader::readNextRow()
 
     ++rowsRead;
     return row.data();
-}
-
-bool PngRowReader::unfilter (int filterType) noexcept
-{
-    auto* x = row.data();
-    const auto* up = previousRow.data();
-    const auto n = (int) row.size();
-    const auto bpp = juce::jmin (bytesPerPixel, n);
-
-    // The first pixel has nothing to its left (a and c are 0); every later byte depends on the one bpp before it.
-    switch (filterType)
-    {
-        case 0:
-            return true;
-        case 1: // sub
-            for (int i = bpp; i < n; ++i)
-                x[i] = (juce::uint8) (x[i] + x[i - bpp]);
-            return true;
-        case 2: // up
-            for (int i = 0; i < n; ++i)
-                x[i] = (juce::uint8) (x[i] + up[i]);
-            return true;
-        case 3: // average
-            for (int i = 0; i < bpp; ++i)
-                x[i] = (juce::uint8) (x[i] + (up[i] >> 1));
-            for (int i = bpp; i < n; ++i)
-                x[i] = (juce::uint8) (x[i] + ((x[i - bpp] + up[i]) >> 1));
-            return true;
-        case 4: // Paeth
-            for (int i = 0; i < bpp; ++i)
-                x[i] = (juce::uint8) (x[i] + up[i]);
-            for (int i = bpp; i < n; ++i)
-                x[i] = (juce::uint8) (x[i] + paethPredictor (x[i - bpp], up[i], up[i - bpp]));
-            return true;
-        default:
-            return false;
-    }
 }
 
 //==============================================================================

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/images/WholeInflate.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -9,8 +11,10 @@
 namespace klv2850
 {
 /** Reads a PNG of 8 bits per sample without interlacing (grey, RGB, palette, grey with alpha, RGBA) row by row,
-    inflating and unfiltering one row at a time, so a caller can keep the pixels in whatever form it needs without
-    first holding the whole picture as ARGB. Every chunk must match its checksum, and a header may not state more
+    unfiltering one row at a time, so a caller can keep the pixels in whatever form it needs without first holding
+    the whole picture as ARGB. The compressed data is inflated whole at the first row where the build can (several
+    times faster; the inflated rows take about a quarter of the ARGB picture's memory, for the reader's lifetime),
+    otherwise, and for data the whole-buffer inflater refuses, one row at a time. Every chunk must match its checksum, and a header may not state more
     rows than its compressed data can hold. The embedded images are all of this kind; anything else reads as
     invalid and is left to the framework's decoder. The data must outlive the reader. Any thread, one reader per
     thread. */
@@ -26,7 +30,14 @@ public:
         rgba = 6
     };
 
-    PngRowReader (const void* data, size_t size);
+    /** How the compressed data is inflated: whole where the build can (the default), or always row by row. */
+    enum class Inflation
+    {
+        wholeWherePossible,
+        rowByRow
+    };
+
+    PngRowReader (const void* data, size_t size, Inflation inflation = Inflation::wholeWherePossible);
     ~PngRowReader();
 
     /** Whether the header and chunks were understood and every chunk matches its checksum; rows may still end
@@ -50,7 +61,8 @@ public:
 
 private:
     bool readChunks (const juce::uint8* data, size_t size);
-    bool unfilter (int filterType) noexcept;
+    void startReading();
+    const juce::uint8* readNextStreamedRow();
 
     bool valid = false, alphaChannel = false, transparencyChunk = false;
     int width = 0, height = 0, bytesPerPixel = 0, rowsRead = 0;
@@ -59,8 +71,13 @@ private:
 
     /** The image data chunks, read in place. */
     std::vector<std::pair<const juce::uint8*, size_t>> dataChunks;
+    /** Every row with its filter byte, when the data was inflated whole; rows are unfiltered in place. */
+    std::unique_ptr<InflateBuffer> inflated;
+    juce::uint8* inflatedRows = nullptr;
+    /** Otherwise the streaming inflater and the current and previous row. */
     std::unique_ptr<juce::InputStream> inflater;
     std::vector<juce::uint8> row, previousRow;
+    bool started = false, wholeAllowed = true;
 
     JUCE_DECLARE_NON_COPYABLE (PngRowReader)
     JUCE_DECLARE_NON_MOVEABLE (PngRowReader)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using klv2850::decodePngImage;
 using klv2850::PngRowReader;
 using testsupport::CraftedPng;
@@ -81,6 +83,22 @@ TEST (PngRowReader, DecodesEveryColourTypeAndFilterAsTheFrameworkDoes)
 
             const PngRowReader reader (data.getData(), data.getSize());
             EXPECT_EQ (reader.hasAlpha(), c.colourType >= 4 || c.transparentEntries > 0);
+
+            // Inflated whole or row by row, the rows are the same.
+            PngRowReader whole (data.getData(), data.getSize());
+            PngRowReader rowByRow (data.getData(), data.getSize(), PngRowReader::Inflation::rowByRow);
+            const auto rowBytes = (size_t) (width * png.samplesPerPixel());
+
+            for (int y = 0; y < height; ++y)
+            {
+                const auto* a = whole.readNextRow();
+                const auto* b = rowByRow.readNextRow();
+                ASSERT_TRUE (a != nullptr && b != nullptr) << "row " << y;
+                EXPECT_EQ (std::memcmp (a, b, rowBytes), 0) << "row " << y;
+            }
+
+            EXPECT_EQ (whole.readNextRow(), nullptr);
+            EXPECT_EQ (rowByRow.readNextRow(), nullptr);
         }
     }
 }
@@ -180,16 +198,21 @@ TEST (PngRowReader, RefusesWhatItDoesNotReadAndDamagedData)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.what);
-        PngRowReader reader (c.data.getData(), c.data.getSize());
-        EXPECT_EQ (reader.isValid(), c.headerReads);
+        for (const auto inflation : { PngRowReader::Inflation::wholeWherePossible, PngRowReader::Inflation::rowByRow })
+        {
+            SCOPED_TRACE (std::string (c.what)
+                          + (inflation == PngRowReader::Inflation::rowByRow ? ", row by row" : ", whole"));
+            PngRowReader reader (c.data.getData(), c.data.getSize(), inflation);
+            EXPECT_EQ (reader.isValid(), c.headerReads);
 
-        int rows = 0;
-        while (reader.readNextRow() != nullptr)
-            ++rows;
+            int rows = 0;
+            while (reader.readNextRow() != nullptr)
+                ++rows;
 
-        EXPECT_LT (rows, 6);
-        EXPECT_FALSE (reader.isValid()) << "a reader that stopped early says so";
+            EXPECT_LT (rows, 6);
+            EXPECT_FALSE (reader.isValid()) << "a reader that stopped early says so";
+        }
+
         EXPECT_FALSE (decodePngImage (c.data.getData(), c.data.getSize()).isValid());
     }
 

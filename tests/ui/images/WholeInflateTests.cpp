@@ -1,0 +1,87 @@
+#include "ui/images/WholeInflate.h"
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+using klv2850::inflateWhole;
+using klv2850::inflateWholeJoinBytes;
+
+namespace
+{
+using Pieces = std::vector<std::pair<const unsigned char*, size_t>>;
+
+juce::MemoryBlock zlibCompress (const std::vector<unsigned char>& raw)
+{
+    juce::MemoryOutputStream out;
+    {
+        juce::GZIPCompressorOutputStream zlib (out, 6); // zlib wrapper, 32 KiB window
+        zlib.write (raw.data(), raw.size());
+    }
+    return out.getMemoryBlock();
+}
+
+/** The block cut into pieces of at most pieceBytes, where they lie. */
+Pieces piecesOf (const juce::MemoryBlock& block, size_t pieceBytes)
+{
+    Pieces pieces;
+    const auto* data = static_cast<const unsigned char*> (block.getData());
+
+    for (size_t offset = 0; offset < block.getSize(); offset += pieceBytes)
+        pieces.emplace_back (data + offset, juce::jmin (pieceBytes, block.getSize() - offset));
+
+    return pieces;
+}
+} // namespace
+
+// The whole-buffer inflater takes only a stream that holds exactly the bytes asked for, intact; whatever it
+// refuses is left to the streaming reader.
+TEST (WholeInflate, InflatesExactlyTheStatedBytesOfAnIntactStream)
+{
+    if (! klv2850::canInflateWhole())
+        GTEST_SKIP() << "built without the whole-buffer inflater";
+
+    std::vector<unsigned char> raw (70000);
+    juce::Random random (5);
+
+    for (size_t i = 0; i < raw.size(); ++i)
+        raw[i] = (unsigned char) (i % 300 < 200 ? i / 7 : random.nextInt (256));
+
+    const auto compressed = zlibCompress (raw);
+    auto damaged = compressed;
+    static_cast<unsigned char*> (damaged.getData())[damaged.getSize() / 2] ^= 0x5a;
+
+    struct Case
+    {
+        const char* what;
+        const juce::MemoryBlock& data;
+        size_t pieceBytes, destBytes;
+        bool inflates;
+    };
+
+    const Case cases[] = {
+        { "one piece, the exact size", compressed, compressed.getSize(), raw.size(), true },
+        { "many pieces, the exact size", compressed, 997, raw.size(), true },
+        { "a byte less room than the stream holds", compressed, 4096, raw.size() - 1, false },
+        { "a byte more than the stream holds", compressed, 4096, raw.size() + 1, false },
+        { "a damaged stream", damaged, 4096, raw.size(), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto pieces = piecesOf (c.data, c.pieceBytes);
+        std::vector<unsigned char> join (inflateWholeJoinBytes (pieces));
+        EXPECT_EQ (join.size(), pieces.size() > 1 ? c.data.getSize() : 0);
+
+        std::vector<unsigned char> dest (c.destBytes);
+        const auto inflated = inflateWhole (pieces, dest.data(), dest.size(), join.empty() ? nullptr : join.data());
+        EXPECT_EQ (inflated, c.inflates);
+
+        if (inflated)
+            EXPECT_EQ (dest, raw);
+    }
+
+    EXPECT_FALSE (inflateWhole ({}, nullptr, 0, nullptr));
+}
