@@ -30,10 +30,14 @@ KnobFilmstrip KnobFilmstrip::fromPng (const void* data, size_t size)
     for (size_t i = 0; i < clear.size(); ++i)
         clear[i] = strip.alpha && strip.palette[i].getNativeARGB() == 0;
 
-    // Room for every index; what the margins leave unused is handed back at the end (untouched, it never
-    // became resident).
-    juce::HeapBlock<juce::uint8> kept ((size_t) pixels);
-    adviseLargePages (kept.get(), (size_t) pixels);
+    // Room for every index, in large pages from end to end; what the margins leave unused is handed back at the
+    // end (untouched, it never became resident).
+    ResidentPages keptPages ((size_t) pixels, ResidentPages::Residency::asWritten);
+    auto* kept = keptPages.get();
+
+    if (kept == nullptr)
+        return {};
+
     std::uint32_t used = 0;
 
     // The indices are made resident a large page ahead of the copy, so the unused end never is.
@@ -43,7 +47,7 @@ KnobFilmstrip KnobFilmstrip::fromPng (const void* data, size_t size)
         if (end <= residentEnd)
             return;
 
-        const auto base = reinterpret_cast<std::uintptr_t> (kept.get());
+        const auto base = reinterpret_cast<std::uintptr_t> (kept);
         const auto pageEnd = ((base + end + largePageBytes - 1) & ~(std::uintptr_t) (largePageBytes - 1)) - base;
         const auto next = juce::jmin ((size_t) pixels, (size_t) pageEnd);
         makeResident (kept + residentEnd, next - residentEnd);
@@ -79,8 +83,8 @@ KnobFilmstrip KnobFilmstrip::fromPng (const void* data, size_t size)
         }
     }
 
-    kept.realloc (juce::jmax ((size_t) used, (size_t) 1));
-    strip.kept = std::move (kept);
+    keptPages.shrink (used);
+    strip.kept = std::move (keptPages);
     strip.keptBytes = used;
     return strip;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/images/LargePages.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -60,7 +62,7 @@ private:
     /** height x frames spans, row by row. */
     std::vector<Span> spans;
     /** The kept indices, strip row by strip row and within a row frame by frame. */
-    juce::HeapBlock<juce::uint8> kept;
+    ResidentPages kept;
     size_t keptBytes = 0;
 };
 } // namespace klv2850

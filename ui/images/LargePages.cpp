@@ -49,7 +49,7 @@ void makeResident (void* block, size_t bytes) noexcept
 #endif
 }
 
-ResidentPages::ResidentPages (size_t size)
+ResidentPages::ResidentPages (size_t size, Residency residency)
 {
     if (size == 0)
         return;
@@ -77,12 +77,39 @@ ResidentPages::ResidentPages (size_t size)
     data = reinterpret_cast<unsigned char*> (aligned);
     mappedBytes = rounded;
     adviseLargePages (data, rounded);
-    makeResident (data, size);
+
+    if (residency == Residency::atOnce)
+        makeResident (data, size);
 #else
+    (void) residency;
     data = static_cast<unsigned char*> (std::malloc (size));
 
     if (data == nullptr)
         return;
+#endif
+    bytes = size;
+}
+
+void ResidentPages::shrink (size_t size) noexcept
+{
+    if (data == nullptr || size >= bytes)
+        return;
+
+#if defined(__linux__)
+    // Whole pages after the kept bytes are handed back (a large page they cut through is split, its kept part
+    // staying resident in small pages).
+    const auto pageSize = (size_t) sysconf (_SC_PAGESIZE);
+    const auto rounded = ((size > 0 ? size : (size_t) 1) + pageSize - 1) & ~(pageSize - 1);
+
+    if (pageSize > 0 && (pageSize & (pageSize - 1)) == 0 && rounded < mappedBytes)
+    {
+        (void) munmap (data + rounded, mappedBytes - rounded);
+        mappedBytes = rounded;
+    }
+#else
+    // The block may move; a failed shrink keeps it as it is.
+    if (auto* smaller = static_cast<unsigned char*> (std::realloc (data, size > 0 ? size : 1)))
+        data = smaller;
 #endif
     bytes = size;
 }

@@ -27,9 +27,21 @@ void makeResident (void* block, size_t bytes) noexcept;
 class ResidentPages
 {
 public:
+    /** Whether the whole block is made resident at once, or the owner makes the parts it writes resident itself
+        (makeResident), e.g. a block that may stay partly unused. */
+    enum class Residency
+    {
+        atOnce,
+        asWritten
+    };
+
     ResidentPages() = default;
-    explicit ResidentPages (size_t bytes);
+    explicit ResidentPages (size_t bytes, Residency residency = Residency::atOnce);
     ~ResidentPages();
+
+    /** Keeps the first bytes (at most the current size) and hands the whole pages after them back to the system;
+        the kept bytes stay as they are (on systems without page mapping they may move: read get() again). */
+    void shrink (size_t bytes) noexcept;
 
     ResidentPages (ResidentPages&& other) noexcept;
     ResidentPages& operator= (ResidentPages&& other) noexcept;

@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <mutex>
+
 #if VANTREL_HAS_LIBDEFLATE
 #include <libdeflate.h>
 
@@ -13,9 +15,11 @@ namespace klv2850
 {
 namespace
 {
-/** The message thread's shared block and whether a buffer holds it or its release is already posted. */
+/** The shared block, whether a buffer holds it, and whether its release is posted. The lock guards these fields
+    only; a buffer uses the block without it. */
 struct SharedInflateBlock
 {
+    std::mutex lock;
     ResidentPages pages;
     bool taken = false, releasePosted = false;
 };
@@ -26,46 +30,47 @@ SharedInflateBlock& sharedInflateBlock()
     return block;
 }
 
-bool onMessageThread()
+void releaseSharedBlockUnlessTaken()
 {
-    const auto* messages = juce::MessageManager::getInstanceWithoutCreating();
-    return messages != nullptr && messages->isThisTheMessageThread();
+    auto& block = sharedInflateBlock();
+    ResidentPages released;
+    {
+        const std::scoped_lock hold (block.lock);
+        block.releasePosted = false;
+
+        if (! block.taken)
+            released = std::move (block.pages);
+    }
 }
 } // namespace
 
 InflateBuffer::InflateBuffer (size_t bytes)
 {
-    if (onMessageThread() && ! sharedInflateBlock().taken)
+    // Without a message loop to hand the shared block back, every buffer has its own.
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
     {
         auto& block = sharedInflateBlock();
+        const std::scoped_lock hold (block.lock);
 
-        if (block.pages.size() < bytes)
+        if (! block.taken)
         {
-            block.pages = {};
-            block.pages = ResidentPages (bytes);
-        }
-
-        if (block.pages.get() != nullptr)
-        {
-            block.taken = shared = true;
-            data = block.pages.get();
-
-            // Handed back once the pictures of this paint are read.
-            if (! block.releasePosted)
+            if (block.pages.size() < bytes)
             {
-                block.releasePosted = true;
-                juce::MessageManager::callAsync (
-                    []
-                    {
-                        auto& posted = sharedInflateBlock();
-                        posted.releasePosted = false;
-
-                        if (! posted.taken)
-                            posted.pages = {};
-                    });
+                block.pages = {};
+                block.pages = ResidentPages (bytes);
             }
 
-            return;
+            if (block.pages.get() != nullptr)
+            {
+                block.taken = shared = true;
+                data = block.pages.get();
+
+                // Handed back once the pictures read by this paint (or whatever reads them) are done.
+                if (! block.releasePosted)
+                    block.releasePosted = juce::MessageManager::callAsync (releaseSharedBlockUnlessTaken);
+
+                return;
+            }
         }
     }
 
@@ -76,7 +81,11 @@ InflateBuffer::InflateBuffer (size_t bytes)
 InflateBuffer::~InflateBuffer()
 {
     if (shared)
-        sharedInflateBlock().taken = false;
+    {
+        auto& block = sharedInflateBlock();
+        const std::scoped_lock hold (block.lock);
+        block.taken = false;
+    }
 }
 
 bool canInflateWhole() noexcept { return VANTREL_HAS_LIBDEFLATE != 0; }

@@ -8,10 +8,11 @@
 
 namespace klv2850
 {
-/** Room for a picture's inflated rows. The pictures an editor reads at its first paint are read one after another
-    on the message thread: there they share one block, grown as needed and handed back to the system once the
-    message loop has moved on, so each picture does not fault in fresh memory of its own. Elsewhere, or while the
-    shared block is taken, the room is a block of its own. Any thread; the shared block is the message thread's. */
+/** Room for a picture's inflated rows. The pictures an editor reads at its first paint are read one after another:
+    they share one process-wide block, grown as needed and handed back to the system by a message posted when it is
+    first taken (so once the paint that reads them is over), and each picture does not fault in fresh memory of its
+    own. While the shared block is taken, or where no message loop exists, the room is a block of its own. Any
+    thread. */
 class InflateBuffer
 {
 public:

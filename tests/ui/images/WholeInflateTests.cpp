@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 using klv2850::inflateWhole;
@@ -84,4 +86,28 @@ TEST (WholeInflate, InflatesExactlyTheStatedBytesOfAnIntactStream)
     }
 
     EXPECT_FALSE (inflateWhole ({}, nullptr, 0, nullptr));
+}
+
+// Buffers alive at the same time never share memory, whichever of them holds the shared block.
+TEST (InflateBuffer, BuffersAliveTogetherHoldTheirOwnBytes)
+{
+    const auto fill = [] (const klv2850::InflateBuffer& buffer, size_t bytes, unsigned char value)
+    { std::fill (buffer.get(), buffer.get() + bytes, value); };
+    const auto holds = [] (const klv2850::InflateBuffer& buffer, size_t bytes, unsigned char value)
+    { return std::all_of (buffer.get(), buffer.get() + bytes, [value] (unsigned char b) { return b == value; }); };
+
+    constexpr size_t small = 5000, large = 3 * 1024 * 1024;
+    auto first = std::make_unique<klv2850::InflateBuffer> (small);
+    klv2850::InflateBuffer second (large);
+    ASSERT_TRUE (first->get() != nullptr && second.get() != nullptr);
+    fill (*first, small, 1);
+    fill (second, large, 2);
+    EXPECT_TRUE (holds (*first, small, 1));
+
+    // Taken again after the first is gone (a larger one grows the shared block).
+    first.reset();
+    klv2850::InflateBuffer third (2 * large);
+    ASSERT_NE (third.get(), nullptr);
+    fill (third, 2 * large, 3);
+    EXPECT_TRUE (holds (second, large, 2));
 }
