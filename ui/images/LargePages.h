@@ -51,6 +51,10 @@ public:
     unsigned char* get() const noexcept { return data; }
     size_t size() const noexcept { return bytes; }
 
+    /** Bytes that may be used from get(): the size rounded up to whole pages (the part past the size becomes
+        resident as it is written). */
+    size_t capacity() const noexcept { return mappedBytes > bytes ? mappedBytes : bytes; }
+
 private:
     void release() noexcept;
 

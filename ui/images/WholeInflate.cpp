@@ -15,13 +15,18 @@ namespace klv2850
 {
 namespace
 {
-/** The shared block, whether a buffer holds it, and whether its release is posted. The lock guards these fields
-    only; a buffer uses the block without it. */
+/** How long the shared block stays after it was last handed back: the pictures an editor reads while it opens
+    come within a few paints of each other, so they all find it, and it is gone soon after. */
+constexpr int sharedBlockIdleMs = 100;
+
+/** The shared block, whether a buffer holds it, when it was last handed back, and whether a timer will look at it.
+    The lock guards these fields only; a buffer uses the block without it. */
 struct SharedInflateBlock
 {
     std::mutex lock;
     ResidentPages pages;
-    bool taken = false, releasePosted = false;
+    bool taken = false, releaseScheduled = false;
+    juce::uint32 lastHandedBackMs = 0;
 };
 
 SharedInflateBlock& sharedInflateBlock()
@@ -30,16 +35,25 @@ SharedInflateBlock& sharedInflateBlock()
     return block;
 }
 
-void releaseSharedBlockUnlessTaken()
+/** Message thread, from a timer: releases the block once it has lain unused for the idle time, else looks again
+    when that time would be up. */
+void releaseSharedBlockWhenIdle()
 {
     auto& block = sharedInflateBlock();
     ResidentPages released;
     {
         const std::scoped_lock hold (block.lock);
-        block.releasePosted = false;
+        const auto idleFor = (int) (juce::Time::getMillisecondCounter() - block.lastHandedBackMs);
 
-        if (! block.taken)
-            released = std::move (block.pages);
+        if (block.taken || idleFor < sharedBlockIdleMs)
+        {
+            juce::Timer::callAfterDelay (block.taken ? sharedBlockIdleMs : sharedBlockIdleMs - idleFor,
+                                         releaseSharedBlockWhenIdle);
+            return;
+        }
+
+        block.releaseScheduled = false;
+        released = std::move (block.pages);
     }
 }
 } // namespace
@@ -54,10 +68,12 @@ InflateBuffer::InflateBuffer (size_t bytes)
 
         if (! block.taken)
         {
-            if (block.pages.size() < bytes)
+            // Grown with a large page to spare, as the next picture is often a little larger (a knob strip after
+            // another).
+            if (block.pages.capacity() < bytes)
             {
                 block.pages = {};
-                block.pages = ResidentPages (bytes);
+                block.pages = ResidentPages (bytes + largePageBytes);
             }
 
             if (block.pages.get() != nullptr)
@@ -65,9 +81,11 @@ InflateBuffer::InflateBuffer (size_t bytes)
                 block.taken = shared = true;
                 data = block.pages.get();
 
-                // Handed back once the pictures read by this paint (or whatever reads them) are done.
-                if (! block.releasePosted)
-                    block.releasePosted = juce::MessageManager::callAsync (releaseSharedBlockUnlessTaken);
+                if (! block.releaseScheduled)
+                {
+                    block.releaseScheduled = true;
+                    juce::Timer::callAfterDelay (sharedBlockIdleMs, releaseSharedBlockWhenIdle);
+                }
 
                 return;
             }
@@ -85,6 +103,7 @@ InflateBuffer::~InflateBuffer()
         auto& block = sharedInflateBlock();
         const std::scoped_lock hold (block.lock);
         block.taken = false;
+        block.lastHandedBackMs = juce::Time::getMillisecondCounter();
     }
 }
 
