@@ -159,11 +159,15 @@ bool readFully (juce::InputStream& in, juce::uint8* dest, size_t size)
     return true;
 }
 
-/** The Paeth predictor in its cheap form: p = a + b - c is never formed, its distances to a, b and c are. */
+/** The Paeth predictor in its cheap form: p = a + b - c is never formed, its distances to a, b and c are. Written
+    as two selections without a branch between them (a picture's noise would make a branch a coin toss): a when it
+    is nearest, else the nearer of b and c, ties going to a, then b. */
 inline int paethPredictor (int a, int b, int c) noexcept
 {
     const auto pa = std::abs (b - c), pb = std::abs (a - c), pc = std::abs (a + b - 2 * c);
-    return pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
+    const auto bOrC = pb <= pc ? b : c;
+    const auto nearestOfBAndC = pb <= pc ? pb : pc;
+    return pa <= nearestOfBAndC ? a : bOrC;
 }
 
 /** Undoes a row's filter in place: x holds the row's n filtered bytes, up the unfiltered row above (zeros for the
