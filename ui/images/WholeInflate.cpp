@@ -1,5 +1,9 @@
 #include "ui/images/WholeInflate.h"
 
+#ifndef VANTREL_HAS_LIBDEFLATE
+#define VANTREL_HAS_LIBDEFLATE 0
+#endif
+
 #include <juce_events/juce_events.h>
 
 #include <mutex>
