@@ -8,6 +8,47 @@
 
 namespace klv2850
 {
+namespace
+{
+/** The first position in [first, last) whose index is not v, or last; runs of v are passed over 8 at a time. */
+int firstIndexOtherThan (const juce::uint8* row, int first, int last, juce::uint8 v) noexcept
+{
+    const auto run = 0x0101010101010101ull * v;
+
+    for (std::uint64_t word = 0; last - first >= 8; first += 8)
+    {
+        std::memcpy (&word, row + first, sizeof (word));
+
+        if (word != run)
+            break;
+    }
+
+    while (first < last && row[first] == v)
+        ++first;
+
+    return first;
+}
+
+/** The end of [first, last) once the indices v at its end are taken off. */
+int endWithoutTrailing (const juce::uint8* row, int first, int last, juce::uint8 v) noexcept
+{
+    const auto run = 0x0101010101010101ull * v;
+
+    for (std::uint64_t word = 0; last - first >= 8; last -= 8)
+    {
+        std::memcpy (&word, row + last - 8, sizeof (word));
+
+        if (word != run)
+            break;
+    }
+
+    while (last > first && row[last - 1] == v)
+        --last;
+
+    return last;
+}
+} // namespace
+
 KnobFilmstrip KnobFilmstrip::fromPng (const void* data, size_t size)
 {
     PngRowReader png (data, size);
@@ -27,8 +68,22 @@ KnobFilmstrip KnobFilmstrip::fromPng (const void* data, size_t size)
     // Indices whose pixel is fully transparent (premultiplied to nothing) need not be kept at a frame's edges.
     std::array<bool, 256> clear {};
 
+    int clearEntries = 0;
+    juce::uint8 clearIndex = 0;
+
     for (size_t i = 0; i < clear.size(); ++i)
+    {
         clear[i] = strip.alpha && strip.palette[i].getNativeARGB() == 0;
+
+        if (clear[i])
+        {
+            ++clearEntries;
+            clearIndex = (juce::uint8) i;
+        }
+    }
+
+    // The strips have a single clear entry: its runs are then skipped a word at a time.
+    const auto oneClearEntry = clearEntries == 1;
 
     // Room for every index, in large pages from end to end; what the margins leave unused is handed back at the
     // end (untouched, it never became resident).
@@ -69,11 +124,19 @@ KnobFilmstrip KnobFilmstrip::fromPng (const void* data, size_t size)
             const auto area = strip.getFrameArea (frame);
             auto first = area.getX(), last = area.getRight();
 
-            while (first < last && clear[row[first]])
-                ++first;
+            if (oneClearEntry)
+            {
+                first = firstIndexOtherThan (row, first, last, clearIndex);
+                last = endWithoutTrailing (row, first, last, clearIndex);
+            }
+            else
+            {
+                while (first < last && clear[row[first]])
+                    ++first;
 
-            while (last > first && clear[row[last - 1]])
-                --last;
+                while (last > first && clear[row[last - 1]])
+                    --last;
+            }
 
             const auto length = (std::uint32_t) (last - first);
             spans[frame] = { (std::uint32_t) (first - area.getX()), length, used };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <set>
 
@@ -69,11 +70,26 @@ TEST (KnobFilmstrip, KeepsHolesEmptyRowsAndOpaqueStripsExactly)
 {
     juce::Random random (2850);
 
-    for (const auto transparent : { true, false })
+    // Three clear entries in 12-pixel frames with 3-pixel margins; one clear entry (as in the embedded strips) in
+    // 40-pixel frames whose margins run from none to the whole row, across whole and part words; and opaque.
+    struct Case
+    {
+        const char* what;
+        bool transparent;
+        int clearEntries, side;
+    };
+
+    const Case cases[] = {
+        { "three clear entries", true, 3, 12 },
+        { "one clear entry", true, 1, 40 },
+        { "opaque", false, 0, 12 },
+    };
+
+    for (const auto& c : cases)
     {
         CraftedPng png;
-        png.width = 3 * 12; // three 12 x 12 frames
-        png.height = 12;
+        png.width = 3 * c.side; // three square frames
+        png.height = c.side;
         png.colourType = 3;
         png.filterOfRow = [] (int row) { return row % 5; };
 
@@ -81,9 +97,15 @@ TEST (KnobFilmstrip, KeepsHolesEmptyRowsAndOpaqueStripsExactly)
             png.palette.insert (png.palette.end(),
                                 { (juce::uint8) (i * 6), (juce::uint8) (200 - i), (juce::uint8) (i * 3) });
 
-        if (transparent)
-            for (int i = 0; i < 40; ++i) // entries 0, 7 and 13 are clear
-                png.transparency.push_back ((juce::uint8) (i == 0 || i == 7 || i == 13 ? 0 : 40 + i * 5));
+        const juce::uint8 clearIndices[] = { 7, 0, 13 };
+        const auto isClear = [&] (int i) {
+            return std::find (clearIndices, clearIndices + c.clearEntries, (juce::uint8) i)
+                   != clearIndices + c.clearEntries;
+        };
+
+        if (c.transparent)
+            for (int i = 0; i < 40; ++i)
+                png.transparency.push_back ((juce::uint8) (isClear (i) ? 0 : 40 + i * 5));
 
         png.randomise (random);
 
@@ -91,18 +113,23 @@ TEST (KnobFilmstrip, KeepsHolesEmptyRowsAndOpaqueStripsExactly)
             for (int x = 0; x < png.width; ++x)
             {
                 auto& index = png.samples[(size_t) (y * png.width + x)];
-                const auto inFrame = x % 12;
-                const auto margin = inFrame < 3 || inFrame > 8 || y == 0 || y == 11;
+                const auto inFrame = x % c.side;
+                // Small frames: 3-pixel margins. Large ones: margins of y and (y * 7) % side pixels, a row of only
+                // margin when they meet.
+                const auto left = c.side == 12 ? 3 : y, right = c.side == 12 ? 3 : (y * 7) % c.side;
+                const auto margin = inFrame < left || inFrame >= c.side - right || y == 0 || y == c.side - 1;
 
                 if (margin)
-                    index = (juce::uint8) (x % 3 == 0 ? 0 : x % 3 == 1 ? 7 : 13);
-                else if (inFrame == 5 && y % 2 == 0)
+                    index = clearIndices[(size_t) (x % juce::jmax (1, c.clearEntries))];
+                else if (inFrame == c.side / 2 && y % 2 == 0)
                     index = 7; // a hole inside the knob
+                else if (isClear (index))
+                    index = 20;
             }
 
         const auto data = png.build();
         const auto strip = filmstripOf (data);
-        expectEveryFrameEqual (strip, testsupport::frameworkDecode (data), transparent ? "clear margins" : "opaque");
+        expectEveryFrameEqual (strip, testsupport::frameworkDecode (data), c.what);
     }
 }
 
