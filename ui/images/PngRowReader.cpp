@@ -111,6 +111,11 @@ private:
 
 bool checksumMatches (const juce::uint8* typeAndBody, size_t length) noexcept
 {
+    unsigned int crc = 0;
+
+    if (fastChecksum (typeAndBody, length + 4, crc))
+        return crc == bigEndian32 (typeAndBody + 4 + length);
+
     static const ChunkChecksum checksum;
     return checksum.of (typeAndBody, length + 4) == bigEndian32 (typeAndBody + 4 + length);
 }

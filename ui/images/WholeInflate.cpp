@@ -113,6 +113,19 @@ InflateBuffer::~InflateBuffer()
 
 bool canInflateWhole() noexcept { return VANTREL_HAS_LIBDEFLATE != 0; }
 
+bool fastChecksum (const unsigned char* data, size_t size, unsigned int& crc) noexcept
+{
+#if VANTREL_HAS_LIBDEFLATE
+    crc = (unsigned int) libdeflate_crc32 (0, data, size);
+    return true;
+#else
+    (void) data;
+    (void) size;
+    (void) crc;
+    return false;
+#endif
+}
+
 size_t inflateWholeJoinBytes (const std::vector<std::pair<const unsigned char*, size_t>>& pieces) noexcept
 {
     if (pieces.size() < 2)

@@ -34,6 +34,10 @@ private:
     it read compressed data through the framework's streaming decompressor instead). Any thread. */
 bool canInflateWhole() noexcept;
 
+/** The CRC-32 (reflected polynomial 0xedb88320, as PNG chunks use) of size bytes into crc, where the build has the
+    whole-buffer library's fast one; false where it has none, and the caller computes it itself. Any thread. */
+bool fastChecksum (const unsigned char* data, size_t size, unsigned int& crc) noexcept;
+
 /** Room inflateWhole needs beside the inflated bytes: the pieces joined, when there is more than one. */
 size_t inflateWholeJoinBytes (const std::vector<std::pair<const unsigned char*, size_t>>& pieces) noexcept;
 

@@ -111,3 +111,20 @@ TEST (InflateBuffer, BuffersAliveTogetherHoldTheirOwnBytes)
     fill (third, 2 * large, 3);
     EXPECT_TRUE (holds (second, large, 2));
 }
+
+// Where the fast checksum exists it is the CRC-32 of PNG chunks: the standard check value, and the chunk
+// checksum of an empty image end chunk.
+TEST (WholeInflate, FastChecksumIsTheChunkChecksum)
+{
+    unsigned int crc = 0;
+
+    if (! klv2850::fastChecksum (nullptr, 0, crc))
+        GTEST_SKIP() << "built without the whole-buffer library";
+
+    const unsigned char digits[] = { '1', '2', '3', '4', '5', '6', '7', '8', '9' };
+    const unsigned char imageEnd[] = { 'I', 'E', 'N', 'D' };
+    ASSERT_TRUE (klv2850::fastChecksum (digits, sizeof (digits), crc));
+    EXPECT_EQ (crc, 0xcbf43926u);
+    ASSERT_TRUE (klv2850::fastChecksum (imageEnd, sizeof (imageEnd), crc));
+    EXPECT_EQ (crc, 0xae426082u);
+}
