@@ -23,12 +23,18 @@ namespace
     come within a few paints of each other, so they all find it, and it is gone soon after. */
 constexpr int sharedBlockIdleMs = 100;
 
-/** The shared block, whether a buffer holds it, when it was last handed back, and whether a timer will look at it.
-    The lock guards these fields only; a buffer uses the block without it. */
+/** Address space the shared block takes at least: the largest embedded picture's rows (a knob strip, about 10 MiB
+    with its compressed data) fit in it, so it only ever grows by making more of it resident, never by being mapped
+    anew (which would clear every page of it again). Only what is used becomes resident. */
+constexpr size_t sharedBlockAddressSpace = 32u * 1024u * 1024u;
+
+/** The shared block, how much of it is resident, whether a buffer holds it, when it was last handed back, and
+    whether a timer will look at it. The lock guards these fields only; a buffer uses the block without it. */
 struct SharedInflateBlock
 {
     std::mutex lock;
     ResidentPages pages;
+    size_t residentBytes = 0;
     bool taken = false, releaseScheduled = false;
     juce::uint32 lastHandedBackMs = 0;
 };
@@ -57,6 +63,7 @@ void releaseSharedBlockWhenIdle()
         }
 
         block.releaseScheduled = false;
+        block.residentBytes = 0;
         released = std::move (block.pages);
     }
 }
@@ -72,16 +79,22 @@ InflateBuffer::InflateBuffer (size_t bytes)
 
         if (! block.taken)
         {
-            // Grown with a large page to spare, as the next picture is often a little larger (a knob strip after
-            // another).
             if (block.pages.capacity() < bytes)
             {
                 block.pages = {};
-                block.pages = ResidentPages (bytes + largePageBytes);
+                block.residentBytes = 0;
+                block.pages =
+                    ResidentPages (juce::jmax (bytes, sharedBlockAddressSpace), ResidentPages::Residency::asWritten);
             }
 
             if (block.pages.get() != nullptr)
             {
+                if (block.residentBytes < bytes)
+                {
+                    makeResident (block.pages.get() + block.residentBytes, bytes - block.residentBytes);
+                    block.residentBytes = bytes;
+                }
+
                 block.taken = shared = true;
                 data = block.pages.get();
 

@@ -9,8 +9,8 @@
 namespace klv2850
 {
 /** Room for a picture's inflated rows. The pictures an editor reads while it opens are read one after another:
-    they share one process-wide block, grown as needed and handed back to the system once it has lain unused for a
-    moment (a timer looks), so each picture does not fault in fresh memory of its own. While the shared block is
+    they share one process-wide block, made resident as far as needed and handed back to the system once it has lain
+    unused for a moment (a timer looks), so each picture does not fault in fresh memory of its own. While the shared block is
     taken, or where no message loop exists, the room is a block of its own. Any thread. */
 class InflateBuffer
 {
