@@ -28,14 +28,14 @@ constexpr int sharedBlockIdleMs = 100;
     anew (which would clear every page of it again). Only what is used becomes resident. */
 constexpr size_t sharedBlockAddressSpace = 32u * 1024u * 1024u;
 
-/** The shared block, how much of it is resident, whether a buffer holds it, when it was last handed back, and
-    whether a timer will look at it. The lock guards these fields only; a buffer uses the block without it. */
+/** The shared block, how much of it is resident, whether a buffer holds it, and when it was last handed back. The
+    lock guards these fields only; a buffer uses the block without it. */
 struct SharedInflateBlock
 {
     std::mutex lock;
     ResidentPages pages;
     size_t residentBytes = 0;
-    bool taken = false, releaseScheduled = false;
+    bool taken = false;
     juce::uint32 lastHandedBackMs = 0;
 };
 
@@ -45,28 +45,54 @@ SharedInflateBlock& sharedInflateBlock()
     return block;
 }
 
-/** Message thread, from a timer: releases the block once it has lain unused for the idle time, else looks again
-    when that time would be up. */
-void releaseSharedBlockWhenIdle()
+/** The timer that hands the shared block back once it has lain unused for the idle time. One at most, made when
+    the block is first taken and deleted with the framework's other singletons at shutdown; its instance pointer is
+    guarded by the block's lock (taken before the timer's own, everywhere). Timer callbacks on the message thread. */
+class SharedBlockReleaser final : private juce::Timer, private juce::DeletedAtShutdown
 {
-    auto& block = sharedInflateBlock();
-    ResidentPages released;
+public:
+    /** Starts the timer unless it runs; the block's lock is held. */
+    static void scheduleLocked()
     {
+        if (instance == nullptr)
+            instance = new SharedBlockReleaser();
+
+        if (! instance->isTimerRunning())
+            instance->startTimer (sharedBlockIdleMs);
+    }
+
+    ~SharedBlockReleaser() override
+    {
+        auto& block = sharedInflateBlock();
+        const std::scoped_lock hold (block.lock);
+        stopTimer();
+        instance = nullptr;
+    }
+
+private:
+    SharedBlockReleaser() = default;
+
+    void timerCallback() override
+    {
+        auto& block = sharedInflateBlock();
+        ResidentPages released;
         const std::scoped_lock hold (block.lock);
         const auto idleFor = (int) (juce::Time::getMillisecondCounter() - block.lastHandedBackMs);
 
+        // Looked at again when the idle time would be up.
         if (block.taken || idleFor < sharedBlockIdleMs)
         {
-            juce::Timer::callAfterDelay (block.taken ? sharedBlockIdleMs : sharedBlockIdleMs - idleFor,
-                                         releaseSharedBlockWhenIdle);
+            startTimer (block.taken ? sharedBlockIdleMs : sharedBlockIdleMs - idleFor);
             return;
         }
 
-        block.releaseScheduled = false;
+        stopTimer();
         block.residentBytes = 0;
         released = std::move (block.pages);
     }
-}
+
+    static inline SharedBlockReleaser* instance = nullptr;
+};
 } // namespace
 
 InflateBuffer::InflateBuffer (size_t bytes)
@@ -98,11 +124,7 @@ InflateBuffer::InflateBuffer (size_t bytes)
                 block.taken = shared = true;
                 data = block.pages.get();
 
-                if (! block.releaseScheduled)
-                {
-                    block.releaseScheduled = true;
-                    juce::Timer::callAfterDelay (sharedBlockIdleMs, releaseSharedBlockWhenIdle);
-                }
+                SharedBlockReleaser::scheduleLocked();
 
                 return;
             }
