@@ -1,11 +1,11 @@
 // One chunk of the chain, stage by stage in signal order.
-#include "core/VantrelProcessor.h"
 #include "dsp/chain/ChainMath.h"
+#include "dsp/chain/ChannelStripChain.h"
 #include "dsp/chain/MidSide.h"
 
 namespace klv2850
 {
-void VantrelProcessor::processChunk (juce::AudioBuffer<float>& chunk) noexcept
+void ChannelStripChain::processChunk (juce::AudioBuffer<float>& chunk) noexcept
 {
     const int numChannels = chunk.getNumChannels();
     const int n = chunk.getNumSamples();
@@ -25,7 +25,7 @@ void VantrelProcessor::processChunk (juce::AudioBuffer<float>& chunk) noexcept
         fadeState = 2;
     }
 
-    const bool polarityOn = RawParameters::isOn (raw.polarity);
+    const bool polarityOn = ChainParameterReads::isOn (raw.polarity);
 
     // Impedance morph and model choice.
     StageContext context;
@@ -49,9 +49,9 @@ void VantrelProcessor::processChunk (juce::AudioBuffer<float>& chunk) noexcept
     }
 
     context.drive = (activeInput == 1 ? raw.driveLine->load() : raw.driveMic->load()) / 100.0;
-    driveMuteGain.setTargetValue (muteFlags.driveMuted.load() ? 0.0f : 1.0f);
+    driveMuteGain.setTargetValue (raw.driveMuted->load() ? 0.0f : 1.0f);
     context.spread = raw.analogExpansion->load() / 100.0 * 0.5;
-    spreadMuteGain.setTargetValue (muteFlags.analogExpansionMuted.load() ? 0.0f : 1.0f);
+    spreadMuteGain.setTargetValue (raw.analogExpansionMuted->load() ? 0.0f : 1.0f);
 
     juce::dsp::Oversampling<float>* oversampler = nullptr;
     if (oversamplingChoice == 1)
@@ -62,7 +62,7 @@ void VantrelProcessor::processChunk (juce::AudioBuffer<float>& chunk) noexcept
         (oversampler != nullptr ? (double) oversampler->getOversamplingFactor() : 1.0) * internalSampleRate;
 
     const float lecfValue = raw.lecfFreq->load();
-    if (lecfValue > 1e-4f && ! muteFlags.lecfMuted.load())
+    if (lecfValue > 1e-4f && ! raw.lecfMuted->load())
     {
         const double frequency = lecfFrequencyForValue (lecfValue);
         for (auto& filter : lecfFilters)
@@ -168,12 +168,12 @@ void VantrelProcessor::processChunk (juce::AudioBuffer<float>& chunk) noexcept
         applyCrossfade (chunk);
 }
 
-bool VantrelProcessor::dcBlockerRuns (int channel) const noexcept
+bool ChannelStripChain::dcBlockerRuns (int channel) const noexcept
 {
     return ! (eqEngine.isEqIn (channel) && eqEngine.isHpfRunning (channel));
 }
 
-void VantrelProcessor::applyDcBlocker (juce::AudioBuffer<float>& chunk) noexcept
+void ChannelStripChain::applyDcBlocker (juce::AudioBuffer<float>& chunk) noexcept
 {
     const int n = chunk.getNumSamples();
     const int channels = std::min (chunk.getNumChannels(), 2);
@@ -206,7 +206,7 @@ void VantrelProcessor::applyDcBlocker (juce::AudioBuffer<float>& chunk) noexcept
             dcBlockerState[(size_t) ch].process (chunk.getWritePointer (ch), n, dcBlockerCoeff);
 }
 
-void VantrelProcessor::applyCrossfade (juce::AudioBuffer<float>& chunk) noexcept
+void ChannelStripChain::applyCrossfade (juce::AudioBuffer<float>& chunk) noexcept
 {
     const int n = chunk.getNumSamples();
     const bool fadingOut = fadeState == 1;
