@@ -169,6 +169,31 @@ public:
     std::atomic<int>& autoTrimTarget = autoTrim.autoTrimTarget;
 
 private:
+    /** A chunk's view at the engine rate while the nonlinear stages run, and what brings it back. */
+    struct EngineRateBlock
+    {
+        juce::dsp::AudioBlock<float> internalRate; ///< the chunk, or its resampled copy at the internal rate
+        juce::dsp::AudioBlock<float> upsampled;    ///< internalRate after the oversampler (or the same block)
+        juce::dsp::Oversampling<float>* oversampler = nullptr;
+        StereoOversampler* stereoOversampler = nullptr; ///< runs in place of oversampler where set
+        int resampledLength = 0;
+
+        int length() const noexcept { return (int) upsampled.getNumSamples(); }
+    };
+
+    // The stages of processChunk, in signal order.
+    /** Starts the fade out for a reconfiguration asked for, and retunes at its silent point. */
+    void reconfigureAtSilentPoint() noexcept;
+    StageContext readStageContext (int numChannels, int numSamples) noexcept;
+    void applyInputGain (juce::AudioBuffer<float>& chunk) noexcept;
+    void processEqBandsStage (juce::AudioBuffer<float>& chunk, const StageContext& context) noexcept;
+    EngineRateBlock raiseToEngineRate (juce::AudioBuffer<float>& chunk) noexcept;
+    void lowerToHostRate (EngineRateBlock& engineRate, juce::AudioBuffer<float>& chunk) noexcept;
+    void applyUnityCompensation (juce::AudioBuffer<float>& chunk) noexcept;
+    void applyOutputGain (juce::AudioBuffer<float>& chunk) noexcept;
+    /** The oversampler of the present choice; null without oversampling. */
+    juce::dsp::Oversampling<float>* activeOversampler() const noexcept;
+
     void prepareMeters (double sampleRate);
     void measureReferenceInput (const juce::AudioBuffer<float>& chunk, const StageContext& context) noexcept;
     void updateLevelMeter (LevelMeterState& meter, const float* channel0, const float* channel1, int n) noexcept;
