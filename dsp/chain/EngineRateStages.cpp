@@ -23,17 +23,18 @@ ChannelStripChain::EngineRateBlock ChannelStripChain::raiseToEngineRate (juce::A
     auto* oversampler = engineRate.oversampler;
 
     // A stereo block runs through the oversampler's two-channel twin when that computes the same.
+    StereoOversampler* stereoOversampler = nullptr;
     if (oversampler != nullptr && stageBlock.getNumChannels() == 2)
     {
         auto* twin = oversampler == oversampler2x.get() ? &stereoOversampler2x : &stereoOversampler4x;
         if (twin->mirrors (*oversampler))
-            engineRate.stereoOversampler = twin;
+            stereoOversampler = twin;
     }
 
-    engineRate.upsampled = engineRate.stereoOversampler != nullptr
-                               ? engineRate.stereoOversampler->processSamplesUp (stageBlock)
-                           : oversampler != nullptr ? oversampler->processSamplesUp (stageBlock)
-                                                    : stageBlock;
+    engineRate.stereoOversampler = stereoOversampler;
+    engineRate.upsampled = stereoOversampler != nullptr ? stereoOversampler->processSamplesUp (stageBlock)
+                           : oversampler != nullptr     ? oversampler->processSamplesUp (stageBlock)
+                                                        : stageBlock;
     return engineRate;
 }
 
