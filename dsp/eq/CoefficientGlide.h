@@ -53,6 +53,9 @@ public:
     /** Tabulates for a rate in Hz (allocates). Not concurrently with processing. */
     void prepare (double sampleRate);
 
+    /** Samples the ramp takes that ends a curve: about the curve's span. */
+    int tailLength() const noexcept { return tailSamples; }
+
     /** Samples a ramp takes for a move that arrives with a block of blockSamples. */
     int rampLength (int blockSamples) const noexcept { return std::max (minimumRamp, blockSamples); }
 
@@ -71,7 +74,7 @@ public:
     double getSpan() const noexcept { return span; }
 
 private:
-    int minimumRamp = 480;
+    int minimumRamp = 480, tailSamples = 91;
     double r = 0.0, leadPerStep = 0.0, span = 0.0;
     std::vector<double> decayWeights, rampWeights, bendWeights, oneWeights, countWeights, zeroWeights;
 };
@@ -152,5 +155,8 @@ private:
     void startCurve (const CoefficientVector& from, const CoefficientVector& speed, const GlideCourse& course) noexcept;
     void aimAt (const CoefficientVector& next, Stage nextStage, const GlideCourse& course) noexcept;
     void planCurve (const CoefficientVector& target, const GlideCourse& course) noexcept;
+    /** Ramps from here (or from where the curve stands) to target over length samples. */
+    void rampTo (const CoefficientVector& target, int length, const CoefficientVector& here) noexcept;
+    void rampTo (const CoefficientVector& target, int length, const GlideCourse& course) noexcept;
 };
 } // namespace klv2850
