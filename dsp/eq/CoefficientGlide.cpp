@@ -78,7 +78,7 @@ void GlideCourse::prepare (double sampleRate)
     span = 1.0 / -std::log (r);
     tailSamples = std::max (1, (int) std::lround (span));
 
-    for (auto* table : { &decayWeights, &rampWeights, &bendWeights, &oneWeights, &countWeights, &zeroWeights })
+    for (auto* table : { &decayWeights, &rampWeights, &bendWeights })
         table->resize ((size_t) pieceSamples + 1);
 
     for (int n = 0; n <= pieceSamples; ++n)
@@ -86,9 +86,6 @@ void GlideCourse::prepare (double sampleRate)
         decayWeights[(size_t) n] = std::pow (r, (double) n);
         rampWeights[(size_t) n] = n * decayWeights[(size_t) n];
         bendWeights[(size_t) n] = 0.5 * n * (n - 1) * decayWeights[(size_t) n];
-        oneWeights[(size_t) n] = 1.0;
-        countWeights[(size_t) n] = n;
-        zeroWeights[(size_t) n] = 0.0;
     }
 }
 

@@ -59,13 +59,10 @@ public:
     /** Samples a ramp takes for a move that arrives with a block of blockSamples. */
     int rampLength (int blockSamples) const noexcept { return std::max (minimumRamp, blockSamples); }
 
-    /** The curve's weights r^n, n r^n and n (n - 1) / 2 r^n, and a ramp's 1, n and 0, for n = 0 .. pieceSamples. */
+    /** The curve's weights r^n, n r^n and n (n - 1) / 2 r^n, for n = 0 .. pieceSamples. */
     const double* decay() const noexcept { return decayWeights.data(); }
     const double* ramp() const noexcept { return rampWeights.data(); }
     const double* bend() const noexcept { return bendWeights.data(); }
-    const double* ones() const noexcept { return oneWeights.data(); }
-    const double* counts() const noexcept { return countWeights.data(); }
-    const double* zeros() const noexcept { return zeroWeights.data(); }
 
     double getR() const noexcept { return r; }
     /** What a change of goal adds to the lead per unit it adds to the settle: (1 - r) / r; to the bend, its square. */
@@ -76,7 +73,7 @@ public:
 private:
     int minimumRamp = 480, tailSamples = 91;
     double r = 0.0, leadPerStep = 0.0, span = 0.0;
-    std::vector<double> decayWeights, rampWeights, bendWeights, oneWeights, countWeights, zeroWeights;
+    std::vector<double> decayWeights, rampWeights, bendWeights;
 };
 
 /** One section's way to its target (see GlideCourse for ramps and curves).

@@ -213,8 +213,8 @@ struct LiveSection
                 if (g->mode == CoefficientGlide::ramping)
                     piece = std::min (piece, g->remaining);
 
-            // Each lane as goal + settle x first weight + lead x second weight; a ramp has its start as goal and its
-            // step as lead, a section at rest its coefficients as goal.
+            // Each lane as recursions::GlideWeights describes it: a ramp has its start as goal and its step as lead, a
+            // section at rest its coefficients as goal.
             std::array<DoublePair, 5> goal, settle, lead, bend;
             for (size_t k = 0; k < 5; ++k)
             {
