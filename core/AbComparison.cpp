@@ -63,7 +63,7 @@ void VantrelProcessor::switchAbSlot (bool toB)
     }
 
     if (hadSnapshot)
-        resetRequested.store (true);
+        chain.resetRequested.store (true);
 }
 
 void VantrelProcessor::followPresetAbParameter()
@@ -100,7 +100,7 @@ void VantrelProcessor::copyAbSlot (bool fromB)
         ++stateGeneration;
         replaceStateKeeping (target.snapshot);
         updateAllEqBands();
-        resetRequested.store (true);
+        chain.resetRequested.store (true);
     }
 }
 

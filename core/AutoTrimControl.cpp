@@ -14,16 +14,16 @@ void setParameterValue (juce::AudioProcessorValueTreeState& parameters, const ch
 }
 } // namespace
 
-void VantrelProcessor::startAutoInputTrim() { autoTrim.start (AutoTrim::inputLevel); }
+void VantrelProcessor::startAutoInputTrim() { chain.autoTrim.start (AutoTrim::inputLevel); }
 
-void VantrelProcessor::startAutoOutputTrim() { autoTrim.start (AutoTrim::outputMatch); }
+void VantrelProcessor::startAutoOutputTrim() { chain.autoTrim.start (AutoTrim::outputMatch); }
 
-void VantrelProcessor::cancelAutoTrim() { autoTrim.cancel(); }
+void VantrelProcessor::cancelAutoTrim() { chain.autoTrim.cancel(); }
 
 void VantrelProcessor::finishAutoTrim()
 {
     // A silent input yields no result: the measurement simply ends, as if cancelled.
-    const auto result = autoTrim.finish();
+    const auto result = chain.autoTrim.finish();
 
     if (result.mode == AutoTrim::noMode)
         return;
@@ -43,9 +43,9 @@ void VantrelProcessor::finishAutoTrim()
 
 void VantrelProcessor::applyAutoInputTrimResult (float trimDb)
 {
-    if (RawParameters::isOn (raw.refCal))
+    if (ChainParameterReads::isOn (raw.refCal))
     {
-        refCalInDb.store (trimDb);
+        chain.refCalInDb.store (trimDb);
         updateInputGain();
     }
     else
@@ -54,7 +54,7 @@ void VantrelProcessor::applyAutoInputTrimResult (float trimDb)
     }
 
     // The input side is set; match the output to it in a second pass.
-    if (autoTrim.getState() == AutoTrim::idle)
+    if (chain.autoTrim.getState() == AutoTrim::idle)
         startAutoOutputTrim();
 }
 

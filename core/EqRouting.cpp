@@ -38,14 +38,14 @@ void VantrelProcessor::updateEqBand (int band)
 
         if (band == 0)
         {
-            eqEngine.setHpf (muteFlags.hpfMuted[s].load() ? 0.0f : rawValue (set == 0 ? ids::hpfStep : ids::hpfStepB),
-                             channel);
+            chain.eqEngine.setHpf (
+                muteFlags.hpfMuted[s].load() ? 0.0f : rawValue (set == 0 ? ids::hpfStep : ids::hpfStepB), channel);
             return;
         }
 
         if (band == 1)
         {
-            eqEngine.setLpf (
+            chain.eqEngine.setLpf (
                 muteFlags.lpfMuted[s].load() ? 24000.0f : rawValue (set == 0 ? ids::lpfStep : ids::lpfStepB), channel);
             return;
         }
@@ -60,16 +60,16 @@ void VantrelProcessor::updateEqBand (int band)
         switch (bandNumber)
         {
             case 0:
-                eqEngine.setLfBand (frequency, gain, qOrBell > 0.5f, channel);
+                chain.eqEngine.setLfBand (frequency, gain, qOrBell > 0.5f, channel);
                 break;
             case 1:
-                eqEngine.setLmfBand (frequency, gain, qOrBell, channel);
+                chain.eqEngine.setLmfBand (frequency, gain, qOrBell, channel);
                 break;
             case 2:
-                eqEngine.setHmfBand (frequency, gain, qOrBell, channel);
+                chain.eqEngine.setHmfBand (frequency, gain, qOrBell, channel);
                 break;
             default:
-                eqEngine.setHfBand (frequency, gain, qOrBell > 0.5f, channel);
+                chain.eqEngine.setHfBand (frequency, gain, qOrBell > 0.5f, channel);
                 break;
         }
     };
@@ -87,7 +87,7 @@ void VantrelProcessor::updateEqBand (int band)
 
 void VantrelProcessor::updateAllEqBands()
 {
-    const EQEngine::ChangeScope oneChange (eqEngine); // the audio thread takes all bands over together
+    const EQEngine::ChangeScope oneChange (chain.eqEngine); // the audio thread takes all bands over together
 
     for (int band = 0; band < 6; ++band)
         updateEqBand (band);

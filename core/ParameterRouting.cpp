@@ -60,41 +60,41 @@ bool VantrelProcessor::deferToMessageThread (int mask)
 
 void VantrelProcessor::updateInputGain() noexcept
 {
-    const float sum = raw.inputTrim->load() + (RawParameters::isOn (raw.refCal) ? refCalInDb.load() : 0.0f);
-    inputGainTarget.store (decibelsToGain (sum));
+    const float sum = raw.inputTrim->load() + (ChainParameterReads::isOn (raw.refCal) ? chain.refCalInDb.load() : 0.0f);
+    chain.inputGainTarget.store (decibelsToGain (sum));
 }
 
 void VantrelProcessor::updateClipperDriveGain (float driveDb) noexcept
 {
     float w = driveDb;
-    if (w < 0.0f && ! RawParameters::isOn (raw.unityToClip))
+    if (w < 0.0f && ! ChainParameterReads::isOn (raw.unityToClip))
         w = 0.0f;
     if (std::abs (w) < 0.0001f)
         w = 0.0f;
 
-    clipperDriveGainTarget.store (muteFlags.clipperDriveMuted.load() ? 1.0f : std::pow (10.0f, 0.05f * w));
+    chain.clipperDriveGainTarget.store (muteFlags.clipperDriveMuted.load() ? 1.0f : std::pow (10.0f, 0.05f * w));
 }
 
 void VantrelProcessor::applyChannelEnables()
 {
     const bool eqOn = rawValue (ids::eqOn) > 0.5f;
     const bool linked = rawValue (ids::stereoLink) > 0.5f;
-    eqEngine.setChannelEnabled (eqOn, 0);
-    eqEngine.setChannelEnabled (linked ? eqOn : rawValue (ids::eqOnB) > 0.5f, 1);
+    chain.eqEngine.setChannelEnabled (eqOn, 0);
+    chain.eqEngine.setChannelEnabled (linked ? eqOn : rawValue (ids::eqOnB) > 0.5f, 1);
 }
 
 void VantrelProcessor::applyEqOptions()
 {
-    eqEngine.setEqVersion (nearestChoice (rawValue (ids::eqVersion), 0, 3));
-    eqEngine.setDigitalF (rawValue (ids::digitalF) > 0.5f);
-    eqEngine.setDigitalQ (rawValue (ids::digitalQ) > 0.5f);
-    eqEngine.setDigitalG (rawValue (ids::digitalG) > 0.5f);
+    chain.eqEngine.setEqVersion (nearestChoice (rawValue (ids::eqVersion), 0, 3));
+    chain.eqEngine.setDigitalF (rawValue (ids::digitalF) > 0.5f);
+    chain.eqEngine.setDigitalQ (rawValue (ids::digitalQ) > 0.5f);
+    chain.eqEngine.setDigitalG (rawValue (ids::digitalG) > 0.5f);
 }
 
 void VantrelProcessor::applyAnalogExpansion()
 {
-    eqEngine.setAnalogExpansion (muteFlags.analogExpansionMuted.load() ? 0.0f
-                                                                       : rawValue (ids::analogExpansion) / 100.0f);
+    chain.eqEngine.setAnalogExpansion (
+        muteFlags.analogExpansionMuted.load() ? 0.0f : rawValue (ids::analogExpansion) / 100.0f);
 }
 
 void VantrelProcessor::followUnityToClip()
@@ -123,34 +123,34 @@ void VantrelProcessor::parameterChanged (const juce::String& id, float v)
     {
         if (deferToMessageThread (0x7F))
             return;
-        const EQEngine::ChangeScope oneChange (eqEngine);
+        const EQEngine::ChangeScope oneChange (chain.eqEngine);
         updateAllEqBands();
         const bool eqOn = rawValue (ids::eqOn) > 0.5f;
-        eqEngine.setChannelEnabled (eqOn, 0);
-        eqEngine.setChannelEnabled (on ? eqOn : rawValue (ids::eqOnB) > 0.5f, 1);
+        chain.eqEngine.setChannelEnabled (eqOn, 0);
+        chain.eqEngine.setChannelEnabled (on ? eqOn : rawValue (ids::eqOnB) > 0.5f, 1);
     }
     else if (id == ids::eqOn)
     {
-        resetRequested.store (true);
+        chain.resetRequested.store (true);
         if (deferToMessageThread (Pending::channelEnables))
             return;
-        eqEngine.setChannelEnabled (on, rawValue (ids::stereoLink) > 0.5f ? -1 : 0);
+        chain.eqEngine.setChannelEnabled (on, rawValue (ids::stereoLink) > 0.5f ? -1 : 0);
     }
     else if (id == ids::eqOnB)
     {
         if (rawValue (ids::stereoLink) > 0.5f)
             return;
-        resetRequested.store (true);
+        chain.resetRequested.store (true);
         if (deferToMessageThread (Pending::channelEnables))
             return;
-        eqEngine.setChannelEnabled (on, 1);
+        chain.eqEngine.setChannelEnabled (on, 1);
     }
     else if (id == ids::digitalF)
     {
         if (deferToMessageThread (0xBD))
             return;
-        const EQEngine::ChangeScope oneChange (eqEngine);
-        eqEngine.setDigitalF (on);
+        const EQEngine::ChangeScope oneChange (chain.eqEngine);
+        chain.eqEngine.setDigitalF (on);
         for (auto* resent : { ids::hpfStep, ids::lfStep, ids::lmfFreq, ids::hmfFreq, ids::hfStep })
             resendParameter (resent);
     }
@@ -159,20 +159,20 @@ void VantrelProcessor::parameterChanged (const juce::String& id, float v)
         const bool isQ = id == ids::digitalQ;
         if (deferToMessageThread (isQ ? 0x13C : 0x23C))
             return;
-        const EQEngine::ChangeScope oneChange (eqEngine);
+        const EQEngine::ChangeScope oneChange (chain.eqEngine);
         if (isQ)
-            eqEngine.setDigitalQ (on);
+            chain.eqEngine.setDigitalQ (on);
         else
-            eqEngine.setDigitalG (on);
+            chain.eqEngine.setDigitalG (on);
         for (auto* resent : { ids::lfStep, ids::lmfFreq, ids::hmfFreq, ids::hfStep })
             resendParameter (resent);
     }
     else if (id == ids::eqVersion)
     {
-        resetRequested.store (true);
+        chain.resetRequested.store (true);
         if (deferToMessageThread (0x83F))
             return;
-        eqEngine.setEqVersion (nearestChoice (v, 0, 3));
+        chain.eqEngine.setEqVersion (nearestChoice (v, 0, 3));
         updateAllEqBands();
     }
     else if (isOneOf (id, { ids::lfShelfBell, ids::hfShelfBell, ids::lfShelfBellB, ids::hfShelfBellB }))
@@ -187,7 +187,7 @@ void VantrelProcessor::parameterChanged (const juce::String& id, float v)
     else if (isOneOf (id,
                       { ids::clipper, ids::mode, ids::input, ids::micImpedance, ids::oversample, ids::msStereoMode }))
     {
-        resetRequested.store (true);
+        chain.resetRequested.store (true);
         if (id == ids::oversample && ! deferToMessageThread (Pending::latency))
             reportLatency();
     }
@@ -205,32 +205,32 @@ void VantrelProcessor::parameterChanged (const juce::String& id, float v)
     else if (id == ids::inputTrim)
     {
         updateInputGain();
-        if (RawParameters::isOn (raw.unityGain) && ! RawParameters::isOn (raw.unityToClip))
-            unityGainTarget.store (decibelsToGain (-v));
-        if (RawParameters::isOn (raw.unityToClip) && ! applyingState.load()
+        if (ChainParameterReads::isOn (raw.unityGain) && ! ChainParameterReads::isOn (raw.unityToClip))
+            chain.unityGainTarget.store (decibelsToGain (-v));
+        if (ChainParameterReads::isOn (raw.unityToClip) && ! applyingState.load()
             && ! deferToMessageThread (Pending::unityToClip))
             followUnityToClip();
     }
     else if (id == ids::outputTrim)
     {
-        outputGainTarget.store (decibelsToGain (v));
+        chain.outputGainTarget.store (decibelsToGain (v));
     }
     else if (id == ids::unityGain)
     {
-        const bool unityOff = ! on || RawParameters::isOn (raw.unityToClip);
-        unityGainTarget.store (unityOff ? 1.0f : decibelsToGain (-raw.inputTrim->load()));
+        const bool unityOff = ! on || ChainParameterReads::isOn (raw.unityToClip);
+        chain.unityGainTarget.store (unityOff ? 1.0f : decibelsToGain (-raw.inputTrim->load()));
     }
     else if (id == ids::unityToClip)
     {
         if (on)
         {
-            unityGainTarget.store (1.0f);
+            chain.unityGainTarget.store (1.0f);
             if (! applyingState.load() && ! deferToMessageThread (Pending::unityToClip))
                 followUnityToClip();
         }
-        else if (RawParameters::isOn (raw.unityGain))
+        else if (ChainParameterReads::isOn (raw.unityGain))
         {
-            unityGainTarget.store (decibelsToGain (-raw.inputTrim->load()));
+            chain.unityGainTarget.store (decibelsToGain (-raw.inputTrim->load()));
         }
 
         // The clipper gain under the new unity-to-clip state; read directly, as this may run on the
@@ -274,16 +274,16 @@ void VantrelProcessor::handleAsyncUpdate()
         if ((bits & Pending::unityToClip) != 0 && rawValue (ids::unityToClip) > 0.5f)
             followUnityToClip();
 
-        const EQEngine::ChangeScope oneChange (eqEngine); // the audio thread takes the whole update over together
+        const EQEngine::ChangeScope oneChange (chain.eqEngine); // the audio thread takes the whole update over together
 
         if ((bits & Pending::eqVersion) != 0)
-            eqEngine.setEqVersion (nearestChoice (rawValue (ids::eqVersion), 0, 3));
+            chain.eqEngine.setEqVersion (nearestChoice (rawValue (ids::eqVersion), 0, 3));
         if ((bits & Pending::digitalF) != 0)
-            eqEngine.setDigitalF (rawValue (ids::digitalF) > 0.5f);
+            chain.eqEngine.setDigitalF (rawValue (ids::digitalF) > 0.5f);
         if ((bits & Pending::digitalQ) != 0)
-            eqEngine.setDigitalQ (rawValue (ids::digitalQ) > 0.5f);
+            chain.eqEngine.setDigitalQ (rawValue (ids::digitalQ) > 0.5f);
         if ((bits & Pending::digitalG) != 0)
-            eqEngine.setDigitalG (rawValue (ids::digitalG) > 0.5f);
+            chain.eqEngine.setDigitalG (rawValue (ids::digitalG) > 0.5f);
         if ((bits & Pending::analogExpansion) != 0)
             applyAnalogExpansion();
 

@@ -92,7 +92,7 @@ bool VantrelProcessor::applyPresetXml (const juce::File& file, bool isUserDefaul
     applyParameterTree (tree, kept);
 
     updateAllEqBands();
-    resetRequested.store (true);
+    chain.resetRequested.store (true);
     return true;
 }
 
@@ -113,6 +113,6 @@ void VantrelProcessor::applyParameterPreset (const std::vector<std::pair<juce::S
                 parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, parameter->convertTo0to1 (value)));
 
     updateAllEqBands();
-    resetRequested.store (true);
+    chain.resetRequested.store (true);
 }
 } // namespace klv2850

@@ -35,7 +35,7 @@ void VantrelProcessor::getStateInformation (juce::MemoryBlock& destData)
     for (auto* key : chunkUiKeys)
         writeUiSetting (state, key, uiSettings);
     state.setProperty ("impMorphVariable", impMorphVariable.load(), nullptr);
-    state.setProperty ("refCalInDb", (double) refCalInDb.load(), nullptr);
+    state.setProperty ("refCalInDb", (double) chain.refCalInDb.load(), nullptr);
     state.setProperty ("muteFlags", muteFlagsToBits (muteFlags), nullptr);
 
     juce::ValueTree snapshots[2] = { abSlots[0].snapshot, abSlots[1].snapshot };
@@ -79,7 +79,8 @@ void VantrelProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (tree.hasProperty ("refCalInDb"))
     {
         const auto stored = (float) (double) tree.getProperty ("refCalInDb");
-        refCalInDb.exchange (std::isfinite (stored) ? juce::jlimit (-refCalLimitDb, refCalLimitDb, stored) : 0.0f);
+        chain.refCalInDb.exchange (std::isfinite (stored) ? juce::jlimit (-refCalLimitDb, refCalLimitDb, stored)
+                                                          : 0.0f);
         tree.removeProperty ("refCalInDb", nullptr);
     }
     for (auto* key : { "uiEqCurveExpanded", "uiEqKnobVisible", "uiLanguageJa", "uiHelpMode", "uiPeakMode",
@@ -140,6 +141,6 @@ void VantrelProcessor::setStateInformation (const void* data, int sizeInBytes)
     applyAnalogExpansion();
     updateAllEqBands();
     abSlots[activeAbSlot ? 1 : 0].snapshot = parameters.copyState();
-    resetRequested.store (true);
+    chain.resetRequested.store (true);
 }
 } // namespace klv2850

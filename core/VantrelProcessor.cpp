@@ -38,8 +38,8 @@ VantrelProcessor::VantrelProcessor()
 
     // Read once per process; this instance shares the tables and copies the clipper's constants.
     const auto preampModels = embeddedPreampModels();
-    waveshaperLuts = std::shared_ptr<const WaveshaperLutSet> (preampModels, &preampModels->waveshaperLuts);
-    clipperModel = preampModels->clipper;
+    chain.waveshaperLuts = std::shared_ptr<const WaveshaperLutSet> (preampModels, &preampModels->waveshaperLuts);
+    chain.clipperModel = preampModels->clipper;
 
     for (auto* id : listenedParameterIds)
         parameters.addParameterListener (id, this);

@@ -1,31 +1,15 @@
 #pragma once
 
 #include "core/AbSlot.h"
+#include "core/ModelDocumentSource.h"
 #include "core/MuteFlags.h"
 #include "core/PresetSavePrompts.h"
 #include "core/RawParameters.h"
 #include "core/UiSettings.h"
 #include "core/UpdateCheck.h"
-#include "dsp/chain/ChainLatency.h"
-#include "dsp/chain/DcBlocker.h"
-#include "dsp/chain/DryToChainCrossfade.h"
-#include "dsp/chain/FractionalDelay.h"
-#include "dsp/chain/LatencyDelay.h"
-#include "dsp/chain/LecfFilter.h"
-#include "dsp/chain/PolarityFlip.h"
-#include "dsp/chain/StageContext.h"
-#include "dsp/chain/StereoOversampler.h"
-#include "dsp/eq/EQEngine.h"
-#include "dsp/meters/AnalyserRing.h"
-#include "dsp/meters/AutoTrim.h"
-#include "dsp/meters/LevelMeterState.h"
-#include "dsp/neural/WaveNetEngine.h"
-#include "dsp/preamp/ClipperModel.h"
-#include "dsp/preamp/WaveshaperLut.h"
-#include "dsp/resampler/RationalResampler.h"
+#include "dsp/chain/ChannelStripChain.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <atomic>
@@ -95,7 +79,6 @@ public:
     std::atomic<int> stateGeneration { 0 };
 
     std::atomic<int> pendingUpdates { 0 };
-    std::atomic<bool> resetRequested { false };
     std::atomic<bool> inPrepare { false };
 
     /** The slots' snapshots change only under the state lock; their preset ids and names through
@@ -125,94 +108,11 @@ public:
     static const std::array<const char*, 53> listenedParameterIds;
 
     //==============================================================================
-    // Processing chain
-    EQEngine eqEngine;
-
-    double preparedSampleRate = 48000.0;
-    int preparedBlockSize = 512;
-    bool resamplingActive = false;
-    int hostRateMultiple = 1;
-    double internalSampleRate = 48000.0;
-    int internalBlockSize = 0;
-    int reportedLatency = 0;
-
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler2x, oversampler4x;
-    /** Run stereo blocks in place of oversampler2x and oversampler4x while they compute the same. */
-    StereoOversampler stereoOversampler2x, stereoOversampler4x;
-    int oversamplingChoice = 0;
-
-    RationalResampler resamplerUp, resamplerDown;
-    juce::AudioBuffer<float> resampledBuffer;
-
-    /** [model 0 mic low impedance, 1 mic high impedance, 2 line][left, right]; empty = no engine. */
-    std::array<std::array<std::unique_ptr<WaveNetEngine>, 2>, 3> neuralEngines;
-    std::array<std::vector<float>, 2> neuralInput;
-    std::array<std::vector<float>, 6> neuralScratch;
-    std::vector<double> driveAmount, spreadAmount, morphAmount;
-    std::array<LecfFilter, 2> lecfFilters;
-
-    juce::AudioBuffer<float> doubleScratch;
-
-    int activePreampMode = 0;
-    int activeInput = 0;
-    bool activeMicImpedanceHigh = false;
-    bool morphEnabled = false;
-    bool midSideEnabled = false;
-
-    int fadeState = 0; ///< 0 idle, 1 fading out, 2 fading in
-    double fadeGain = 1.0;
-    double fadeStep = 1.0 / 720.0;
-
-    /** Static preamplifier tables [model][left, right], shared read-only with the process's other instances;
-        a table whose document failed to load is empty. Never null. */
-    std::shared_ptr<const WaveshaperLutSet> waveshaperLuts;
-    /** The clipper's constants (the built-in ones where the clipper document failed to load) and its mode. */
-    ClipperModel clipperModel;
-
-    bool neuralStageActive = false;
-    bool morphWasActive = false;
-    /** The right-side engines ran in the previous neural block (they only run while spread is on). */
-    bool spreadEnginesWereActive = false;
-
-    std::atomic<float> cpuLoad { 0.0f };
-    std::atomic<float> clipperDriveGainTarget { 1.0f };
-    juce::SmoothedValue<float> clipperDriveGain, driveMuteGain, spreadMuteGain;
-    juce::SmoothedValue<double> morphPosition;
-    juce::SmoothedValue<float> inputGain, outputGain, unityCompGain;
-    std::atomic<float> inputGainTarget { 1.0f }, outputGainTarget { 1.0f }, unityGainTarget { 1.0f };
-    std::atomic<float> refCalInDb { 0.0f };
-    double dcBlockerCoeff = 0.9993;
-    std::array<DcBlockerState, 2> dcBlockerState;
-    std::array<std::atomic<float>, 2> clipperReduction { 0.0f, 0.0f };
-
-    /** Keeps bypassed and neutral blocks in time with processed ones while latency is reported. */
-    LatencyDelay passThroughDelay;
-    /** The processed path's latency per oversampling choice at the prepared rate, and the chain's present one. */
-    ChainLatencyTable chainLatencies;
-    int activeLatency = 0;
-    /** Rounds the oversampler's delay up to whole samples where no resampler does. */
-    FractionalDelay oversamplerDelayTrim;
-    /** The chain's output taking over from the delayed dry signal after blocks that passed through. */
-    DryToChainCrossfade dryToChain;
-    juce::AudioBuffer<float> dryScratch;
-    bool chainResting = false; ///< the last block passed through without running the chain
-    bool chainHeard = false;   ///< the chain has run since prepare (chainResting says whether it still does)
-    PolarityFlip polarityFlip;
-
-    // Meters, analyser and automatic trim
-    LevelMeterState inputMeter, outputMeter;
-    MeterBallistics meterBallistics;
-    std::atomic<bool> analyserEnabled { false };
-    std::atomic<int> analyserChannelMode { 2 };
-    AnalyserRing preEqAnalyser, postEqAnalyser;
-
-    AutoTrim autoTrim;
-    /** The measurement's fields the preamplifier panel reads (state 0 idle, 1 measuring, 2 measured;
-        mode 1 input level, 2 output match; samples measured and to measure). */
-    std::atomic<int>& autoTrimState = autoTrim.autoTrimState;
-    std::atomic<int>& autoTrimMode = autoTrim.autoTrimMode;
-    std::atomic<int>& autoTrimCount = autoTrim.autoTrimCount;
-    std::atomic<int>& autoTrimTarget = autoTrim.autoTrimTarget;
+    // The audio path
+    /** What the chain reads of the parameters and mute switches, looked up once. */
+    const ChainParameterReads raw { lookUpChainParameterReads (parameters, muteFlags, impMorphVariable) };
+    /** The audio path and what it holds for the editor: meters, analyser rings, gain reduction, CPU load. */
+    ChannelStripChain chain { raw, embeddedNeuralModels };
 
     //==============================================================================
     // Parameter routing
@@ -273,33 +173,10 @@ public:
     /** Applies an "Auto Output" result in dB to "outputTrim". Message thread. */
     void applyAutoOutputTrimResult (float trimDb);
 
-    /** The newest n analyser samples before / after the first equaliser pass, oldest first. Message thread. */
-    void copyPreEqAnalyserSamples (float* destination, int n) const noexcept;
-    void copyPostEqAnalyserSamples (float* destination, int n) const noexcept;
-
-    /** The chain for at most preparedBlockSize samples. */
-    void processChunk (juce::AudioBuffer<float>& chunk) noexcept;
-    /** Latches the structural parameters and retunes engines, ramps, oversamplers and resamplers. */
-    void applyStructuralParameters() noexcept;
     /** Reports the processed path's latency for the present "oversample" value. Message thread or prepare. */
     void reportLatency();
 
 private:
-    void prepareMeters (double sampleRate);
-    void measureReferenceInput (const juce::AudioBuffer<float>& chunk, const StageContext& context) noexcept;
-    void updateLevelMeter (LevelMeterState& meter, const float* channel0, const float* channel1, int n) noexcept;
-    void pushAnalyserSamples (AnalyserRing& ring, const float* channel0, const float* channel1, int n,
-                              int mode) noexcept;
-    void accumulateAutoTrimOutput (const float* channel0, const float* channel1, int n) noexcept;
-
-    void applyClipperChoice (int clipperChoice) noexcept;
-    void processStaticShaperStage (juce::dsp::AudioBlock<float>& block, int numSamples, const StageContext& context,
-                                   int mode) noexcept;
-    void processNeuralStage (juce::dsp::AudioBlock<float>& block, int numSamples, const StageContext& context,
-                             int mode) noexcept;
-    void processClipperStage (juce::dsp::AudioBlock<float>& block, int numSamples,
-                              const StageContext& context) noexcept;
-
     void updateClipperDriveGain (float driveDb) noexcept;
     void applyChannelEnables();
     void applyAnalogExpansion();
@@ -315,28 +192,9 @@ private:
     /** Replaces the parameter tree with the PARAM children of a stored tree, the kept parameters keeping
         their values, without running the routing's follow-ups in between. False when it holds none. */
     bool applyParameterTree (const juce::ValueTree& stored, const KeptValues& kept);
-    void createNeuralEnginesIfMissing();
-    /** Prepares every engine for stage blocks of up to maximumBlock samples at the internal rate. */
-    void prepareNeuralEngines (int maximumBlock);
-    bool isNeutralDoubleBlock() const noexcept;
-    void processChunks (juce::AudioBuffer<float>& buffer) noexcept;
-    void processChunksWithDryPath (juce::AudioBuffer<float>& buffer) noexcept;
-    void restartChainFromPassThrough() noexcept;
-    /** The chain's output made up some of the last block: engaging bypass then crossfades out of it. */
-    bool isChainHeard() const noexcept;
-    template <typename Sample>
-    void passThroughUntouched (Sample* const* channels, int numChannels, int numSamples) noexcept;
-    /** Points the dry/chain crossfade at the dry signal while bypassed, else back at the chain. */
-    void headForDryOrChain (bool bypassed) noexcept;
-    /** After a block that ran the chain; ends a finished crossfade to the dry signal. */
-    void noteChainHeard() noexcept;
-    bool chainGainsAtRest() const noexcept;
-    void applyCrossfade (juce::AudioBuffer<float>& chunk) noexcept;
-    void applyDcBlocker (juce::AudioBuffer<float>& chunk) noexcept;
-    /** The DC blocker runs on a channel unless its equaliser's high-pass does. */
-    bool dcBlockerRuns (int channel) const noexcept;
+    /** Hands the chain the settings prepare replays through the routing, in order. */
+    void replayPreparedParameters();
 
-    const RawParameters raw { parameters };
     /** Whole-state work runs under this lock, one piece at a time and in the order it asks for it: restores,
         saves, presets, Factory Default, A/B switches and copies, and the deferred parameter work. It is taken
         before the parameter tree's own lock and the parameters' listener locks, so it is never taken inside a
@@ -347,8 +205,6 @@ private:
     juce::CriticalSection slotPresetLock;
     /** Set while a whole state is being applied: the unity-to-clip follow-up stays out of it. */
     std::atomic<bool> applyingState { false };
-    bool insideDoubleEntry = false;
-    bool hasBeenPrepared = false;
     std::vector<UpdateCheckThread> updateCheckThreads;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VantrelProcessor)

@@ -4,22 +4,22 @@
 // latency; when the chain runs again it restarts from cleared histories, and its output takes
 // over from the delayed dry signal along a crossfade. Engaging bypass while the chain is heard
 // crossfades the other way first, the chain running on until only the dry signal is heard.
-#include "core/VantrelProcessor.h"
+#include "dsp/chain/ChannelStripChain.h"
 #include "dsp/chain/NonFiniteInput.h"
 
 namespace klv2850
 {
-void VantrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void ChannelStripChain::process (juce::AudioBuffer<float>& buffer) noexcept
 {
     juce::ScopedNoDenormals noDenormals;
     const auto startTicks = juce::Time::getHighResolutionTicks();
     const int numChannels = buffer.getNumChannels();
     const int numSamples = buffer.getNumSamples();
 
-    const bool bypassed = RawParameters::isOn (raw.bypass);
+    const bool bypassed = ChainParameterReads::isOn (raw.bypass);
 
     if (bypassed && autoTrimState.load() != 0)
-        cancelAutoTrim();
+        autoTrim.cancel();
 
     // The double-precision entry decides for itself whether a bypassed block still runs the chain.
     if (bypassed && ! insideDoubleEntry && ! isChainHeard())
@@ -61,7 +61,7 @@ void VantrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     }
 }
 
-void VantrelProcessor::processChunksWithDryPath (juce::AudioBuffer<float>& buffer) noexcept
+void ChannelStripChain::processChunksWithDryPath (juce::AudioBuffer<float>& buffer) noexcept
 {
     const int numChannels = buffer.getNumChannels();
     const int numSamples = buffer.getNumSamples();
@@ -100,17 +100,17 @@ void VantrelProcessor::processChunksWithDryPath (juce::AudioBuffer<float>& buffe
         passThroughDelay.setLatency (activeLatency);
 }
 
-bool VantrelProcessor::isChainHeard() const noexcept { return hasBeenPrepared && chainHeard && ! chainResting; }
+bool ChannelStripChain::isChainHeard() const noexcept { return hasBeenPrepared && chainHeard && ! chainResting; }
 
 template <typename Sample>
-void VantrelProcessor::passThroughUntouched (Sample* const* channels, int numChannels, int numSamples) noexcept
+void ChannelStripChain::passThroughUntouched (Sample* const* channels, int numChannels, int numSamples) noexcept
 {
     passThroughDelay.delay (channels, numChannels, numSamples);
     chainResting = true;
     dryToChain.cancel();
 }
 
-void VantrelProcessor::headForDryOrChain (bool bypassed) noexcept
+void ChannelStripChain::headForDryOrChain (bool bypassed) noexcept
 {
     if (bypassed)
         dryToChain.fadeToDry();
@@ -118,7 +118,7 @@ void VantrelProcessor::headForDryOrChain (bool bypassed) noexcept
         dryToChain.returnToChain();
 }
 
-void VantrelProcessor::noteChainHeard() noexcept
+void ChannelStripChain::noteChainHeard() noexcept
 {
     chainHeard = true;
 
@@ -131,7 +131,7 @@ void VantrelProcessor::noteChainHeard() noexcept
     }
 }
 
-void VantrelProcessor::restartChainFromPassThrough() noexcept
+void ChannelStripChain::restartChainFromPassThrough() noexcept
 {
     // The histories of the resamplers, oversamplers, equaliser, filters and engines still hold the audio of
     // the moment the chain stopped. The chain's output is not heard yet, so this is a silent point: the
@@ -140,7 +140,7 @@ void VantrelProcessor::restartChainFromPassThrough() noexcept
     resetRequested.store (false);
     fadeState = 0;
     fadeGain = 1.0;
-    polarityFlip.snapTo (RawParameters::isOn (raw.polarity));
+    polarityFlip.snapTo (ChainParameterReads::isOn (raw.polarity));
     eqEngine.takeOverAtSilence();
     eqEngine.clearState();
     applyStructuralParameters();
@@ -148,7 +148,7 @@ void VantrelProcessor::restartChainFromPassThrough() noexcept
     dryToChain.start (activeLatency + (int) (0.002 * preparedSampleRate));
 }
 
-void VantrelProcessor::processChunks (juce::AudioBuffer<float>& buffer) noexcept
+void ChannelStripChain::processChunks (juce::AudioBuffer<float>& buffer) noexcept
 {
     const int numChannels = buffer.getNumChannels();
     const int numSamples = buffer.getNumSamples();
@@ -177,7 +177,7 @@ void VantrelProcessor::processChunks (juce::AudioBuffer<float>& buffer) noexcept
     }
 }
 
-bool VantrelProcessor::chainGainsAtRest() const noexcept
+bool ChannelStripChain::chainGainsAtRest() const noexcept
 {
     const auto settled = [] (const juce::SmoothedValue<float>& ramp, float target)
     { return ! ramp.isSmoothing() && ramp.getCurrentValue() == target; };
@@ -185,35 +185,35 @@ bool VantrelProcessor::chainGainsAtRest() const noexcept
     return settled (inputGain, inputGainTarget.load()) && settled (outputGain, outputGainTarget.load())
            && settled (unityCompGain, unityGainTarget.load())
            && settled (clipperDriveGain, clipperDriveGainTarget.load())
-           && polarityFlip.isAtRest (RawParameters::isOn (raw.polarity));
+           && polarityFlip.isAtRest (ChainParameterReads::isOn (raw.polarity));
 }
 
-bool VantrelProcessor::isNeutralDoubleBlock() const noexcept
+bool ChannelStripChain::isNeutralDoubleBlock() const noexcept
 {
-    const bool linked = RawParameters::isOn (raw.stereoLink);
-    const bool eqOut = ! RawParameters::isOn (raw.eqOn) && (linked || ! RawParameters::isOn (raw.eqOnB));
+    const bool linked = ChainParameterReads::isOn (raw.stereoLink);
+    const bool eqOut = ! ChainParameterReads::isOn (raw.eqOn) && (linked || ! ChainParameterReads::isOn (raw.eqOnB));
     const bool lineInput = (int) (raw.input->load() + 0.5f) == 1;
     const float drive = lineInput ? raw.driveLine->load() : raw.driveMic->load();
 
     // Switching from the chain to the pass-through is immediate, so it waits until the chain's own output has
     // settled on what the pass-through gives: no hand-over in progress, no gain ramp still moving.
-    return autoTrimState.load() != 1 && eqOut && ! RawParameters::isOn (raw.polarity)
-           && ! RawParameters::isOn (raw.unityGain) && drive < 0.001f && raw.analogExpansion->load() < 0.001f
+    return autoTrimState.load() != 1 && eqOut && ! ChainParameterReads::isOn (raw.polarity)
+           && ! ChainParameterReads::isOn (raw.unityGain) && drive < 0.001f && raw.analogExpansion->load() < 0.001f
            && (int) (raw.clipper->load() + 0.5f) == 0 && std::abs (clipperDriveGainTarget.load() - 1.0f) < 1e-6f
-           && (muteFlags.lecfMuted.load() || raw.lecfFreq->load() < 0.001f) && std::abs (raw.inputTrim->load()) < 0.001f
+           && (raw.lecfMuted->load() || raw.lecfFreq->load() < 0.001f) && std::abs (raw.inputTrim->load()) < 0.001f
            && std::abs (raw.outputTrim->load()) < 0.001f && ! resetRequested.load() && fadeState == 0
            && ! dryToChain.isActive() && chainGainsAtRest();
 }
 
-void VantrelProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
+void ChannelStripChain::process (juce::AudioBuffer<double>& buffer) noexcept
 {
     const int numChannels = buffer.getNumChannels();
     const int numSamples = buffer.getNumSamples();
 
-    const bool bypassed = RawParameters::isOn (raw.bypass);
+    const bool bypassed = ChainParameterReads::isOn (raw.bypass);
 
     if (bypassed && autoTrimState.load() != 0)
-        cancelAutoTrim();
+        autoTrim.cancel();
 
     if (bypassed && ! isChainHeard())
     {
@@ -276,7 +276,7 @@ void VantrelProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::Mi
         }
 
         juce::AudioBuffer<float> view (doubleScratch.getArrayOfWritePointers(), channels, length);
-        processBlock (view, midi);
+        process (view);
 
         if (handingOver)
             dryToChain.mix (doubleScratch.getArrayOfWritePointers(), dryScratch.getArrayOfReadPointers(), channels,

@@ -1,9 +1,8 @@
 // Preparing the processing chain, and the reconfiguration that runs at prepare and at the silent
 // point of a crossfade.
-#include "core/ParameterIds.h"
-#include "core/VantrelProcessor.h"
 #include "dsp/chain/ChainLatency.h"
 #include "dsp/chain/ChainMath.h"
+#include "dsp/chain/ChannelStripChain.h"
 #include "dsp/chain/HostRateTable.h"
 
 namespace klv2850
@@ -16,19 +15,17 @@ std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int factorExpon
     return std::make_unique<Oversampling> (2, (size_t) factorExponent, Oversampling::filterHalfBandPolyphaseIIR, false,
                                            false);
 }
-
-/** The parameters prepare replays through the routing, in order. */
-constexpr const char* replayedParameters[] = {
-    ParameterIds::analogExpansion, ParameterIds::hpfStep,  ParameterIds::lpfStep,
-    ParameterIds::lfStep,          ParameterIds::lmfFreq,  ParameterIds::hmfFreq,
-    ParameterIds::hfStep,          ParameterIds::clipper,  ParameterIds::clipperDrive,
-    ParameterIds::oversample,      ParameterIds::eqOn,     ParameterIds::eqOnB,
-    ParameterIds::digitalF,        ParameterIds::digitalQ, ParameterIds::digitalG,
-    ParameterIds::eqVersion,       ParameterIds::mode,
-};
 } // namespace
 
-void VantrelProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+ChannelStripChain::ChannelStripChain (const ChainParameterReads& reads, NeuralModelSource neuralModels)
+    : raw (reads)
+    , neuralModelSource (neuralModels)
+{
+}
+
+void ChannelStripChain::prepare (double sampleRate, int maximumExpectedSamplesPerBlock,
+                                 const std::function<void()>& replaySettings,
+                                 const std::function<void()>& reportLatency)
 {
     const int block = std::max (maximumExpectedSamplesPerBlock, 1);
     preparedSampleRate = sampleRate;
@@ -85,7 +82,7 @@ void VantrelProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
     dryToChain.prepare (sampleRate);
     chainResting = false;
     chainHeard = false;
-    polarityFlip.prepare (sampleRate, RawParameters::isOn (raw.polarity));
+    polarityFlip.prepare (sampleRate, ChainParameterReads::isOn (raw.polarity));
 
     // The stage runs at most the largest oversampling factor this rate allows (4, or 2 at 176.4 and 192 kHz)
     // times the stage block; everything is sized for that now, whatever factor is chosen later.
@@ -109,10 +106,10 @@ void VantrelProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
 
     const int steps = (int) std::floor (0.005 * sampleRate);
     const float trim = raw.inputTrim->load();
-    const float inputDb = trim + (RawParameters::isOn (raw.refCal) ? refCalInDb.load() : 0.0f);
+    const float inputDb = trim + (ChainParameterReads::isOn (raw.refCal) ? refCalInDb.load() : 0.0f);
     const float input = decibelsToGain (inputDb);
     const float output = decibelsToGain (raw.outputTrim->load());
-    const bool unityOff = ! RawParameters::isOn (raw.unityGain) || RawParameters::isOn (raw.unityToClip);
+    const bool unityOff = ! ChainParameterReads::isOn (raw.unityGain) || ChainParameterReads::isOn (raw.unityToClip);
     const float unity = unityOff ? 1.0f : decibelsToGain (-trim);
     resetRampTo (inputGain, steps, input);
     resetRampTo (outputGain, steps, output);
@@ -122,16 +119,12 @@ void VantrelProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
     unityGainTarget = unity;
 
     eqEngine.setHoldStructuralChanges (true);
-    inPrepare = true;
-    for (auto* id : replayedParameters)
-        if (auto* value = parameters.getRawParameterValue (id))
-            parameterChanged (id, value->load());
-    inPrepare = false;
+    replaySettings();
     eqEngine.takeOverAtSilence(); // nothing plays during prepare: the replayed settings start at once
 
     resetRampTo (clipperDriveGain, steps, clipperDriveGainTarget.load());
-    resetRampTo (driveMuteGain, steps, muteFlags.driveMuted.load() ? 0.0f : 1.0f);
-    resetRampTo (spreadMuteGain, steps, muteFlags.analogExpansionMuted.load() ? 0.0f : 1.0f);
+    resetRampTo (driveMuteGain, steps, raw.driveMuted->load() ? 0.0f : 1.0f);
+    resetRampTo (spreadMuteGain, steps, raw.analogExpansionMuted->load() ? 0.0f : 1.0f);
 
     for (auto& filter : lecfFilters)
         filter.clearState();
@@ -148,20 +141,20 @@ void VantrelProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
     hasBeenPrepared = true;
 }
 
-void VantrelProcessor::reportLatency()
+int ChannelStripChain::reportedLatencyFor (float oversampleValue) noexcept
 {
-    const int choice = effectiveOversamplingChoice (raw.oversample->load(), hostRateMultiple);
+    const int choice = effectiveOversamplingChoice (oversampleValue, hostRateMultiple);
     reportedLatency = chainLatencies.hostSamples[(size_t) choice];
-    setLatencySamples (reportedLatency);
+    return reportedLatency;
 }
 
-void VantrelProcessor::applyStructuralParameters() noexcept
+void ChannelStripChain::applyStructuralParameters() noexcept
 {
     activePreampMode = nearestChoice (raw.mode->load(), 0, 1) != 0 ? 1 : 0;
-    activeMicImpedanceHigh = RawParameters::isOn (raw.micImpedance);
+    activeMicImpedanceHigh = ChainParameterReads::isOn (raw.micImpedance);
     activeInput = nearestChoice (raw.input->load(), 0, 1);
-    morphEnabled = impMorphVariable.load() && activeInput == 0;
-    midSideEnabled = RawParameters::isOn (raw.msStereoMode);
+    morphEnabled = raw.impMorphVariable->load() && activeInput == 0;
+    midSideEnabled = ChainParameterReads::isOn (raw.msStereoMode);
 
     applyClipperChoice (nearestChoice (raw.clipper->load(), 0, 2));
 
@@ -214,7 +207,7 @@ void VantrelProcessor::applyStructuralParameters() noexcept
     }
 }
 
-void VantrelProcessor::releaseResources()
+void ChannelStripChain::release()
 {
     eqEngine.reset();
 
@@ -224,5 +217,4 @@ void VantrelProcessor::releaseResources()
                 engine->reset();
 }
 
-void VantrelProcessor::reset() { resetRequested.store (true); }
 } // namespace klv2850

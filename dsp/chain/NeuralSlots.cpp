@@ -1,15 +1,14 @@
-#include "core/ModelDocumentSource.h"
-#include "core/VantrelProcessor.h"
 #include "dsp/chain/ChainMath.h"
+#include "dsp/chain/ChannelStripChain.h"
 #include "dsp/neural/HistoryArena.h"
 #include "dsp/neural/NeuralEngines.h"
 #include "dsp/neural/WaveNetWorkspace.h"
 
 namespace klv2850
 {
-void VantrelProcessor::createNeuralEnginesIfMissing() { createNeuralEngines (neuralEngines, embeddedNeuralModels()); }
+void ChannelStripChain::createNeuralEnginesIfMissing() { createNeuralEngines (neuralEngines, neuralModelSource()); }
 
-void VantrelProcessor::prepareNeuralEngines (int maximumBlock)
+void ChannelStripChain::prepareNeuralEngines (int maximumBlock)
 {
     // The engines run one after another on the audio thread, so one workspace serves them all; each keeps
     // its own histories, long enough for the largest dilation scale this rate can switch to, in one block

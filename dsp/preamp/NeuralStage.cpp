@@ -1,6 +1,6 @@
 // The Hybrid mode's preamplifier: the neural models' residual added to the dry signal, with the
 // impedance morph between the two mic models and the right channel's spread toward the right-side model.
-#include "core/VantrelProcessor.h"
+#include "dsp/chain/ChannelStripChain.h"
 #include "dsp/neural/WaveNetCPU.h"
 #include "dsp/preamp/PreampStageGate.h"
 
@@ -79,8 +79,8 @@ private:
 };
 } // namespace
 
-void VantrelProcessor::processNeuralStage (juce::dsp::AudioBlock<float>& block, int numSamples,
-                                           const StageContext& context, int mode) noexcept
+void ChannelStripChain::processNeuralStage (juce::dsp::AudioBlock<float>& block, int numSamples,
+                                            const StageContext& context, int mode) noexcept
 {
     if (mode != 1 || ! preampStageActs (context, driveMuteGain))
     {

@@ -1,6 +1,6 @@
 // The preamplifier's nonlinear stages at the engine rate: the static waveshaper (Standard mode), the
 // neural models (Hybrid mode) and the asymmetric clipper that follows either.
-#include "core/VantrelProcessor.h"
+#include "dsp/chain/ChannelStripChain.h"
 #include "dsp/preamp/ClipperCurve.h"
 #include "dsp/preamp/PreampStageGate.h"
 
@@ -8,7 +8,7 @@
 
 namespace klv2850
 {
-void VantrelProcessor::applyClipperChoice (int clipperChoice) noexcept
+void ChannelStripChain::applyClipperChoice (int clipperChoice) noexcept
 {
     clipperModel.off = clipperChoice == 0;
 
@@ -16,8 +16,8 @@ void VantrelProcessor::applyClipperChoice (int clipperChoice) noexcept
         setClipperMode (clipperModel, clipperChoice != 1);
 }
 
-void VantrelProcessor::processStaticShaperStage (juce::dsp::AudioBlock<float>& block, int numSamples,
-                                                 const StageContext& context, int mode) noexcept
+void ChannelStripChain::processStaticShaperStage (juce::dsp::AudioBlock<float>& block, int numSamples,
+                                                  const StageContext& context, int mode) noexcept
 {
     if (mode != 0 || ! preampStageActs (context, driveMuteGain))
         return;
@@ -69,8 +69,8 @@ void VantrelProcessor::processStaticShaperStage (juce::dsp::AudioBlock<float>& b
     }
 }
 
-void VantrelProcessor::processClipperStage (juce::dsp::AudioBlock<float>& block, int numSamples,
-                                            const StageContext& context) noexcept
+void ChannelStripChain::processClipperStage (juce::dsp::AudioBlock<float>& block, int numSamples,
+                                             const StageContext& context) noexcept
 {
     const int n = numSamples;
     const int channels = std::min (context.numChannels, (int) block.getNumChannels());

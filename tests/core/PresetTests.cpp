@@ -90,7 +90,7 @@ TEST_F (Presets, LoadingAPresetKeepsTheSoundIndependentParameters)
     setRaw (p, "oversample", 2.0f);
     setRaw (p, "bypass", 1.0f);
     const int generation = p.stateGeneration.load();
-    p.resetRequested = false;
+    p.chain.resetRequested = false;
     ASSERT_TRUE (p.applyPresetXml (file, false));
 
     EXPECT_NEAR (p.rawValue ("lfGain"), -3.0f, 1e-4);
@@ -100,7 +100,7 @@ TEST_F (Presets, LoadingAPresetKeepsTheSoundIndependentParameters)
     EXPECT_EQ (p.rawValue ("presetAB"), 0.0f);
     EXPECT_FALSE (p.activeAbSlot) << "loading must not switch slots";
     EXPECT_EQ (p.stateGeneration.load(), generation + 1);
-    EXPECT_TRUE (p.resetRequested.load());
+    EXPECT_TRUE (p.chain.resetRequested.load());
 
     // A preset naming a kept parameter twice never moves it, not even for a moment the host would record.
     auto twice = juce::parseXML (file);
@@ -293,13 +293,13 @@ TEST_F (Presets, AbSlotsSwitchAndCopy)
     VantrelProcessor p;
     setRaw (p, "lfGain", 3.0f);
     p.currentPresetId = 1002;
-    p.resetRequested = false;
+    p.chain.resetRequested = false;
 
     p.switchAbSlot (true); // first visit of B: the sound stays
     EXPECT_TRUE (p.activeAbSlot);
     EXPECT_EQ (p.rawValue ("presetAB"), 1.0f);
     EXPECT_EQ (p.currentPresetId, 1);
-    EXPECT_FALSE (p.resetRequested.load());
+    EXPECT_FALSE (p.chain.resetRequested.load());
     EXPECT_NEAR (p.rawValue ("lfGain"), 3.0f, 1e-4);
 
     setRaw (p, "lfGain", -9.0f);
@@ -310,7 +310,7 @@ TEST_F (Presets, AbSlotsSwitchAndCopy)
     EXPECT_NEAR (p.rawValue ("lfGain"), 3.0f, 1e-4);
     EXPECT_EQ (p.rawValue ("oversample"), 1.0f);
     EXPECT_EQ (p.currentPresetId, 1002);
-    EXPECT_TRUE (p.resetRequested.load());
+    EXPECT_TRUE (p.chain.resetRequested.load());
 
     p.abSlots[0].presetName = "Kick";
     p.copyAbSlotAToB(); // A active: B becomes A, nothing audible changes
@@ -481,7 +481,7 @@ TEST_F (Presets, CopyingIntoTheActiveSlotIsOneChangeWithoutSlotEdits)
     SlotEdits edits;
     p.addListener (&edits);
     const int generation = p.stateGeneration.load();
-    p.resetRequested = false;
+    p.chain.resetRequested = false;
 
     p.copyAbSlotAToB(); // B is active: A's sound replaces it
 
@@ -493,7 +493,7 @@ TEST_F (Presets, CopyingIntoTheActiveSlotIsOneChangeWithoutSlotEdits)
     EXPECT_NEAR (p.rawValue ("lfGain"), 5.0f, 1e-4);
     EXPECT_EQ (p.currentPresetId, 1003);
     EXPECT_EQ (p.abSlots[1].presetName, "Snare");
-    EXPECT_TRUE (p.resetRequested.load());
+    EXPECT_TRUE (p.chain.resetRequested.load());
 }
 
 #if ! JUCE_WINDOWS

@@ -56,7 +56,7 @@ TEST (Routing, AutomationOffTheMessageThreadIsCollapsedIntoOneDeferredUpdate)
 
     // Gain targets never wait for the message thread.
     onAnotherThread ([&] { setRaw (p, "outputTrim", -6.0f); });
-    EXPECT_NEAR (p.outputGainTarget.load(), std::pow (10.0f, -0.3f), 1e-6);
+    EXPECT_NEAR (p.chain.outputGainTarget.load(), std::pow (10.0f, -0.3f), 1e-6);
     EXPECT_EQ (p.pendingUpdates.load(), 0);
 }
 
@@ -66,34 +66,34 @@ TEST (Routing, StructuralParametersRequestOneReconfiguration)
          { "oversample", "mode", "input", "micImpedance", "clipper", "msStereoMode", "eqOn", "eqVersion" })
     {
         VantrelProcessor p;
-        p.resetRequested = false;
+        p.chain.resetRequested = false;
         auto* parameter = p.parameters.getParameter (id);
         parameter->setValueNotifyingHost (parameter->getValue() > 0.5f ? 0.0f : 1.0f);
-        EXPECT_TRUE (p.resetRequested.load()) << id;
+        EXPECT_TRUE (p.chain.resetRequested.load()) << id;
     }
 
     VantrelProcessor linked;
-    linked.resetRequested = false;
+    linked.chain.resetRequested = false;
     setRaw (linked, "eqOnB", 0.0f);
-    EXPECT_FALSE (linked.resetRequested.load()) << "eqOnB is ignored while the channels are linked";
+    EXPECT_FALSE (linked.chain.resetRequested.load()) << "eqOnB is ignored while the channels are linked";
     setRaw (linked, "lfGain", 5.0f);
-    EXPECT_FALSE (linked.resetRequested.load());
+    EXPECT_FALSE (linked.chain.resetRequested.load());
 }
 
 TEST (Routing, ClipperDriveFollowsUnityToClip)
 {
     VantrelProcessor p;
     setRaw (p, "clipperDrive", -6.0f);
-    EXPECT_EQ (p.clipperDriveGainTarget.load(), 1.0f) << "negative drive counts as 0 without unity-to-clip";
+    EXPECT_EQ (p.chain.clipperDriveGainTarget.load(), 1.0f) << "negative drive counts as 0 without unity-to-clip";
 
     setRaw (p, "inputTrim", 6.0f);
     setRaw (p, "unityGain", 1.0f);
-    EXPECT_NEAR (p.unityGainTarget.load(), std::pow (10.0f, -0.3f), 1e-6);
+    EXPECT_NEAR (p.chain.unityGainTarget.load(), std::pow (10.0f, -0.3f), 1e-6);
 
     setRaw (p, "unityToClip", 1.0f);
-    EXPECT_EQ (p.unityGainTarget.load(), 1.0f);
+    EXPECT_EQ (p.chain.unityGainTarget.load(), 1.0f);
     EXPECT_NEAR (p.rawValue ("clipperDrive"), -6.0f, 1e-4);
-    EXPECT_NEAR (p.clipperDriveGainTarget.load(), std::pow (10.0f, -0.3f), 1e-5);
+    EXPECT_NEAR (p.chain.clipperDriveGainTarget.load(), std::pow (10.0f, -0.3f), 1e-5);
 
     for (const auto& [trim, drive] : { std::pair { 12.0f, -12.0f }, std::pair { -36.0f, 36.0f } })
     {
@@ -103,21 +103,21 @@ TEST (Routing, ClipperDriveFollowsUnityToClip)
 
     p.muteFlags.clipperDriveMuted = true;
     p.resendParameter ("clipperDrive");
-    EXPECT_EQ (p.clipperDriveGainTarget.load(), 1.0f);
+    EXPECT_EQ (p.chain.clipperDriveGainTarget.load(), 1.0f);
 }
 
 TEST (Routing, InputGainCombinesTrimAndReferenceCalibration)
 {
     VantrelProcessor p;
-    p.refCalInDb = -12.0f;
+    p.chain.refCalInDb = -12.0f;
     setRaw (p, "inputTrim", 3.0f);
-    EXPECT_NEAR (p.inputGainTarget.load(), std::pow (10.0f, 0.15f), 1e-6);
+    EXPECT_NEAR (p.chain.inputGainTarget.load(), std::pow (10.0f, 0.15f), 1e-6);
     setRaw (p, "refCal", 1.0f);
-    EXPECT_NEAR (p.inputGainTarget.load(), std::pow (10.0f, -0.45f), 1e-6);
+    EXPECT_NEAR (p.chain.inputGainTarget.load(), std::pow (10.0f, -0.45f), 1e-6);
     setRaw (p, "inputTrim", -36.0f);
-    p.refCalInDb = -70.0f;
+    p.chain.refCalInDb = -70.0f;
     p.updateInputGain();
-    EXPECT_EQ (p.inputGainTarget.load(), 0.0f) << "-106 dB is silence";
+    EXPECT_EQ (p.chain.inputGainTarget.load(), 0.0f) << "-106 dB is silence";
 }
 
 TEST (Routing, PresetABFromAnotherThreadAtTheActiveValueSwitchesNothing)
@@ -144,7 +144,7 @@ TEST (Routing, DeferredEqualiserWorkReachesTheResponseCurve)
     runMessageLoopBriefly();
     const float frequency = 3000.0f;
     float before = 0.0f, after = 0.0f;
-    p.eqEngine.getResponseDb (&before, &frequency, 1, 0);
+    p.chain.eqEngine.getResponseDb (&before, &frequency, 1, 0);
 
     onAnotherThread (
         [&]
@@ -152,11 +152,11 @@ TEST (Routing, DeferredEqualiserWorkReachesTheResponseCurve)
             setRaw (p, "hmfFreq", 3000.0f);
             setRaw (p, "hmfGain", -9.0f);
         });
-    p.eqEngine.getResponseDb (&after, &frequency, 1, 0);
+    p.chain.eqEngine.getResponseDb (&after, &frequency, 1, 0);
     EXPECT_NEAR (after, before, 1e-6) << "nothing is designed off the message thread";
 
     runMessageLoopBriefly();
-    p.eqEngine.getResponseDb (&after, &frequency, 1, 0);
+    p.chain.eqEngine.getResponseDb (&after, &frequency, 1, 0);
     EXPECT_LT (after, -6.0f);
 }
 
@@ -170,13 +170,13 @@ TEST (Routing, MuteFlagsAndStereoLinkDecideWhichChannelsAFilterReaches)
     auto filterDb = [&] (int channel)
     {
         float db = 0.0f;
-        p.eqEngine.getFilterResponseDb (&db, &low, 1, channel);
+        p.chain.eqEngine.getFilterResponseDb (&db, &low, 1, channel);
         return db;
     };
     auto bandDb = [&] (int channel)
     {
         float db = 0.0f;
-        p.eqEngine.getResponseDb (&db, &treble, 1, channel);
+        p.chain.eqEngine.getResponseDb (&db, &treble, 1, channel);
         return db;
     };
 

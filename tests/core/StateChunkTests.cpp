@@ -169,7 +169,7 @@ TEST (StateChunk, EverythingComesBackInAFreshInstance)
     source.uiSettings.editWhileBypassed = true;
     source.uiSettings.uiFftEnabled = false;
     source.impMorphVariable = true;
-    source.refCalInDb = -4.25f;
+    source.chain.refCalInDb = -4.25f;
     source.muteFlags.lecfMuted = true;
     source.muteFlags.bandGainMuted[3] = true;
     source.muteFlags.hpfMuted[1] = true;
@@ -187,12 +187,12 @@ TEST (StateChunk, EverythingComesBackInAFreshInstance)
     EXPECT_TRUE (target.uiSettings.editWhileBypassed.load());
     EXPECT_FALSE (target.uiSettings.uiFftEnabled.load());
     EXPECT_TRUE (target.impMorphVariable.load());
-    EXPECT_EQ (target.refCalInDb.load(), -4.25f);
+    EXPECT_EQ (target.chain.refCalInDb.load(), -4.25f);
     EXPECT_EQ (klv2850::muteFlagsToBits (target.muteFlags), klv2850::muteFlagsToBits (source.muteFlags));
     EXPECT_EQ (target.abSlots[0].presetName, "Warm Vox");
     EXPECT_EQ (target.abSlots[1].presetName, juce::String::fromUTF8 ("ボーカル"));
     EXPECT_EQ (target.stateGeneration.load(), generation + 1);
-    EXPECT_TRUE (target.resetRequested.load());
+    EXPECT_TRUE (target.chain.resetRequested.load());
     EXPECT_EQ (target.currentPresetId, 1) << "B's id in the restoring instance; ids are not saved";
 
     // Slot A came back with its own sound.
@@ -261,14 +261,14 @@ TEST (StateChunk, DamagedValuesNeverReachTheChain)
     EXPECT_EQ (target.rawValue ("outputTrim"), 0.0f);
     EXPECT_EQ (target.rawValue ("inputTrim"), 36.0f);
     EXPECT_EQ (target.rawValue ("hpfStep"), 0.0f);
-    EXPECT_EQ (target.refCalInDb.load(), 0.0f);
+    EXPECT_EQ (target.chain.refCalInDb.load(), 0.0f);
     EXPECT_EQ (target.uiSettings.uiScalePercent.load(), 200);
     EXPECT_EQ (target.uiSettings.uiFftSize.load(), 0);
     EXPECT_FALSE (target.abSlots[1].snapshot.isValid());
 
     xml->setAttribute ("refCalInDb", -99.0);
     restore (target, toChunk (*xml));
-    EXPECT_EQ (target.refCalInDb.load(), -36.0f);
+    EXPECT_EQ (target.chain.refCalInDb.load(), -36.0f);
 }
 
 TEST (StateChunk, ForeignTruncatedAndRandomChunksChangeNothing)
@@ -337,7 +337,7 @@ TEST (StateChunk, SeededFuzzNeverCrashesOrLeavesANonFiniteParameter)
 
         for (auto* parameter : target.getParameters())
             ASSERT_TRUE (std::isfinite (parameter->getValue())) << "round " << round;
-        ASSERT_TRUE (std::isfinite (target.refCalInDb.load()));
+        ASSERT_TRUE (std::isfinite (target.chain.refCalInDb.load()));
     }
 }
 
@@ -355,8 +355,8 @@ TEST (StateChunk, RestoredMuteFlagsTakeEffectAlsoWhereTheControlKeepsItsValue)
     auto channelDifferenceDb = [&]
     {
         float left[4], right[4], largest = 0.0f;
-        p.eqEngine.getResponseDb (left, frequencies, 4, 0);
-        p.eqEngine.getResponseDb (right, frequencies, 4, 1);
+        p.chain.eqEngine.getResponseDb (left, frequencies, 4, 0);
+        p.chain.eqEngine.getResponseDb (right, frequencies, 4, 1);
         for (int i = 0; i < 4; ++i)
             largest = std::max (largest, std::abs (left[i] - right[i]));
         return largest;
@@ -366,11 +366,11 @@ TEST (StateChunk, RestoredMuteFlagsTakeEffectAlsoWhereTheControlKeepsItsValue)
     p.muteFlags.analogExpansionMuted = false;
     p.resendParameter ("clipperDrive");
     p.resendParameter ("analogExpansion");
-    ASSERT_GT (p.clipperDriveGainTarget.load(), 3.9f);
+    ASSERT_GT (p.chain.clipperDriveGainTarget.load(), 3.9f);
     ASSERT_GT (channelDifferenceDb(), 0.05f) << "expansion gives the two channels different bands";
 
     restore (p, mutedChunk);
-    EXPECT_EQ (p.clipperDriveGainTarget.load(), 1.0f);
+    EXPECT_EQ (p.chain.clipperDriveGainTarget.load(), 1.0f);
     EXPECT_LT (channelDifferenceDb(), 1e-4f);
 }
 
@@ -388,8 +388,8 @@ TEST (StateChunk, ARestoreOffTheMessageThreadDesignsInTheRestoredVoicingAtOnce)
 
     const float frequencies[] = { 300.0f, 1000.0f, 3000.0f };
     float expected[3] {}, restored[3] {};
-    source.eqEngine.getResponseDb (expected, frequencies, 3, 0);
-    target.eqEngine.getResponseDb (restored, frequencies, 3, 0);
+    source.chain.eqEngine.getResponseDb (expected, frequencies, 3, 0);
+    target.chain.eqEngine.getResponseDb (restored, frequencies, 3, 0);
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR (restored[i], expected[i], 1e-4) << frequencies[i];
 }

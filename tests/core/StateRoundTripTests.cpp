@@ -180,7 +180,7 @@ TEST_F (StateRoundTrip, UnityToClipDoesNotRewriteTheClipperDriveThatArrives)
     VantrelProcessor fresh;
     restore (fresh, chunk);
     EXPECT_NEAR (fresh.rawValue ("clipperDrive"), 3.0f, 1e-4);
-    EXPECT_NEAR (fresh.clipperDriveGainTarget.load(), std::pow (10.0f, 3.0f / 20.0f), 1e-5);
+    EXPECT_NEAR (fresh.chain.clipperDriveGainTarget.load(), std::pow (10.0f, 3.0f / 20.0f), 1e-5);
 
     // A follow-up that automation queued on another thread before the restore must not act on it.
     VantrelProcessor automated;

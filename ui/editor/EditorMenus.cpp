@@ -157,7 +157,7 @@ void VantrelEditor::toggleImpedanceMorph()
 {
     const auto morph = ! processor.impMorphVariable.load();
     processor.impMorphVariable.exchange (morph);
-    processor.resetRequested = true;
+    processor.chain.resetRequested = true;
     micLinePanel->setImpedanceMorph (morph);
 }
 

@@ -179,7 +179,7 @@ void TrimMeterRow::refreshUnityButton()
     const bool unity = UnityModeCycle::isOn (state, ids::unityGain);
     const auto look = UnityModeCycle::getLook (UnityModeCycle::fromSwitches (unity, refCal));
 
-    unityButton.setButtonText (UnityModeCycle::getButtonText (refCal, processor.refCalInDb.load()));
+    unityButton.setButtonText (UnityModeCycle::getButtonText (refCal, processor.chain.refCalInDb.load()));
     unityButton.setToggleState (look.toggledOn, juce::dontSendNotification);
     unityButton.setColour (juce::TextButton::buttonOnColourId, look.buttonOnColour);
     unityButton.setColour (juce::TextButton::textColourOnId, look.textOnColour);
@@ -188,7 +188,7 @@ void TrimMeterRow::refreshUnityButton()
 
 void TrimMeterRow::timerCallback()
 {
-    const float r = processor.refCalInDb.load();
+    const float r = processor.chain.refCalInDb.load();
 
     if (std::abs (r - shownRefCal) >= refCalFollowStep)
     {
@@ -213,8 +213,8 @@ void TrimMeterRow::setPeakMode (bool peak)
 
 void TrimMeterRow::updateMeters()
 {
-    const auto& in = processor.inputMeter;
-    const auto& out = processor.outputMeter;
+    const auto& in = processor.chain.inputMeter;
+    const auto& out = processor.chain.outputMeter;
 
     inputMeterView.setRms (in.getRmsDb (0), in.getRmsDb (1));
     outputMeterView.setRms (out.getRmsDb (0), out.getRmsDb (1));
@@ -227,8 +227,8 @@ void TrimMeterRow::updateMeters()
 
 void TrimMeterRow::updateReadouts()
 {
-    const auto& in = processor.inputMeter;
-    const auto& out = processor.outputMeter;
+    const auto& in = processor.chain.inputMeter;
+    const auto& out = processor.chain.outputMeter;
 
     const float inLevel = peakMode ? louder (in.getPeakDb (0), in.getPeakDb (1)) : smoothedInRms;
     const float outLevel = peakMode ? louder (out.getPeakDb (0), out.getPeakDb (1)) : smoothedOutRms;

@@ -165,8 +165,8 @@ TEST (ChainRealTime, SwitchingAtTheSilentPointTouchesNoNewMemory)
         const long before = threadPageFaults();
         run (p, 20);
         EXPECT_EQ (threadPageFaults() - before, 0) << rate;
-        EXPECT_TRUE (p.neuralStageActive) << rate;
-        EXPECT_EQ (p.oversamplingChoice, 2) << rate;
+        EXPECT_TRUE (p.chain.neuralStageActive) << rate;
+        EXPECT_EQ (p.chain.oversamplingChoice, 2) << rate;
     }
 #endif
 }

@@ -32,8 +32,8 @@ TEST (Chain, PrepareReportsLatencyAndInternalRateByHostRate)
         VantrelProcessor p;
         p.prepareToPlay (c.rate, 512);
         EXPECT_EQ (p.getLatencySamples(), c.latency) << c.rate;
-        EXPECT_NEAR (p.internalSampleRate, c.internalRate, 1e-6) << c.rate;
-        EXPECT_EQ (p.internalBlockSize, c.internalBlock) << c.rate;
+        EXPECT_NEAR (p.chain.internalSampleRate, c.internalRate, 1e-6) << c.rate;
+        EXPECT_EQ (p.chain.internalBlockSize, c.internalBlock) << c.rate;
     }
 }
 
@@ -55,7 +55,7 @@ TEST (Chain, OversamplingIsCappedByTheHostRate)
         VantrelProcessor p;
         setRaw (p, "oversample", (float) c.oversample);
         p.prepareToPlay (c.rate, 256);
-        EXPECT_EQ (p.oversamplingChoice, c.expectedChoice) << c.rate << " x" << (1 << c.oversample);
+        EXPECT_EQ (p.chain.oversamplingChoice, c.expectedChoice) << c.rate << " x" << (1 << c.oversample);
     }
 }
 
@@ -166,38 +166,38 @@ TEST (Chain, StructuralChangeFadesOutReconfiguresAndFadesBackIn)
     const double perBlock = 48.0 / 720.0; // a fade lasts 15 ms = 720 samples
 
     int fadingBlocks = 0;
-    while (p.fadeState != 2 && fadingBlocks < 30)
+    while (p.chain.fadeState != 2 && fadingBlocks < 30)
     {
-        EXPECT_EQ (p.oversamplingChoice, 0) << "changed before the silent point";
+        EXPECT_EQ (p.chain.oversamplingChoice, 0) << "changed before the silent point";
         block();
         ++fadingBlocks;
-        if (p.fadeState == 1)
+        if (p.chain.fadeState == 1)
         {
-            EXPECT_NEAR (p.fadeGain, std::max (0.0, 1.0 - fadingBlocks * perBlock), 1e-9) << fadingBlocks;
+            EXPECT_NEAR (p.chain.fadeGain, std::max (0.0, 1.0 - fadingBlocks * perBlock), 1e-9) << fadingBlocks;
         }
     }
 
     // 15 ms of fade-out (the last block may land a rounding step above zero), then the change.
     EXPECT_GE (fadingBlocks, 16);
     EXPECT_LE (fadingBlocks, 17);
-    EXPECT_EQ (p.oversamplingChoice, 1);
-    EXPECT_NEAR (p.fadeGain, perBlock, 1e-9);
+    EXPECT_EQ (p.chain.oversamplingChoice, 1);
+    EXPECT_NEAR (p.chain.fadeGain, perBlock, 1e-9);
 
     for (int i = 0; i < 5; ++i)
         block();
-    const double reached = p.fadeGain;
+    const double reached = p.chain.fadeGain;
     EXPECT_NEAR (reached, 6 * perBlock, 1e-9);
 
     setRaw (p, "oversample", 2.0f); // a second change during the rise turns it around
     block();
-    EXPECT_EQ (p.fadeState, 1);
-    EXPECT_NEAR (p.fadeGain, reached - perBlock, 1e-9);
+    EXPECT_EQ (p.chain.fadeState, 1);
+    EXPECT_NEAR (p.chain.fadeGain, reached - perBlock, 1e-9);
 
     for (int i = 0; i < 40; ++i)
         block();
-    EXPECT_EQ (p.fadeState, 0);
-    EXPECT_EQ (p.fadeGain, 1.0);
-    EXPECT_EQ (p.oversamplingChoice, 2);
+    EXPECT_EQ (p.chain.fadeState, 0);
+    EXPECT_EQ (p.chain.fadeGain, 1.0);
+    EXPECT_EQ (p.chain.oversamplingChoice, 2);
 }
 
 TEST (Chain, BypassPassesAudioThroughDelayedByTheReportedLatency)
@@ -212,7 +212,7 @@ TEST (Chain, BypassPassesAudioThroughDelayedByTheReportedLatency)
         const auto input = testsupport::makeNoise (2, 1000, 0.8f);
         auto output = input;
         processInBlocks (p, output, 100);
-        EXPECT_EQ (p.cpuLoad.load(), 0.0f);
+        EXPECT_EQ (p.chain.cpuLoad.load(), 0.0f);
 
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < input.getNumSamples(); ++i)
@@ -323,7 +323,7 @@ TEST (Chain, ABandMeasuresTheGainItsResponseCurvePredicts)
         for (const float frequency : { 300.0f, 800.0f, 2500.0f })
         {
             float predicted = 0.0f;
-            p.eqEngine.getResponseDb (&predicted, &frequency, 1, 0);
+            p.chain.eqEngine.getResponseDb (&predicted, &frequency, 1, 0);
 
             auto sine = testsupport::makeSine (2, (int) rate, frequency, rate, 0.1f);
             const auto dry = testsupport::rmsDb (sine, 0, (int) rate / 2, (int) rate / 2);

@@ -119,9 +119,9 @@ TEST (ChainTransitions, EqualiserSwitchesAreHeardOnlyFromTheSilentPoint)
                            {
                                if (block == switchBlock)
                                    setRaw (p, c.change.id, c.change.value);
-                               if (block > switchBlock && silentBlock < 0 && p.fadeState == 2)
+                               if (block > switchBlock && silentBlock < 0 && p.chain.fadeState == 2)
                                    silentBlock = block - 1; // the block that reconfigured started at silence
-                               if (silentBlock >= 0 && fadeEndBlock < 0 && p.fadeState == 0)
+                               if (silentBlock >= 0 && fadeEndBlock < 0 && p.chain.fadeState == 0)
                                    fadeEndBlock = block;
                            });
 
@@ -133,7 +133,7 @@ TEST (ChainTransitions, EqualiserSwitchesAreHeardOnlyFromTheSilentPoint)
         EXPECT_LE (signal.getMagnitude (1, switchAt, silentAt - switchAt), levelBefore * 1.001f);
 
         float expectedDb = 0.0f;
-        p.eqEngine.getResponseDb (&expectedDb, &probeHz, 1, 1);
+        p.chain.eqEngine.getResponseDb (&expectedDb, &probeHz, 1, 1);
         const int settledAt = fadeEndBlock * blockSize + (int) (0.2 * rate);
         const auto gainDb = testsupport::rmsDb (signal, 1, settledAt, length - settledAt)
                             - testsupport::rmsDb (input, 1, settledAt, length - settledAt);

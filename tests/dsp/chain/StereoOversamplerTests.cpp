@@ -123,10 +123,10 @@ TEST (StereoOversampler, TheChainSoundsTheSameAsWithJucesOversamplers)
                 p->prepareToPlay (rate, 256);
             }
             auto& p = *processors[0];
-            ASSERT_TRUE (p.stereoOversampler2x.mirrors (*p.oversampler2x)
-                         && p.stereoOversampler4x.mirrors (*p.oversampler4x));
-            processors[1]->stereoOversampler2x = {};
-            processors[1]->stereoOversampler4x = {};
+            ASSERT_TRUE (p.chain.stereoOversampler2x.mirrors (*p.chain.oversampler2x)
+                         && p.chain.stereoOversampler4x.mirrors (*p.chain.oversampler4x));
+            processors[1]->chain.stereoOversampler2x = {};
+            processors[1]->chain.stereoOversampler4x = {};
 
             juce::AudioBuffer<float> signal (2, 256 * 12);
             juce::Random random (3);

@@ -135,7 +135,7 @@ TEST_P (EqAutomation, MovesWithoutClicksAndLandsOnTheStaticResponse)
                 for (int ch : heard)
                 {
                     float db = 0.0f, hz = (float) tone;
-                    p.eqEngine.getResponseDb (&db, &hz, 1, ch);
+                    p.chain.eqEngine.getResponseDb (&db, &hz, 1, ch);
                     loudestDb = std::max (loudestDb, db);
                 }
             };
@@ -175,7 +175,7 @@ TEST_P (EqAutomation, MovesWithoutClicksAndLandsOnTheStaticResponse)
                                                            << " times the tone's own at sample " << at;
 
                 float staticDb = 0.0f, hz = (float) tone;
-                p.eqEngine.getResponseDb (&staticDb, &hz, 1, ch);
+                p.chain.eqEngine.getResponseDb (&staticDb, &hz, 1, ch);
                 const int window = (int) (0.1 * rate);
                 const auto reference = testsupport::makeSine (1, length, tone, rate, amplitude);
                 const double gainDb = testsupport::rmsDb (signal, ch, length - window, window)

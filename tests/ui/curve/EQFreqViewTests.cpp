@@ -42,7 +42,7 @@ float curveRowInColumn (const juce::Image& image, int x, int top, int bottom)
 float responseAt (VantrelProcessor& processor, float hz, int channel)
 {
     float db = 0.0f;
-    processor.eqEngine.getResponseDb (&db, &hz, 1, channel);
+    processor.chain.eqEngine.getResponseDb (&db, &hz, 1, channel);
     return db;
 }
 
@@ -131,9 +131,9 @@ TEST_F (CurveView, DrawnCurveFollowsTheResponseOfTheEditedChannelWithTheEqInAndO
     set ("eqOnB", 1.0f);
     view.setEditChannel (1, false);
     float hz = 20.0f, db0 = 0.0f, db1 = 0.0f, filters1 = 0.0f;
-    processor.eqEngine.getResponseDb (&db0, &hz, 1, 0);
-    processor.eqEngine.getResponseDb (&db1, &hz, 1, 1);
-    processor.eqEngine.getFilterResponseDb (&filters1, &hz, 1, 1);
+    processor.chain.eqEngine.getResponseDb (&db0, &hz, 1, 0);
+    processor.chain.eqEngine.getResponseDb (&db1, &hz, 1, 1);
+    processor.chain.eqEngine.getFilterResponseDb (&filters1, &hz, 1, 1);
     EXPECT_FLOAT_EQ (view.getResponseCurve()[0], db1);
     EXPECT_FLOAT_EQ (view.getOtherChannelCurve()[0], db0);
     EXPECT_FLOAT_EQ (view.getFilterCurve()[0], filters1);

@@ -147,10 +147,10 @@ TEST (EditorSettingsMenu, EntriesChangeWhatTheyName)
     EXPECT_TRUE (entry (menu, "Edit While Bypassed").ticked);
     EXPECT_FALSE (klv2850::getLastUiSettings().valid.load()) << "never published";
 
-    p.resetRequested = false;
+    p.chain.resetRequested = false;
     choose (menu, { "Impedance Morph" });
     EXPECT_TRUE (p.impMorphVariable.load());
-    EXPECT_TRUE (p.resetRequested.load());
+    EXPECT_TRUE (p.chain.resetRequested.load());
     EXPECT_TRUE (editor->micLinePanel->impedanceIsMorph);
     EXPECT_FALSE (klv2850::getLastUiSettings().valid.load());
 

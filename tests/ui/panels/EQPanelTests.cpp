@@ -22,7 +22,7 @@ juce::String shownText (juce::Slider& knob) { return knob.getTextFromValue (knob
 float responseDb (VantrelProcessor& processor, float hz, int channel)
 {
     float db = 0.0f;
-    processor.eqEngine.getResponseDb (&db, &hz, 1, channel);
+    processor.chain.eqEngine.getResponseDb (&db, &hz, 1, channel);
     return db;
 }
 } // namespace

@@ -207,7 +207,7 @@ TEST (MicLinePanelLayout, Pictures)
                 if (variant.mutedAndCounting)
                 {
                     processor.startAutoInputTrim();
-                    processor.autoTrimCount = processor.autoTrimTarget.load() / 2;
+                    processor.chain.autoTrimCount = processor.chain.autoTrimTarget.load() / 2;
                     panel.updateAutoTrimStatus();
                 }
 

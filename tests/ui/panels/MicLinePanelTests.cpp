@@ -308,9 +308,9 @@ TEST_F (MicLinePanelTest, FilterMuteReachesTheEqualiser)
     setFromHost (ids::hpfStep, 350.0f);
     const float frequency = 20.0f;
     float before = 0.0f, after = 0.0f;
-    processor->eqEngine.getFilterResponseDb (&before, &frequency, 1, 0);
+    processor->chain.eqEngine.getFilterResponseDb (&before, &frequency, 1, 0);
     panel->hpfKnob.onSecondaryClick();
-    processor->eqEngine.getFilterResponseDb (&after, &frequency, 1, 0);
+    processor->chain.eqEngine.getFilterResponseDb (&after, &frequency, 1, 0);
 
     EXPECT_LT (before, -6.0f);
     EXPECT_NEAR (after, 0.0f, 0.01f);
@@ -354,9 +354,9 @@ TEST_F (MicLinePanelTest, StageMutesToggleAndDimUnlessEditWhileBypassed)
 TEST_F (MicLinePanelTest, ClipGainMuteIsReappliedAndMonoDisablesAnalogExpansion)
 {
     setFromHost (ids::clipperDrive, 12.0f);
-    EXPECT_NEAR (processor->clipperDriveGainTarget.load(), std::pow (10.0f, 0.6f), 1e-3f);
+    EXPECT_NEAR (processor->chain.clipperDriveGainTarget.load(), std::pow (10.0f, 0.6f), 1e-3f);
     panel->clipGainKnob.onSecondaryClick();
-    EXPECT_EQ (processor->clipperDriveGainTarget.load(), 1.0f);
+    EXPECT_EQ (processor->chain.clipperDriveGainTarget.load(), 1.0f);
 
     processor->uiSettings.editWhileBypassed = true;
     processor->muteFlags.analogExpansionMuted = true;
@@ -378,8 +378,8 @@ TEST_F (MicLinePanelTest, AutoTrimButtonsCountDownAndCancel)
 
     in.triggerClick();
     runMessages();
-    ASSERT_EQ (processor->autoTrimState.load(), 1);
-    EXPECT_EQ (processor->autoTrimMode.load(), 1);
+    ASSERT_EQ (processor->chain.autoTrimState.load(), 1);
+    EXPECT_EQ (processor->chain.autoTrimMode.load(), 1);
 
     struct Case
     {
@@ -395,9 +395,9 @@ TEST_F (MicLinePanelTest, AutoTrimButtonsCountDownAndCancel)
 
     for (const auto& c : cases)
     {
-        processor->autoTrimMode = c.mode;
-        processor->autoTrimTarget = c.target;
-        processor->autoTrimCount = c.count;
+        processor->chain.autoTrimMode = c.mode;
+        processor->chain.autoTrimTarget = c.target;
+        processor->chain.autoTrimCount = c.count;
         panel->updateAutoTrimStatus();
 
         EXPECT_EQ (in.getButtonText(), c.inputText);
@@ -409,7 +409,7 @@ TEST_F (MicLinePanelTest, AutoTrimButtonsCountDownAndCancel)
     // Pressing the running button cancels; the texts return at the next tick.
     out.triggerClick();
     runMessages();
-    EXPECT_EQ (processor->autoTrimState.load(), 0);
+    EXPECT_EQ (processor->chain.autoTrimState.load(), 0);
     panel->updateAutoTrimStatus();
     EXPECT_EQ (in.getButtonText(), "Auto Input");
     EXPECT_EQ (out.getButtonText(), "Auto Output");
@@ -418,10 +418,10 @@ TEST_F (MicLinePanelTest, AutoTrimButtonsCountDownAndCancel)
     // A finished measurement is completed by the panel.
     out.triggerClick();
     runMessages();
-    EXPECT_EQ (processor->autoTrimMode.load(), 2);
-    processor->autoTrimState = 2;
+    EXPECT_EQ (processor->chain.autoTrimMode.load(), 2);
+    processor->chain.autoTrimState = 2;
     panel->updateAutoTrimStatus();
-    EXPECT_EQ (processor->autoTrimState.load(), 0);
+    EXPECT_EQ (processor->chain.autoTrimState.load(), 0);
     EXPECT_EQ (out.getButtonText(), "Auto Output");
     EXPECT_TRUE (in.isEnabled() && out.isEnabled());
 }
