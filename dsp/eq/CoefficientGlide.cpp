@@ -63,6 +63,11 @@ constexpr double stageLeft = 0.05;
 
 /** The last stage ends this close to its goal: closer than the sections' rounding could tell. */
 constexpr double arrived = 1.0e-13;
+
+/** A forming curve this close to its goal covers the rest as a ramp over the curve's span, which starts with about
+    the speed the curve has: a bend in the coefficients' course far smaller than a ramp's own, and the sections run
+    the rest at a ramp's cost instead of a curve's. */
+constexpr double tailReach = 1.0e-4;
 } // namespace
 
 void GlideCourse::prepare (double sampleRate)
@@ -71,8 +76,9 @@ void GlideCourse::prepare (double sampleRate)
     r = std::exp (-1.0 / std::max (timeConstantSeconds * sampleRate, 1.0));
     leadPerStep = (1.0 - r) / r;
     span = 1.0 / -std::log (r);
+    tailSamples = std::max (1, (int) std::lround (span));
 
-    for (auto* table : { &decayWeights, &rampWeights, &bendWeights, &oneWeights, &countWeights, &zeroWeights })
+    for (auto* table : { &decayWeights, &rampWeights, &bendWeights })
         table->resize ((size_t) pieceSamples + 1);
 
     for (int n = 0; n <= pieceSamples; ++n)
@@ -80,9 +86,6 @@ void GlideCourse::prepare (double sampleRate)
         decayWeights[(size_t) n] = std::pow (r, (double) n);
         rampWeights[(size_t) n] = n * decayWeights[(size_t) n];
         bendWeights[(size_t) n] = 0.5 * n * (n - 1) * decayWeights[(size_t) n];
-        oneWeights[(size_t) n] = 1.0;
-        countWeights[(size_t) n] = n;
-        zeroWeights[(size_t) n] = 0.0;
     }
 }
 
@@ -178,12 +181,7 @@ void CoefficientGlide::headFor (const CoefficientVector& current, const Coeffici
 
     if (small && (mode != curving || stage == forming))
     {
-        const int length = course.rampLength (blockSamples);
-        at = here;
-        for (std::size_t k = 0; k < step.size(); ++k)
-            step[k] = (target[k] - here[k]) / length;
-        remaining = length;
-        mode = ramping;
+        rampTo (target, course.rampLength (blockSamples), here);
         return;
     }
 
@@ -191,6 +189,20 @@ void CoefficientGlide::headFor (const CoefficientVector& current, const Coeffici
         startCurve (here, speed, course);
 
     planCurve (target, course);
+}
+
+void CoefficientGlide::rampTo (const CoefficientVector& target, int length, const CoefficientVector& here) noexcept
+{
+    at = here;
+    for (std::size_t k = 0; k < step.size(); ++k)
+        step[k] = (target[k] - here[k]) / length;
+    remaining = length;
+    mode = ramping;
+}
+
+void CoefficientGlide::rampTo (const CoefficientVector& target, int length, const GlideCourse& course) noexcept
+{
+    rampTo (target, length, coefficientsAt (0, course));
 }
 
 bool CoefficientGlide::advance (int numSamples, const CoefficientVector& target, const GlideCourse& course) noexcept
@@ -213,6 +225,12 @@ bool CoefficientGlide::advance (int numSamples, const CoefficientVector& target,
         lead[k] = d * (lead[k] + n * bend[k]);
         bend[k] *= d;
         left = std::max (left, std::abs (settle[k]) + (std::abs (lead[k]) + std::abs (bend[k]) * span) * span);
+    }
+
+    if (stage == forming && left <= tailReach)
+    {
+        rampTo (target, course.tailLength(), course);
+        return false;
     }
 
     if (stage == forming || stage == settling)

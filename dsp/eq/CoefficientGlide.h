@@ -53,16 +53,16 @@ public:
     /** Tabulates for a rate in Hz (allocates). Not concurrently with processing. */
     void prepare (double sampleRate);
 
+    /** Samples the ramp takes that ends a curve: about the curve's span. */
+    int tailLength() const noexcept { return tailSamples; }
+
     /** Samples a ramp takes for a move that arrives with a block of blockSamples. */
     int rampLength (int blockSamples) const noexcept { return std::max (minimumRamp, blockSamples); }
 
-    /** The curve's weights r^n, n r^n and n (n - 1) / 2 r^n, and a ramp's 1, n and 0, for n = 0 .. pieceSamples. */
+    /** The curve's weights r^n, n r^n and n (n - 1) / 2 r^n, for n = 0 .. pieceSamples. */
     const double* decay() const noexcept { return decayWeights.data(); }
     const double* ramp() const noexcept { return rampWeights.data(); }
     const double* bend() const noexcept { return bendWeights.data(); }
-    const double* ones() const noexcept { return oneWeights.data(); }
-    const double* counts() const noexcept { return countWeights.data(); }
-    const double* zeros() const noexcept { return zeroWeights.data(); }
 
     double getR() const noexcept { return r; }
     /** What a change of goal adds to the lead per unit it adds to the settle: (1 - r) / r; to the bend, its square. */
@@ -71,9 +71,9 @@ public:
     double getSpan() const noexcept { return span; }
 
 private:
-    int minimumRamp = 480;
+    int minimumRamp = 480, tailSamples = 91;
     double r = 0.0, leadPerStep = 0.0, span = 0.0;
-    std::vector<double> decayWeights, rampWeights, bendWeights, oneWeights, countWeights, zeroWeights;
+    std::vector<double> decayWeights, rampWeights, bendWeights;
 };
 
 /** One section's way to its target (see GlideCourse for ramps and curves).
@@ -152,5 +152,8 @@ private:
     void startCurve (const CoefficientVector& from, const CoefficientVector& speed, const GlideCourse& course) noexcept;
     void aimAt (const CoefficientVector& next, Stage nextStage, const GlideCourse& course) noexcept;
     void planCurve (const CoefficientVector& target, const GlideCourse& course) noexcept;
+    /** Ramps from here (or from where the curve stands) to target over length samples. */
+    void rampTo (const CoefficientVector& target, int length, const CoefficientVector& here) noexcept;
+    void rampTo (const CoefficientVector& target, int length, const GlideCourse& course) noexcept;
 };
 } // namespace klv2850

@@ -208,6 +208,9 @@ void EQEngine::processBands (juce::AudioBuffer<float>& buffer) noexcept
         float* data = buffer.getWritePointer (c);
         float* pairedData = bothRun ? buffer.getWritePointer (1) : nullptr;
 
+        // Sections that pass through are skipped; a run of them is one pass of adding zero, which is all they do.
+        bool passedThrough = false;
+
         for (size_t b = 0; b < kNumBands; ++b)
         {
             const auto& layout = kBandLayouts[b];
@@ -215,11 +218,28 @@ void EQEngine::processBands (juce::AudioBuffer<float>& buffer) noexcept
 
             for (int i = layout.firstSection; i < end; ++i)
             {
+                auto& section = filters.sections[(size_t) i];
+                auto* paired = bothRun ? &channelFilters[1].sections[(size_t) i] : nullptr;
+
+                if (section.passesThrough() && (paired == nullptr || paired->passesThrough()))
+                {
+                    if (! passedThrough)
+                    {
+                        LiveSection::passThrough (data, numSamples);
+                        if (bothRun)
+                            LiveSection::passThrough (pairedData, numSamples);
+                    }
+
+                    passedThrough = true;
+                    continue;
+                }
+
+                passedThrough = false;
+
                 if (bothRun)
-                    LiveSection::processPair (filters.sections[(size_t) i], channelFilters[1].sections[(size_t) i],
-                                              data, pairedData, numSamples, course);
+                    LiveSection::processPair (section, *paired, data, pairedData, numSamples, course);
                 else
-                    filters.sections[(size_t) i].process (data, numSamples, course);
+                    section.process (data, numSamples, course);
             }
 
             if (filters.correctionRan[b])
@@ -227,6 +247,9 @@ void EQEngine::processBands (juce::AudioBuffer<float>& buffer) noexcept
 
             if (bothRun && channelFilters[1].correctionRan[b])
                 channelFilters[1].corrections[b].process (pairedData, numSamples, course);
+
+            passedThrough =
+                passedThrough && ! filters.correctionRan[b] && ! (bothRun && channelFilters[1].correctionRan[b]);
         }
     }
 

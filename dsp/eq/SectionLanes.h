@@ -15,8 +15,8 @@ struct MonoLane
 
     float* data;
 
-    /** A weight for the lane, from its table. */
-    static Value weight (const double* table, const double*, int i) noexcept { return table[i]; }
+    /** A value for the lane, the first of the two given (one per lane where two lanes run). */
+    static Value both (double first, double) noexcept { return first; }
 
     Value load (int i) const noexcept { return data[i]; }
     void store (int i, Value y) const noexcept { data[i] = (float) y; }
@@ -57,11 +57,8 @@ struct StereoLanes
     float* data0;
     float* data1;
 
-    /** A weight per lane, each from its own table. */
-    static Value weight (const double* table0, const double* table1, int i) noexcept
-    {
-        return DoublePair::of (table0[i], table1[i]);
-    }
+    /** A value per lane. */
+    static Value both (double first, double second) noexcept { return DoublePair::of (first, second); }
 
     Value load (int i) const noexcept
     {

@@ -100,41 +100,48 @@ void ramped (const Lanes& lanes, const std::array<Value, 5>& from, const std::ar
     z2 = s2;
 }
 
-/** The weights a lane's coefficients follow n samples into a piece: c = goal + settle x first[n] + lead x second[n]
-    + bend x third[n] (a curve's own, or a ramp's 1, n and 0 with its start as goal, its step as lead). */
+/** How a lane's coefficients move through a piece: n samples in, goal + ratio^n x (settle + lead n + bend n (n - 1) /
+    2), with the curve's r as ratio; a ramp has ratio 1, its start as goal and its step as lead, a section at rest its
+    coefficients as goal and nothing else. */
 struct GlideWeights
 {
-    const double* first;
-    const double* second;
-    const double* third;
+    double ratio;
 
     static GlideWeights of (const CoefficientGlide& glide, const GlideCourse& course) noexcept
     {
-        if (glide.mode == CoefficientGlide::ramping)
-            return { course.ones(), course.counts(), course.zeros() };
-        return { course.decay(), course.ramp(), course.bend() };
+        return { glide.mode == CoefficientGlide::curving ? course.getR() : 1.0 };
     }
 };
 
-/** The second-order recursion with coefficients recomputed every sample from each lane's weights (at most
-    GlideCourse::pieceSamples samples). */
+/** The second-order recursion with coefficients that follow each lane's weights sample by sample (at most
+    GlideCourse::pieceSamples samples). The polynomial factor moves on by its differences and the power of the ratio
+    by one multiplication, which leaves a few roundings between the start of a piece and its end. */
 template <typename Lanes, typename Value>
 void weighted (const Lanes& lanes, const std::array<Value, 5>& goal, const std::array<Value, 5>& settle,
                const std::array<Value, 5>& lead, const std::array<Value, 5>& bend, GlideWeights lane0,
                GlideWeights lane1, Value& z1, Value& z2, int numSamples) noexcept
 {
+    auto level = settle, rise = lead; // the polynomial factor and its difference to the next sample
+    const auto ratio = Lanes::both (lane0.ratio, lane1.ratio);
+    auto scale = Lanes::both (1.0, 1.0);
     auto s1 = z1, s2 = z2;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto d = Lanes::weight (lane0.first, lane1.first, i);
-        const auto q = Lanes::weight (lane0.second, lane1.second, i);
-        const auto u = Lanes::weight (lane0.third, lane1.third, i);
-        const auto b0 = goal[0] + settle[0] * d + lead[0] * q + bend[0] * u;
-        const auto b1 = goal[1] + settle[1] * d + lead[1] * q + bend[1] * u;
-        const auto b2 = goal[2] + settle[2] * d + lead[2] * q + bend[2] * u;
-        const auto a1 = goal[3] + settle[3] * d + lead[3] * q + bend[3] * u;
-        const auto a2 = goal[4] + settle[4] * d + lead[4] * q + bend[4] * u;
+        const auto b0 = goal[0] + scale * level[0];
+        const auto b1 = goal[1] + scale * level[1];
+        const auto b2 = goal[2] + scale * level[2];
+        const auto a1 = goal[3] + scale * level[3];
+        const auto a2 = goal[4] + scale * level[4];
+
+        for (size_t k = 0; k < 5; ++k)
+        {
+            level[k] = level[k] + rise[k];
+            rise[k] = rise[k] + bend[k];
+        }
+
+        scale = scale * ratio;
+
         const auto x = lanes.load (i);
         const auto y = b0 * x + s1;
         s1 = (b1 * x + s2) - a1 * y;

@@ -61,6 +61,23 @@ struct LiveSection
     void clear() noexcept { z1 = z2 = 0.0; }
     bool isGliding() const noexcept { return glide.isActive(); }
 
+    /** The section rests as the identity from a clear state: on finite samples it leaves its state clear and turns
+        each sample x into x + 0 (what passThrough does, at a fraction of the cost). */
+    bool passesThrough() const noexcept
+    {
+        const auto& c = coefficients;
+        return ! isGliding() && c.b0 == 1.0 && c.b1 == 0.0 && c.b2 == 0.0 && c.a1 == 0.0 && c.a2 == 0.0 && z1 == 0.0
+               && z2 == 0.0;
+    }
+
+    /** What a section that passesThrough does to the samples: adding zero turns -0 into +0 (and flushes tiny
+        values where the processor flushes them), exactly as the recursion's own arithmetic does. */
+    static void passThrough (float* data, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+            data[i] = data[i] + 0.0f;
+    }
+
     /** Takes new coefficients at once, ending any glide; a change of order restarts from rest, any other change
         keeps the state. */
     void setCoefficients (const SectionCoefficients& next) noexcept
@@ -196,8 +213,8 @@ struct LiveSection
                 if (g->mode == CoefficientGlide::ramping)
                     piece = std::min (piece, g->remaining);
 
-            // Each lane as goal + settle x first weight + lead x second weight; a ramp has its start as goal and its
-            // step as lead, a section at rest its coefficients as goal.
+            // Each lane as recursions::GlideWeights describes it: a ramp has its start as goal and its step as lead, a
+            // section at rest its coefficients as goal.
             std::array<DoublePair, 5> goal, settle, lead, bend;
             for (size_t k = 0; k < 5; ++k)
             {
