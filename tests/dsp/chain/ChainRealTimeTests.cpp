@@ -144,23 +144,28 @@ TEST (ChainRealTime, SwitchingAtTheSilentPointTouchesNoNewMemory)
                 p.processBlock (noise, midi);
         };
 
+        // Prepared in Standard without oversampling, then every switch asked for at once; the next block
+        // latches them at the silent point.
+        auto prepareThenAskForHybrid = [&] (VantrelProcessor& p)
         {
-            // Another instance runs that path first, so the code and the shared model data are in memory.
-            VantrelProcessor warm;
+            p.prepareToPlay (rate, 512);
+            run (p, 4);
             for (const auto& s : hybrid)
-                setRaw (warm, s.id, s.value);
-            warm.impMorphVariable = true;
-            warm.prepareToPlay (rate, 512);
+                setRaw (p, s.id, s.value);
+            p.impMorphVariable = true;
+            setRaw (p, "input", 0.0f); // one more structural change request: the morph is latched at the silent point
+        };
+
+        {
+            // Another instance runs the same path first, so the code, its constants and the shared model data are
+            // in memory: what is left to fault would be memory of the instance's own that prepare did not touch.
+            VantrelProcessor warm;
+            prepareThenAskForHybrid (warm);
             run (warm, 20);
         }
 
         VantrelProcessor p;
-        p.prepareToPlay (rate, 512);
-        run (p, 4);
-        for (const auto& s : hybrid)
-            setRaw (p, s.id, s.value);
-        p.impMorphVariable = true;
-        setRaw (p, "input", 0.0f); // one more structural change request: the morph is latched at the silent point
+        prepareThenAskForHybrid (p);
 
         const long before = threadPageFaults();
         run (p, 20);
