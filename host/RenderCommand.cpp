@@ -1,5 +1,6 @@
 #include "Commands.h"
 #include "HostedPlugin.h"
+#include "ReportedLatency.h"
 #include "WavFiles.h"
 
 #include <algorithm>
@@ -136,8 +137,7 @@ int runRender (const CommandLine& command)
 
     instance.prepareToPlay (rate, blockSize);
 
-    // A plug-in announces a new latency through a restart request that reaches the host on the
-    // message thread; let it arrive before the latency is read.
+    // Work the plug-in posts to the message thread on being prepared (its latency announcement among it).
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     auto result = useDouble ? renderBlocks<double> (*plugin, input.samples, blockSize, timed, error)
                             : renderBlocks<float> (*plugin, input.samples, blockSize, timed, error);
@@ -145,7 +145,7 @@ int runRender (const CommandLine& command)
     if (error.isNotEmpty())
         return fail (error);
 
-    const auto latency = instance.getLatencySamples();
+    const auto latency = queryReportedLatency (instance);
     instance.releaseResources();
 
     if (! writeWav (outFile, result.output, rate, error))
