@@ -3,6 +3,7 @@
 // Helpers for the options menu tests: the embedded typeface, hand-made mouse events, item builders and a
 // parent component that stands in for the editor.
 
+#include "support/MessageLoop.h"
 #include "support/UiEvents.h"
 #include "ui/images/ResourceCatalogue.h"
 #include "ui/menus/OptionsMenu.h"
@@ -48,14 +49,9 @@ inline void pump (int milliseconds) { juce::MessageManager::getInstance()->runDi
 
 /** Delivers messages until done() holds or the time is up (generous, for loaded machines); returns done(). */
 template <typename Condition>
-bool pumpUntil (Condition done, int timeoutMilliseconds = 3000)
+bool pumpUntil (Condition done, int timeoutMilliseconds = 10000)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
-
-    while (! done() && juce::Time::getMillisecondCounter() < end)
-        pump (10);
-
-    return done();
+    return testsupport::runMessagesUntil (done, timeoutMilliseconds);
 }
 
 inline MenuItem action (const juce::String& text, std::function<void()> onSelect = {})
