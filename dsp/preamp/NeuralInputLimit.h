@@ -1,7 +1,8 @@
 #pragma once
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
-#include <cmath>
 
 namespace klv2850
 {
@@ -17,11 +18,9 @@ inline constexpr float neuralInputLimit = 8.0f;
     same). Audio thread. */
 inline const float* limitNeuralInput (const float* source, float* scratch, int numSamples) noexcept
 {
-    float largest = 0.0f;
-    for (int i = 0; i < numSamples; ++i)
-        largest = std::max (largest, std::abs (source[i]));
+    const auto range = juce::FloatVectorOperations::findMinAndMax (source, numSamples);
 
-    if (largest <= neuralInputLimit)
+    if (range.getStart() >= -neuralInputLimit && range.getEnd() <= neuralInputLimit)
         return source;
 
     for (int i = 0; i < numSamples; ++i)
