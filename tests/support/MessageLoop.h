@@ -13,7 +13,7 @@ bool runMessagesUntil (Condition done, int timeoutMilliseconds = 10000)
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
 
     while (! done() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
 
     return done();
 }

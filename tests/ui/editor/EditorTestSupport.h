@@ -144,10 +144,7 @@ public:
     {
         juce::Desktop::setMousePosition (screenPosition);
 
-        for (int i = 0; i < 100 && juce::Desktop::getMousePosition() != screenPosition; ++i)
-            runMessages (5);
-
-        return juce::Desktop::getMousePosition() == screenPosition;
+        return runMessagesUntil ([&] { return juce::Desktop::getMousePosition() == screenPosition; });
     }
 
 private:
