@@ -252,8 +252,19 @@ void KnobComponent::valueChanged()
 }
 
 //==============================================================================
+void KnobComponent::setValueTextPlace (juce::Rectangle<float> area, float fontHeight)
+{
+    valueTextPlace = std::make_pair (area, fontHeight);
+}
+
 juce::Rectangle<float> KnobComponent::getValueEditorArea() const
 {
+    if (valueTextPlace.has_value())
+    {
+        const auto visible = valueTextPlace->first.getIntersection (getLocalBounds().toFloat());
+        return visible.isEmpty() ? juce::Rectangle<float>() : visible;
+    }
+
     const auto b = getKnobBounds (*this, getLocalBounds().toFloat());
     const auto s = juce::jmax (b.getHeight() / 64.0f, 0.5f);
     const auto m = juce::jmin (b.getWidth(), b.getHeight());
@@ -265,15 +276,56 @@ juce::Rectangle<float> KnobComponent::getValueEditorArea() const
     return visible.isEmpty() ? juce::Rectangle<float>() : visible;
 }
 
+void excludeOpenValueEditors (juce::Graphics& g, const juce::Component& owner)
+{
+    for (auto* child : owner.getChildren())
+        if (auto* knob = dynamic_cast<KnobComponent*> (child); knob != nullptr && knob->isVisible())
+            if (auto* editor = knob->getValueEditor())
+                g.excludeClipRegion (editor->getBounds() + knob->getPosition());
+}
+
+void KnobComponent::repaintWithOwnersScale()
+{
+    auto* owner = getParentComponent();
+
+    if (owner == nullptr || ! hasStyle (*this, StyleProperty::externalScale))
+    {
+        repaint();
+        return;
+    }
+
+    // The area the panels draw a knob's scale dots, value text and marks in.
+    const auto bounds = getBounds();
+    owner->repaint (bounds.expanded (juce::roundToInt (0.4f * (float) bounds.getWidth()),
+                                     juce::roundToInt (0.6f * (float) bounds.getWidth())));
+}
+
 void KnobComponent::openValueEditor()
 {
     closeValueEditor (false);
 
+    // The knob in front of its siblings, and the panel holding it in front of its own, so that nothing (a
+    // neighbouring knob's shadow, a panel laid over this one) is drawn over the box.
+    juce::Component* raised = this;
+
+    for (int level = 0; level < 2 && raised->getParentComponent() != nullptr; ++level)
+    {
+        auto* owner = raised->getParentComponent();
+
+        if (auto* above = owner->getChildComponent (owner->getIndexOfChildComponent (raised) + 1))
+        {
+            raisedWhileEditing.push_back ({ raised, above });
+            raised->toFront (false);
+        }
+
+        raised = owner;
+    }
+
     // The same face and size as the value text the panel draws there.
     const auto s = juce::jmax (getKnobBounds (*this, getLocalBounds().toFloat()).getHeight() / 64.0f, 0.5f);
+    const auto fontHeight = valueTextPlace.has_value() ? valueTextPlace->second : juce::jmax (12.0f * s, 9.0f);
     auto* shared = dynamic_cast<CustomLookAndFeel*> (&getLookAndFeel());
-    const auto font =
-        CustomLookAndFeel::makeFont (shared != nullptr ? shared->mainTypeface : nullptr, juce::jmax (12.0f * s, 9.0f));
+    const auto font = CustomLookAndFeel::makeFont (shared != nullptr ? shared->mainTypeface : nullptr, fontHeight);
 
     const juce::Component::SafePointer<KnobComponent> self (this);
     openInlineValueEditor (*this, valueEditor, valueEditorDismisser,
@@ -285,6 +337,8 @@ void KnobComponent::openValueEditor()
                                if (auto* knob = self.getComponent())
                                    knob->closeValueEditor (commit);
                            });
+    // The owner stops drawing the value text under the box.
+    repaintWithOwnersScale();
 }
 
 void KnobComponent::closeValueEditor (bool commit)
@@ -308,6 +362,14 @@ void KnobComponent::closeValueEditor (bool commit)
     }
 
     lastOwnValue = getValue();
-    repaint();
+
+    for (auto r = raisedWhileEditing.rbegin(); r != raisedWhileEditing.rend(); ++r)
+        if (auto* c = r->component.getComponent(); c != nullptr && r->siblingAbove != nullptr
+                                                   && r->siblingAbove->getParentComponent() == c->getParentComponent())
+            c->toBehind (r->siblingAbove);
+
+    raisedWhileEditing.clear();
+    // The owner draws the value text again.
+    repaintWithOwnersScale();
 }
 } // namespace klv2850

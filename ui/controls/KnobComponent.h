@@ -7,6 +7,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace klv2850
 {
@@ -39,15 +42,22 @@ public:
     /** The current value's share of the slider's range, clamped to 0..1. */
     float getNormalisedPosition() const;
 
-    /** Where the value text sits below the knob (double-click there edits), in local pixels. */
+    /** Where the owner draws the value text, in local pixels, and the text's height: the value editor opens there
+        in that size. Without it the box below the knob where the panels' scale painter draws the text. */
+    void setValueTextPlace (juce::Rectangle<float> area, float fontHeight);
+    /** Where the value text sits (double-click there edits), in local pixels. */
     juce::Rectangle<float> getValueEditorArea() const;
-    /** Opens the value editor over the value text. */
+    /** Opens the value editor over the value text. While it is open the knob, and the panel holding it, sit in
+        front of their siblings, and an owner that draws the value text (property "externalScale") leaves it out
+        (see isEditingValue); the owner is repainted around the knob as the editor opens and closes. */
     void openValueEditor();
     /** Closes the value editor; with commit, non-blank text becomes the value (clamped and snapped by the
         slider) inside a change gesture. */
     void closeValueEditor (bool commit);
     /** The open value editor, or null. */
     juce::TextEditor* getValueEditor() const noexcept { return valueEditor.get(); }
+    /** The value editor is open: an owner drawing the knob's value text draws none. */
+    bool isEditingValue() const noexcept { return valueEditor != nullptr; }
 
     /** The last frame the knob rendered, at physical pixel size, with the keys it is reused under. */
     struct FrameCache
@@ -70,10 +80,21 @@ private:
     void paintFilmstripFrame (juce::Graphics&, const KnobFilmstrip& strip, bool coloured, juce::Point<float> centre,
                               float r, float p);
     const juce::Image& renderFrame (const KnobFilmstrip& strip, int frame, int pw, int ph);
+    /** Repaints, in the owner, the knob with the scale and value text the owner draws around it. */
+    void repaintWithOwnersScale();
 
     int stepCount = 0;
+    /** The owner's value text box and font height, when it set one. */
+    std::optional<std::pair<juce::Rectangle<float>, float>> valueTextPlace;
     std::unique_ptr<juce::TextEditor> valueEditor;
     std::unique_ptr<ValueEditorDismisser> valueEditorDismisser;
+    /** What the value editor brought in front of its siblings (the knob, and the panel holding it), each with the
+        sibling it sat behind, to return behind it when the editor closes. */
+    struct RaisedComponent
+    {
+        juce::Component::SafePointer<juce::Component> component, siblingAbove;
+    };
+    std::vector<RaisedComponent> raisedWhileEditing;
 
     bool pressMoved = false;
     bool lastPressWasDrag = false;
@@ -90,6 +111,10 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KnobComponent)
 };
+
+/** Excludes from g's clip the open value editors of owner's knobs (its direct children), so that what owner draws
+    over its children leaves the editors as they are. */
+void excludeOpenValueEditors (juce::Graphics& g, const juce::Component& owner);
 
 /** A knob's drawing area within area: inset by 2 pixels on every side, less the slider's text box (its height
     plus 2) below or above. Sizes never fall below 0. */
