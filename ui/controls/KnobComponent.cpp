@@ -300,25 +300,54 @@ void KnobComponent::repaintWithOwnersScale()
                                      juce::roundToInt (0.6f * (float) bounds.getWidth())));
 }
 
+juce::Rectangle<int> KnobComponent::withoutCoveredSides (juce::Rectangle<int> area) const
+{
+    auto* owner = getParentComponent();
+    auto* shared = owner != nullptr ? owner->getParentComponent() : nullptr;
+
+    if (shared == nullptr)
+        return area;
+
+    // What a panel laid over the owner shows are its controls (or itself, when it is opaque or has none).
+    const auto narrowBy = [this, &area] (const juce::Component& cover)
+    {
+        const auto covered = getLocalArea (cover.getParentComponent(), cover.getBounds());
+
+        if (! cover.isVisible() || ! covered.intersects (area))
+            return;
+
+        if (covered.getCentreX() < area.getCentreX())
+            area.setLeft (juce::jmin (covered.getRight(), area.getRight()));
+        else
+            area.setRight (juce::jmax (covered.getX(), area.getX()));
+    };
+
+    for (int i = shared->getIndexOfChildComponent (owner) + 1; i < shared->getNumChildComponents(); ++i)
+    {
+        const auto& panel = *shared->getChildComponent (i);
+
+        if (! panel.isVisible())
+            continue;
+
+        if (panel.isOpaque() || panel.getNumChildComponents() == 0)
+            narrowBy (panel);
+
+        for (auto* control : panel.getChildren())
+            narrowBy (*control);
+    }
+
+    return area;
+}
+
 void KnobComponent::openValueEditor()
 {
     closeValueEditor (false);
 
-    // The knob in front of its siblings, and the panel holding it in front of its own, so that nothing (a
-    // neighbouring knob's shadow, a panel laid over this one) is drawn over the box.
-    juce::Component* raised = this;
-
-    for (int level = 0; level < 2 && raised->getParentComponent() != nullptr; ++level)
+    // In front of its siblings, so that no neighbouring knob (or its shadow) is drawn over the box.
+    if (auto* owner = getParentComponent())
     {
-        auto* owner = raised->getParentComponent();
-
-        if (auto* above = owner->getChildComponent (owner->getIndexOfChildComponent (raised) + 1))
-        {
-            raisedWhileEditing.push_back ({ raised, above });
-            raised->toFront (false);
-        }
-
-        raised = owner;
+        siblingAboveBeforeEditing = owner->getChildComponent (owner->getIndexOfChildComponent (this) + 1);
+        toFront (false);
     }
 
     // The same face and size as the value text the panel draws there.
@@ -329,8 +358,8 @@ void KnobComponent::openValueEditor()
 
     const juce::Component::SafePointer<KnobComponent> self (this);
     openInlineValueEditor (*this, valueEditor, valueEditorDismisser,
-                           { getValueEditorArea().toNearestInt(), juce::Justification::centred, font,
-                             juce::Colour (0xff3b4790), juce::Colour (0xfff0f0f0), juce::Colour (0xfff6d516) },
+                           { withoutCoveredSides (getValueEditorArea().toNearestInt()), juce::Justification::centred,
+                             font, juce::Colour (0xff3b4790), juce::Colour (0xfff0f0f0), juce::Colour (0xfff6d516) },
                            getTextFromValue (getValue()).retainCharacters ("0123456789.+-"),
                            [self] (bool commit)
                            {
@@ -363,12 +392,11 @@ void KnobComponent::closeValueEditor (bool commit)
 
     lastOwnValue = getValue();
 
-    for (auto r = raisedWhileEditing.rbegin(); r != raisedWhileEditing.rend(); ++r)
-        if (auto* c = r->component.getComponent(); c != nullptr && r->siblingAbove != nullptr
-                                                   && r->siblingAbove->getParentComponent() == c->getParentComponent())
-            c->toBehind (r->siblingAbove);
+    if (auto* sibling = siblingAboveBeforeEditing.getComponent();
+        sibling != nullptr && sibling->getParentComponent() == getParentComponent())
+        toBehind (sibling);
 
-    raisedWhileEditing.clear();
+    siblingAboveBeforeEditing = nullptr;
     // The owner draws the value text again.
     repaintWithOwnersScale();
 }

@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <utility>
-#include <vector>
 
 namespace klv2850
 {
@@ -47,9 +46,10 @@ public:
     void setValueTextPlace (juce::Rectangle<float> area, float fontHeight);
     /** Where the value text sits (double-click there edits), in local pixels. */
     juce::Rectangle<float> getValueEditorArea() const;
-    /** Opens the value editor over the value text. While it is open the knob, and the panel holding it, sit in
-        front of their siblings, and an owner that draws the value text (property "externalScale") leaves it out
-        (see isEditingValue); the owner is repainted around the knob as the editor opens and closes. */
+    /** Opens the value editor over the value text, narrowed where a control of a panel laid over the owner covers
+        it. While it is open the knob sits in front of its siblings, and an owner that draws the value text (property
+        "externalScale") leaves it out (see isEditingValue); the owner is repainted around the knob as the editor
+        opens and closes. */
     void openValueEditor();
     /** Closes the value editor; with commit, non-blank text becomes the value (clamped and snapped by the
         slider) inside a change gesture. */
@@ -82,19 +82,17 @@ private:
     const juce::Image& renderFrame (const KnobFilmstrip& strip, int frame, int pw, int ph);
     /** Repaints, in the owner, the knob with the scale and value text the owner draws around it. */
     void repaintWithOwnersScale();
+    /** The part of area (local pixels) that no control of a panel laid over the owner covers: the area narrowed
+        from the side a covering control lies on. */
+    juce::Rectangle<int> withoutCoveredSides (juce::Rectangle<int> area) const;
 
     int stepCount = 0;
     /** The owner's value text box and font height, when it set one. */
     std::optional<std::pair<juce::Rectangle<float>, float>> valueTextPlace;
     std::unique_ptr<juce::TextEditor> valueEditor;
     std::unique_ptr<ValueEditorDismisser> valueEditorDismisser;
-    /** What the value editor brought in front of its siblings (the knob, and the panel holding it), each with the
-        sibling it sat behind, to return behind it when the editor closes. */
-    struct RaisedComponent
-    {
-        juce::Component::SafePointer<juce::Component> component, siblingAbove;
-    };
-    std::vector<RaisedComponent> raisedWhileEditing;
+    /** The sibling the knob sat behind before the value editor brought it to the front, to return behind it. */
+    juce::Component::SafePointer<juce::Component> siblingAboveBeforeEditing;
 
     bool pressMoved = false;
     bool lastPressWasDrag = false;
