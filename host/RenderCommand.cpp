@@ -1,8 +1,11 @@
 #include "Commands.h"
 #include "HostedPlugin.h"
+#include "UiStateEdit.h"
 #include "WavFiles.h"
 
+#include <algorithm>
 #include <iostream>
+#include <vector>
 
 namespace vantrelhost
 {
@@ -14,21 +17,76 @@ struct RenderResult
     double seconds = 0.0;
 };
 
-template <typename Sample>
-RenderResult renderBlocks (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& input, int blockSize)
+/** The lengths of the host's process calls, repeated in turn: "--blocks 32,7,512", or the prepared block size. */
+std::vector<int> blockPattern (const CommandLine& command, int blockSize)
 {
+    std::vector<int> pattern;
+
+    for (const auto& length : juce::StringArray::fromTokens (command.getOption ("--blocks"), ",", {}))
+        pattern.push_back (length.trim().getIntValue());
+
+    if (pattern.empty())
+        pattern.push_back (blockSize);
+
+    return pattern;
+}
+
+/** How long the host waits after a block that brought changes. */
+constexpr int settleMilliseconds = 250;
+
+/** A setting the host changes while it plays, as automation would: "--change SAMPLE:id=value". */
+struct TimedChange
+{
+    int sample = 0;
+    juce::String setting;
+};
+
+/** The --change options in time order; false and an error for one without a sample position. */
+bool timedChanges (const CommandLine& command, std::vector<TimedChange>& changes, juce::String& error)
+{
+    for (const auto& option : command.getAll ("--change"))
+    {
+        const auto position = option.upToFirstOccurrenceOf (":", false, false).trim();
+
+        if (! option.contains (":") || position.isEmpty() || ! position.containsOnly ("0123456789"))
+        {
+            error = "expected --change SAMPLE:id=value, got \"" + option + "\"";
+            return false;
+        }
+
+        changes.push_back ({ position.getIntValue(), option.fromFirstOccurrenceOf (":", false, false) });
+    }
+
+    std::stable_sort (changes.begin(), changes.end(),
+                      [] (const auto& a, const auto& b) { return a.sample < b.sample; });
+    return true;
+}
+
+template <typename Sample>
+RenderResult renderBlocks (HostedPlugin& plugin, const juce::AudioBuffer<float>& input, const std::vector<int>& pattern,
+                           const std::vector<TimedChange>& changes, juce::String& error)
+{
+    auto& instance = plugin.getInstance();
     const auto channels = input.getNumChannels();
     const auto total = input.getNumSamples();
     RenderResult result;
     result.output.setSize (channels, total);
 
-    juce::AudioBuffer<Sample> block (channels, blockSize);
+    juce::AudioBuffer<Sample> block (channels, *std::max_element (pattern.begin(), pattern.end()));
     juce::MidiBuffer midi;
     const auto start = juce::Time::getHighResolutionTicks();
+    size_t call = 0;
+    auto nextChange = changes.begin();
 
-    for (int pos = 0; pos < total; pos += blockSize)
+    for (int pos = 0, n = 0; pos < total; pos += n)
     {
-        const auto n = std::min (blockSize, total - pos);
+        // A change lands with the first block that starts at or after its sample.
+        bool changed = false;
+        for (; nextChange != changes.end() && nextChange->sample <= pos; ++nextChange, changed = true)
+            if (! plugin.applySetting (nextChange->setting, error))
+                return {};
+
+        n = std::min (pattern[call++ % pattern.size()], total - pos);
         block.setSize (channels, n, false, false, true);
 
         for (int ch = 0; ch < channels; ++ch)
@@ -37,6 +95,11 @@ RenderResult renderBlocks (juce::AudioPluginInstance& instance, const juce::Audi
 
         instance.processBlock (block, midi);
         midi.clear();
+
+        // What the plug-in defers from the audio thread to its own message thread is done before the next
+        // block, so that a render with changes comes out the same every time.
+        if (changed)
+            juce::Thread::sleep (settleMilliseconds);
 
         for (int ch = 0; ch < channels; ++ch)
             for (int i = 0; i < n; ++i)
@@ -51,8 +114,9 @@ RenderResult renderBlocks (juce::AudioPluginInstance& instance, const juce::Audi
 int runRender (const CommandLine& command)
 {
     if (command.positional.size() < 4)
-        return fail ("usage: render BUNDLE IN.wav OUT.wav [--set id=value ...] [--rate R] [--block N] [--double] "
-                     "[--state-in FILE] [--state-out FILE] [--json]");
+        return fail ("usage: render BUNDLE IN.wav OUT.wav [--set id=value ...] [--ui key=value ...] [--rate R] "
+                     "[--block N] [--blocks N,N,...] [--change SAMPLE:id=value ...] [--double] [--state-in FILE] "
+                     "[--state-out FILE] [--json]");
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     const auto bundle = cwd.getChildFile (command.positional[1]);
@@ -73,8 +137,14 @@ int runRender (const CommandLine& command)
     const auto blockSize = command.getOption ("--block", "512").getIntValue();
     const auto useDouble = command.hasFlag ("--double");
 
-    if (rate <= 0.0 || blockSize < 1)
-        return fail ("the rate and the block size must be positive");
+    const auto pattern = blockPattern (command, blockSize);
+    std::vector<TimedChange> changes;
+
+    if (! timedChanges (command, changes, error))
+        return fail (error);
+
+    if (rate <= 0.0 || blockSize < 1 || *std::min_element (pattern.begin(), pattern.end()) < 1)
+        return fail ("the rate and the block sizes must be positive");
 
     auto plugin = HostedPlugin::load (bundle, rate, blockSize, error);
 
@@ -92,7 +162,8 @@ int runRender (const CommandLine& command)
     instance.setProcessingPrecision (useDouble ? juce::AudioProcessor::doublePrecision
                                                : juce::AudioProcessor::singlePrecision);
 
-    if (! applyStateAndSettings (*plugin, command, error))
+    if (! applyStateAndSettings (*plugin, command, error)
+        || ! applyUiSettings (instance, command.getAll ("--ui"), error))
         return fail (error);
 
     instance.prepareToPlay (rate, blockSize);
@@ -100,8 +171,12 @@ int runRender (const CommandLine& command)
     // A plug-in announces a new latency through a restart request that reaches the host on the
     // message thread; let it arrive before the latency is read.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    auto result = useDouble ? renderBlocks<double> (instance, input.samples, blockSize)
-                            : renderBlocks<float> (instance, input.samples, blockSize);
+    auto result = useDouble ? renderBlocks<double> (*plugin, input.samples, pattern, changes, error)
+                            : renderBlocks<float> (*plugin, input.samples, pattern, changes, error);
+
+    if (error.isNotEmpty())
+        return fail (error);
+
     const auto latency = instance.getLatencySamples();
     instance.releaseResources();
 
