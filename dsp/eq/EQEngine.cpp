@@ -157,6 +157,13 @@ void EQEngine::processBands (juce::AudioBuffer<float>& buffer) noexcept
     const int channelsInBlock = std::min (buffer.getNumChannels(), kNumChannels);
     const int numSamples = buffer.getNumSamples();
 
+    // Idle bands that were idle in the last pass as well: nothing runs, restarts or lands.
+    if (! anyBand && ! anyBandSectionRan())
+    {
+        heardSincePrepare = heardSincePrepare || numSamples > 0;
+        return;
+    }
+
     bool channelRuns[kNumChannels] {};
     bool bandRuns[kNumBands] {};
 
@@ -255,6 +262,16 @@ void EQEngine::processBands (juce::AudioBuffer<float>& buffer) noexcept
 
     landUnheardGlides (true);
     heardSincePrepare = heardSincePrepare || numSamples > 0;
+}
+
+bool EQEngine::anyBandSectionRan() const noexcept
+{
+    for (const auto& filters : channelFilters)
+        for (size_t b = 0; b < kNumBands; ++b)
+            if (filters.alwaysRan[b] || filters.gatedRan[b] || filters.correctionRan[b])
+                return true;
+
+    return false;
 }
 
 void EQEngine::processFilters (juce::AudioBuffer<float>& buffer) noexcept

@@ -142,6 +142,10 @@ private:
     void landUnheardGlides (bool bands) noexcept;
     void endGlides() noexcept;
     void refreshGlideFlags() noexcept;
+    /** Some section of either pass may be gliding (the flags say so). */
+    bool isAnythingGliding() const noexcept;
+    /** Some band section or correction section ran in the last pass of the bands. */
+    bool anyBandSectionRan() const noexcept;
     SectionCoefficients liveTarget (size_t channel, int section) const noexcept;
     CorrectionCoefficients liveCorrectionTarget (size_t channel, size_t band) const noexcept;
     bool stagedChangeIsStructural() const noexcept;

@@ -200,6 +200,11 @@ void EQEngine::glideFilterSections (int blockSamples) noexcept
 
 void EQEngine::landUnheardGlides (bool bands) noexcept
 {
+    // The glide flags may still say a glide runs that has just arrived, never the other way round: with none
+    // raised, nothing is gliding and nothing is left to land.
+    if (! isAnythingGliding())
+        return;
+
     // Sections that ran followed their glides themselves; one that did not run is not heard and lands at once.
     for (auto& live : channelFilters)
     {
@@ -239,6 +244,15 @@ void EQEngine::endGlides() noexcept
     }
 
     refreshGlideFlags();
+}
+
+bool EQEngine::isAnythingGliding() const noexcept
+{
+    for (const auto& channel : filterGliding)
+        if (channel[0] || channel[1])
+            return true;
+
+    return bandSectionsGliding;
 }
 
 void EQEngine::refreshGlideFlags() noexcept
