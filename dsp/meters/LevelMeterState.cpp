@@ -30,6 +30,18 @@ LevelMeterState::LevelMeterState() noexcept
 
 void LevelMeterState::resetMeanSquares() noexcept { meanSquare = { 1.0e-10, 1.0e-10 }; }
 
+float LevelMeterState::releaseOver (float base, int n) noexcept
+{
+    if (n != releaseSamples || base != releaseBase)
+    {
+        releaseBase = base;
+        releaseSamples = n;
+        releaseFactor = std::pow (base, (float) n);
+    }
+
+    return releaseFactor;
+}
+
 float meanSquareToDb (double meanSquare) noexcept
 {
     const double db = 10.0 * std::log10 (2.0 * meanSquare + 1.0e-100);
@@ -91,7 +103,7 @@ void updateLevelMeter (LevelMeterState& state, const MeterBallistics& ballistics
         }
         else if (state.holdSamples[c] < 1)
         {
-            state.peak[c] = std::max (state.peak[c] * std::pow (ballistics.meterRelease, (float) n), blockPeak);
+            state.peak[c] = std::max (state.peak[c] * state.releaseOver (ballistics.meterRelease, n), blockPeak);
         }
         else
         {

@@ -36,6 +36,14 @@ struct LevelMeterState
     std::array<float, 2> peak { 0.0f, 0.0f };
     std::array<int, 2> holdSamples { 0, 0 };
 
+    /** The held peaks' fall over releaseSamples samples at a fall of releaseBase per sample, kept between
+        blocks of one length. Audio thread. */
+    float releaseBase = 1.0f, releaseFactor = 1.0f;
+    int releaseSamples = 0;
+
+    /** releaseBase^n, worked out again only when the length or the fall changes. Audio thread. */
+    float releaseOver (float base, int n) noexcept;
+
     /** Restarts the RMS averages (the held peaks and readings stay). Not concurrent with updates. */
     void resetMeanSquares() noexcept;
 
