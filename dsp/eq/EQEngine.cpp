@@ -264,6 +264,19 @@ void EQEngine::processBands (juce::AudioBuffer<float>& buffer) noexcept
     heardSincePrepare = heardSincePrepare || numSamples > 0;
 }
 
+bool EQEngine::anyFilterRunsOrRan() const noexcept
+{
+    for (size_t c = 0; c < kNumChannels; ++c)
+    {
+        const auto& filters = channelFilters[c];
+        if (hpfActive[c] || lpfActive[c] || filterGliding[c][0] || filterGliding[c][1] || filters.hpfRan
+            || filters.lpfRan)
+            return true;
+    }
+
+    return false;
+}
+
 bool EQEngine::anyBandSectionRan() const noexcept
 {
     for (const auto& filters : channelFilters)
@@ -280,6 +293,13 @@ void EQEngine::processFilters (juce::AudioBuffer<float>& buffer) noexcept
 
     const int channelsInBlock = std::min (buffer.getNumChannels(), kNumChannels);
     const int numSamples = buffer.getNumSamples();
+
+    // Filters that are off, were off in the last pass and glide nowhere: nothing runs, restarts or lands.
+    if (! anyFilterRunsOrRan())
+    {
+        heardSincePrepare = heardSincePrepare || numSamples > 0;
+        return;
+    }
 
     // Each filter's two sections, per channel; both channels run together where both run the filter.
     constexpr int filterSections[2][2] = { { kHpfA, kHpfB }, { kLpfA, kLpfB } };

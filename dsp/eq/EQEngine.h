@@ -146,6 +146,8 @@ private:
     bool isAnythingGliding() const noexcept;
     /** Some band section or correction section ran in the last pass of the bands. */
     bool anyBandSectionRan() const noexcept;
+    /** Some channel's HPF or LPF is on, glides, or ran in the last pass of the filters. */
+    bool anyFilterRunsOrRan() const noexcept;
     SectionCoefficients liveTarget (size_t channel, int section) const noexcept;
     CorrectionCoefficients liveCorrectionTarget (size_t channel, size_t band) const noexcept;
     bool stagedChangeIsStructural() const noexcept;
