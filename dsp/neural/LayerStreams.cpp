@@ -19,26 +19,27 @@ std::ptrdiff_t strideFor (std::ptrdiff_t steps)
 }
 } // namespace
 
-std::size_t LayerStreams::floatsFor (const std::array<int, kLayers>& maxDelays) noexcept
+std::size_t LayerStreams::floatsFor (const std::array<int, kLayers>& maxDelays, int longestRun) noexcept
 {
     std::ptrdiff_t total = 0;
     for (size_t l = 0; l < (size_t) kLayers; ++l)
-        total += kChannels * strideFor (maxDelays[l] + kRoom + kFilmStreamOverrun);
+        total += kChannels * strideFor (maxDelays[l] + roomFor (longestRun) + kFilmStreamOverrun);
     return (std::size_t) (total + kFloatsPerLine); // and up to a line to align the first row
 }
 
-void LayerStreams::prepare (const std::array<int, kLayers>& maxDelays, float* storage)
+void LayerStreams::prepare (const std::array<int, kLayers>& maxDelays, int longestRun, float* storage)
 {
+    room = roomFor (longestRun);
     std::ptrdiff_t total = 0;
     for (size_t l = 0; l < (size_t) kLayers; ++l)
     {
         offsets[l] = total;
         // The ring, plus what a run cut at the ring's end may write past it.
-        strides[l] = strideFor (maxDelays[l] + kRoom + kFilmStreamOverrun);
+        strides[l] = strideFor (maxDelays[l] + room + kFilmStreamOverrun);
         total += kChannels * strides[l];
     }
 
-    const auto floats = floatsFor (maxDelays);
+    const auto floats = floatsFor (maxDelays, longestRun);
     if (storage != nullptr)
     {
         memory = {};
@@ -57,7 +58,7 @@ void LayerStreams::prepare (const std::array<int, kLayers>& maxDelays, float* st
     for (size_t l = 0; l < (size_t) kLayers; ++l)
     {
         delays[l] = maxDelays[l];
-        sizes[l] = delays[l] + kRoom;
+        sizes[l] = delays[l] + room;
         positions[l] = delays[l];
     }
 }
@@ -77,7 +78,7 @@ void LayerStreams::reset (const std::array<int, kLayers>& newDelays,
     for (size_t l = 0; l < (size_t) kLayers; ++l)
     {
         delays[l] = newDelays[l];
-        sizes[l] = delays[l] + kRoom;
+        sizes[l] = delays[l] + room;
         positions[l] = delays[l];
         for (size_t c = 0; c < (size_t) kChannels; ++c)
         {
@@ -91,6 +92,12 @@ FilmStreamRing LayerStreams::ring (int layer) noexcept
 {
     const auto l = (size_t) layer;
     return { base + offsets[l], strides[l], sizes[l], positions[l] };
+}
+
+void LayerStreams::rings (FilmStreamRing* rings) noexcept
+{
+    for (size_t l = 0; l < (size_t) kLayers; ++l)
+        rings[l] = { base + offsets[l], strides[l], sizes[l], positions[l] };
 }
 
 void LayerStreams::advance (int n) noexcept

@@ -9,10 +9,14 @@
 namespace klv2850
 {
 /** One engine channel's layer inputs in the stream layout: per layer, one row of floats over time for
-    each of the 8 channels, used as a ring of `delay + kRoom` steps: the layer's history (its last
+    each of the 8 channels, used as a ring of `delay + room` steps: the layer's history (its last
     `delay` inputs) and room for the steps being written. A delayed input is a fixed offset back along
     the row; runs are cut where a ring wraps (FilmStreamRing), so nothing is ever moved, and a ring
     only as long as the current dilation needs keeps the working set small at low dilation scales.
+
+    The room is as small as the longest run allows, so a run writes over the steps the previous run
+    read as its delayed inputs: those are still in the cache when small host blocks make the runs short,
+    where a wider room would have the writes fetch lines last touched several blocks before.
 
     Row strides are padded so the eight rows of a layer, and their delayed reads, fall on different
     cache sets: rows a whole number of pages apart would all compete for the same few sets. */
@@ -21,16 +25,18 @@ class LayerStreams
 public:
     static constexpr int kLayers = kFilmLayers;
     static constexpr int kChannels = kFilmChannels;
-    /** Steps a ring holds beyond its history: at least one run plus the kernels' overrun. */
-    static constexpr int kRoom = 512;
+    /** Steps a ring holds beyond its history for runs of up to longestRun steps: the run plus the kernels'
+        overrun. */
+    static int roomFor (int longestRun) noexcept { return longestRun + kFilmStreamOverrun; }
 
-    /** The floats prepare needs for histories of up to maxDelays[l] steps (with room to align the rows). */
-    static std::size_t floatsFor (const std::array<int, kLayers>& maxDelays) noexcept;
+    /** The floats prepare needs for histories of up to maxDelays[l] steps and runs of up to longestRun steps
+        (with room to align the rows). */
+    static std::size_t floatsFor (const std::array<int, kLayers>& maxDelays, int longestRun) noexcept;
 
-    /** Sizes the rows for histories of up to maxDelays[l] steps and zeroes them: in `storage`, when given,
-        which must hold floatsFor (maxDelays) values and outlive the rows' use, otherwise in memory of its own
-        (allocated). Message thread. */
-    void prepare (const std::array<int, kLayers>& maxDelays, float* storage = nullptr);
+    /** Sizes the rows for histories of up to maxDelays[l] steps and runs of up to longestRun steps, and zeroes
+        them: in `storage`, when given, which must hold floatsFor (maxDelays, longestRun) values and outlive the
+        rows' use, otherwise in memory of its own (allocated). Message thread. */
+    void prepare (const std::array<int, kLayers>& maxDelays, int longestRun, float* storage = nullptr);
     /** Frees the rows (or lets go of the storage they were given). */
     void release();
     bool isPrepared() const noexcept { return base != nullptr; }
@@ -42,7 +48,9 @@ public:
 
     /** A layer's ring at the next step to write. */
     FilmStreamRing ring (int layer) noexcept;
-    /** Ends a run of n <= kRoom - kFilmStreamOverrun steps. */
+    /** Every layer's ring at the next step to write, into rings[0 .. kLayers - 1]. */
+    void rings (FilmStreamRing* rings) noexcept;
+    /** Ends a run of n steps, at most the longest run prepared for. */
     void advance (int n) noexcept;
 
 private:
@@ -50,5 +58,6 @@ private:
     float* base = nullptr;     // the rows' memory, aligned to a cache line
     std::array<std::ptrdiff_t, kLayers> offsets {}, strides {};
     std::array<int, kLayers> delays {}, sizes {}, positions {};
+    int room = roomFor (0);
 };
 } // namespace klv2850

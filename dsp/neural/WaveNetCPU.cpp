@@ -62,6 +62,29 @@ void WaveNetCPU::setDilations (int scale) noexcept
             ring <<= 1;
         ringMasks[l] = ring - 1;
     }
+
+    refreshStreamSetup();
+}
+
+void WaveNetCPU::refreshStreamSetup() noexcept
+{
+    auto& run = streamSetup;
+    run.invNorm = invNorm;
+    run.normFactor = weights().normFactor;
+    run.outputGain = weights().outputGain;
+    run.outputBias = weights().outputBias;
+    run.silentOutput = silentNetworkOutput;
+    run.inputWeight = weights().inputWeight.data();
+    run.inputBias = weights().inputBias.data();
+    run.outputWeight = weights().outputWeight.data();
+
+    for (int l = 0; l < L; ++l)
+    {
+        const auto lu = static_cast<std::size_t> (l);
+        run.convWeight[l] = weights().filmConvWeight[lu].data();
+        run.convBias[l] = weights().filmConvBias[lu].data();
+        run.delays[l] = dilations[lu];
+    }
 }
 
 bool WaveNetCPU::setKernelBuild (KernelBuild build)
@@ -99,6 +122,11 @@ std::array<int, WaveNetCPU::L> WaveNetCPU::largestStreamDelays (int largestScale
     return delays;
 }
 
+int WaveNetCPU::longestStreamRun (int maximumBlock) noexcept
+{
+    return std::min (kStreamRun, std::max (kMinChunkSize, maximumBlock));
+}
+
 std::array<int, WaveNetCPU::L> WaveNetCPU::largestStreamDelays() const noexcept
 {
     return largestStreamDelays (maxDilationScale);
@@ -108,8 +136,8 @@ std::size_t WaveNetCPU::historyFloatsFor (const WaveNetCapacity& capacity) const
 {
     if (! usesChannelStreams())
         return 0;
-    const auto slice =
-        HistoryArena::sliceFloats (LayerStreams::floatsFor (largestStreamDelays (capacity.maxDilationScale)));
+    const auto slice = HistoryArena::sliceFloats (LayerStreams::floatsFor (
+        largestStreamDelays (capacity.maxDilationScale), longestStreamRun (capacity.maximumBlock)));
     return static_cast<std::size_t> (std::clamp (capacity.channels, 1, 2)) * slice;
 }
 
@@ -157,7 +185,7 @@ void WaveNetCPU::prepareFor (double sampleRate, const WaveNetCapacity& capacity)
     std::size_t sliceFloats = 0;
     if (capacity.histories != nullptr && usesChannelStreams())
     {
-        sliceFloats = LayerStreams::floatsFor (largestStreamDelays());
+        sliceFloats = LayerStreams::floatsFor (largestStreamDelays(), longestStreamRun (chunkSize));
         for (int channel = 0; channel < preparedChannels; ++channel)
             slices[static_cast<std::size_t> (channel)] = capacity.histories->take (sliceFloats);
     }
@@ -182,7 +210,8 @@ void WaveNetCPU::sizeWorkBuffers()
 
     const bool streams = usesChannelStreams();
     const auto largestDilations = largestStreamDelays();
-    const bool slicesFit = historySliceFloats >= LayerStreams::floatsFor (largestDilations);
+    const int longestRun = longestStreamRun (chunkSize);
+    const bool slicesFit = historySliceFloats >= LayerStreams::floatsFor (largestDilations, longestRun);
 
     for (int channel = 0; channel < 2; ++channel)
     {
@@ -190,7 +219,7 @@ void WaveNetCPU::sizeWorkBuffers()
         const bool used = channel < preparedChannels;
 
         if (used && streams)
-            state.streams.prepare (largestDilations,
+            state.streams.prepare (largestDilations, longestRun,
                                    slicesFit ? historySlices[static_cast<std::size_t> (channel)] : nullptr);
         else
             state.streams.release();
@@ -277,6 +306,8 @@ void WaveNetCPU::computeSettledState() noexcept
         runPlainHead (h, 1, rectified, hidden);
         silentNetworkOutput = plainNetworkOutput (hidden);
     }
+
+    refreshStreamSetup(); // new weights or a new build come through here
 }
 
 void WaveNetCPU::setSampleRate (double sampleRate)
@@ -506,6 +537,16 @@ float WaveNetCPU::finishConditioning (ChannelState& state, float envelope) const
 
     state.envelope = envelope;
     return std::sqrt (envelope) * invNorm;
+}
+
+void WaveNetCPU::modulateLayers (float conditioning) noexcept
+{
+    // filmModulation for every layer at once (the same products and sums), in one loop that vectorises.
+    const float* weight = weights().filmWeight.data();
+    const float* bias = weights().filmBias.data();
+    float* values = modulation.data();
+    for (std::size_t i = 0; i < modulation.size(); ++i)
+        values[i] = weight[i] * conditioning + bias[i];
 }
 
 void WaveNetCPU::filmModulation (int layer, float conditioning, float* gamma, float* beta) const noexcept

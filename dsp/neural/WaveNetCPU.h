@@ -129,6 +129,10 @@ private:
     static void updateConditioningTogether (const GroupCall* calls, int count, int offset, int n,
                                             float (&conditioning)[kMaxGroupCalls][2]) noexcept;
     void filmModulation (int layer, float conditioning, float* gamma, float* beta) const noexcept;
+    /** Every layer's scales and offsets for one conditioning value, into `modulation`. */
+    void modulateLayers (float conditioning) noexcept;
+    /** Points streamSetup at the weights, dilations and silent output in use; called whenever one changes. */
+    void refreshStreamSetup() noexcept;
 
     // Forward passes (WaveNetPasses.cpp)
     void forwardPass (ChannelState& state, float conditioning, const float* in, float* out, int n) noexcept;
@@ -152,6 +156,9 @@ private:
     /** The channel-stream layout's largest delay per layer at the prepared (or a given) largest scale. */
     std::array<int, L> largestStreamDelays() const noexcept;
     static std::array<int, L> largestStreamDelays (int largestScale) noexcept;
+    /** The channel-stream layout's longest run for calls of up to maximumBlock samples (a forward pass takes at
+        most a chunk). */
+    static int longestStreamRun (int maximumBlock) noexcept;
 
     int receptiveField = 0;
     int chunkSize = 0;
@@ -167,6 +174,13 @@ private:
     const WaveNetWeights* weightsInUse = nullptr;      // weightsHeld, or all-zero weights
     float envelopeCoeff = 0.0f;
     float invNorm = 1.0f;
+
+    // The channel-stream layout's run description, its weights, delays and constants filled whenever the
+    // weights, dilations or silent output change, so that a forward pass only adds its steps, rings and the
+    // scales and offsets of its conditioning: `modulation` holds those, in filmWeight's order (the L x C
+    // scales, then the L x C offsets).
+    FilmStreamRun streamSetup;
+    std::array<float, 2 * L * C> modulation {};
 
     std::array<ChannelState, 2> channelStates;
     std::array<std::array<float, C>, L> settledLayerInputs {}; // each layer's input on long silence

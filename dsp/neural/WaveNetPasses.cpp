@@ -11,9 +11,6 @@ namespace klv2850
 {
 namespace
 {
-// A run, and what its last whole vectors write past it, must never reach the history a ring still holds.
-static_assert (WaveNetCPU::kStreamRun + kFilmStreamOverrun < LayerStreams::kRoom);
-
 void copyStep (float* destination, const float* source) noexcept
 {
     std::memcpy (destination, source, sizeof (float) * WaveNetWeights::channels);
@@ -63,26 +60,12 @@ void WaveNetCPU::forwardPassRows (ChannelState& state, float conditioning, const
 void WaveNetCPU::forwardPassStreams (ChannelState& state, float conditioning, const float* in, float* out,
                                      int n) noexcept
 {
-    float gamma[L][C], beta[L][C];
-
-    FilmStreamRun run;
-    run.invNorm = invNorm;
-    run.normFactor = weights().normFactor;
-    run.outputGain = weights().outputGain;
-    run.outputBias = weights().outputBias;
-    run.silentOutput = silentNetworkOutput;
-    run.inputWeight = weights().inputWeight.data();
-    run.inputBias = weights().inputBias.data();
-    run.outputWeight = weights().outputWeight.data();
+    modulateLayers (conditioning);
+    auto& run = streamSetup;
     for (int l = 0; l < L; ++l)
     {
-        const auto lu = static_cast<std::size_t> (l);
-        filmModulation (l, conditioning, gamma[l], beta[l]);
-        run.convWeight[l] = weights().filmConvWeight[lu].data();
-        run.convBias[l] = weights().filmConvBias[lu].data();
-        run.gamma[l] = gamma[l];
-        run.beta[l] = beta[l];
-        run.delays[l] = dilations[lu];
+        run.gamma[l] = modulation.data() + l * C;
+        run.beta[l] = modulation.data() + (L + l) * C;
     }
 
     // The whole network in runs of a few hundred steps, so each layer reads what the previous one has
@@ -92,8 +75,7 @@ void WaveNetCPU::forwardPassStreams (ChannelState& state, float conditioning, co
         run.n = std::min (kStreamRun, n - done);
         run.in = in + done;
         run.out = out + done;
-        for (int l = 0; l < L; ++l)
-            run.rings[l] = state.streams.ring (l);
+        state.streams.rings (run.rings);
         run.rings[L] = { workspace->finalActivations.data(), kFinalActivationStride, kStreamRun, 0 };
         streamRun (run);
         state.streams.advance (run.n);
