@@ -17,8 +17,8 @@ const char* const usage = R"(usage: vantrel-host COMMAND ...
       processes a mono or stereo WAV file and writes 32-bit float WAV; the instance is prepared for
       blocks of --block (default 512) and called with blocks of that length, or of the --blocks
       lengths in turn; --change sets a parameter from the first block that starts at or after
-      SAMPLE (and gives the plug-in's message thread 250 ms after that block, so that renders
-      repeat exactly); --ui sets state-kept editor settings as for snapshot
+      SAMPLE (and gives the plug-in's message thread 250 ms before and after that block, so
+      that renders repeat exactly); --ui sets state-kept editor settings as for snapshot
   state-save BUNDLE FILE [--state-in FILE] [--set id=value ...]
       writes the instance's state after the settings
   state-load BUNDLE FILE

@@ -31,7 +31,7 @@ std::vector<int> blockPattern (const CommandLine& command, int blockSize)
     return pattern;
 }
 
-/** How long the host waits after a block that brought changes. */
+/** How long the host waits before and after a block that brings changes. */
 constexpr int settleMilliseconds = 250;
 
 /** A setting the host changes while it plays, as automation would: "--change SAMPLE:id=value". */
@@ -86,6 +86,12 @@ RenderResult renderBlocks (HostedPlugin& plugin, const juce::AudioBuffer<float>&
             if (! plugin.applySetting (nextChange->setting, error))
                 return {};
 
+        // A change reaches the plug-in through its controller at once and through the next block. Work it
+        // defers to its own message thread from either is done before the block, or after it, never during
+        // it, so that a render with changes comes out the same every time.
+        if (changed)
+            juce::Thread::sleep (settleMilliseconds);
+
         n = std::min (pattern[call++ % pattern.size()], total - pos);
         block.setSize (channels, n, false, false, true);
 
@@ -96,8 +102,6 @@ RenderResult renderBlocks (HostedPlugin& plugin, const juce::AudioBuffer<float>&
         instance.processBlock (block, midi);
         midi.clear();
 
-        // What the plug-in defers from the audio thread to its own message thread is done before the next
-        // block, so that a render with changes comes out the same every time.
         if (changed)
             juce::Thread::sleep (settleMilliseconds);
 
