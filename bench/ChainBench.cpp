@@ -2,9 +2,9 @@
 //
 // "Chain/<setting>/block:N": an instance prepared for blocks of N, as multiples of real time.
 //
-// "ChainBlockRatio/<setting>": one instance per block size, taking turns on the same segments of audio (a tenth of
-// a second each); the fastest segment of each counts. per_sample_32 and per_sample_64 are the CPU time per sample
-// at blocks of 32 and 64 over that at 512 (1.0: small blocks cost no more per sample than large ones).
+// "ChainBlockRatio/<setting>": one instance per block size, taking turns on segments of two seconds of audio; the
+// fastest of seven segments of each counts. per_sample_32 and per_sample_64 are the CPU time per sample at blocks
+// of 32 and 64 over that at 512 (1.0: small blocks cost no more per sample than large ones).
 //
 // "ChainInstructions/<setting>/block:N": one pass over half a second of audio after a warm-up, with callgrind
 // collecting only inside it (bench/instructions-per-sample.sh runs these and prints instructions per sample);
@@ -112,8 +112,8 @@ void chainAtBlockSize (benchmark::State& state, const ChainConfig& config, int b
 
 void blockSizeRatio (benchmark::State& state, const ChainConfig& config)
 {
-    constexpr int segment = 10 * kPiece;
-    BlockFeed feeds[] = { { config, 32, 4 * segment }, { config, 64, 4 * segment }, { config, 512, 4 * segment } };
+    constexpr int segment = 188 * kPiece; // two seconds at 48 kHz
+    BlockFeed feeds[] = { { config, 32, segment }, { config, 64, segment }, { config, 512, segment } };
     double fastest[3];
     std::fill (std::begin (fastest), std::end (fastest), std::numeric_limits<double>::max());
 
@@ -167,7 +167,7 @@ const bool registered = []
                                           chainAtBlockSize, config, block)
                 ->UseManualTime();
 
-        benchmark::RegisterBenchmark (("ChainBlockRatio/" + setting).c_str(), blockSizeRatio, config)->MinTime (2.0);
+        benchmark::RegisterBenchmark (("ChainBlockRatio/" + setting).c_str(), blockSizeRatio, config)->Iterations (7);
 
         for (const int block : kBlockSizes)
         {

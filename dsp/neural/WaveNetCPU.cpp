@@ -77,6 +77,8 @@ void WaveNetCPU::refreshStreamSetup() noexcept
     run.inputWeight = weights().inputWeight.data();
     run.inputBias = weights().inputBias.data();
     run.outputWeight = weights().outputWeight.data();
+    run.filmWeight = weights().filmWeight.data();
+    run.filmBias = weights().filmBias.data();
 
     for (int l = 0; l < L; ++l)
     {
@@ -125,6 +127,15 @@ std::array<int, WaveNetCPU::L> WaveNetCPU::largestStreamDelays (int largestScale
 int WaveNetCPU::longestStreamRun (int maximumBlock) noexcept
 {
     return std::min (kStreamRun, std::max (kMinChunkSize, maximumBlock));
+}
+
+int WaveNetCPU::longestStreamRunNow() const noexcept
+{
+    // The chain's calls grow with its oversampling factor, which the dilation scale follows: at the largest
+    // scale they take whole chunks, at a quarter of it a quarter. Runs never exceed what the rings take, so a
+    // longer call only makes more runs.
+    const int runs = (int) ((long long) chunkSize * dilationScale / std::max (maxDilationScale, 1));
+    return std::clamp (runs, kMinStreamRun, longestStreamRun (chunkSize));
 }
 
 std::array<int, WaveNetCPU::L> WaveNetCPU::largestStreamDelays() const noexcept
@@ -256,7 +267,7 @@ void WaveNetCPU::fillHistoriesWithSettledState (ChannelState& state) noexcept
     {
         std::array<int, L> layerDelays {};
         std::copy (historyLengths.begin(), historyLengths.end(), layerDelays.begin());
-        state.streams.reset (layerDelays, settledLayerInputs);
+        state.streams.reset (layerDelays, settledLayerInputs, longestStreamRunNow());
     }
 
     // Writing restarts at slot 0, so only the `dilation` slots just below the end of the ring in use can
@@ -537,16 +548,6 @@ float WaveNetCPU::finishConditioning (ChannelState& state, float envelope) const
 
     state.envelope = envelope;
     return std::sqrt (envelope) * invNorm;
-}
-
-void WaveNetCPU::modulateLayers (float conditioning) noexcept
-{
-    // filmModulation for every layer at once (the same products and sums), in one loop that vectorises.
-    const float* weight = weights().filmWeight.data();
-    const float* bias = weights().filmBias.data();
-    float* values = modulation.data();
-    for (std::size_t i = 0; i < modulation.size(); ++i)
-        values[i] = weight[i] * conditioning + bias[i];
 }
 
 void WaveNetCPU::filmModulation (int layer, float conditioning, float* gamma, float* beta) const noexcept

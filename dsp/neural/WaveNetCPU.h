@@ -46,7 +46,9 @@ public:
     static constexpr int kMinChunkSize = 64;
     /** Steps the channel-stream layout takes through all layers at a time (its cache-sized tile). */
     static constexpr int kStreamRun = 256;
-    /** Steps per row of the channel-stream layout's last-layer output (one run and the kernels' overrun). */
+    /** The shortest run the rings make room for (two AVX-512 vectors). */
+    static constexpr int kMinStreamRun = 32;
+    /** Steps per row of the channel-stream layout's last-layer output (one run and what the kernels read past it). */
     static constexpr int kFinalActivationStride = kStreamRun + kFilmStreamOverrun + 16;
 
     WaveNetCPU();
@@ -129,8 +131,6 @@ private:
     static void updateConditioningTogether (const GroupCall* calls, int count, int offset, int n,
                                             float (&conditioning)[kMaxGroupCalls][2]) noexcept;
     void filmModulation (int layer, float conditioning, float* gamma, float* beta) const noexcept;
-    /** Every layer's scales and offsets for one conditioning value, into `modulation`. */
-    void modulateLayers (float conditioning) noexcept;
     /** Points streamSetup at the weights, dilations and silent output in use; called whenever one changes. */
     void refreshStreamSetup() noexcept;
 
@@ -159,6 +159,9 @@ private:
     /** The channel-stream layout's longest run for calls of up to maximumBlock samples (a forward pass takes at
         most a chunk). */
     static int longestStreamRun (int maximumBlock) noexcept;
+    /** The longest run the rings make room for at the next reset: what the calls at the present dilation
+        scale bring (at most longestStreamRun (chunkSize)). */
+    int longestStreamRunNow() const noexcept;
 
     int receptiveField = 0;
     int chunkSize = 0;
@@ -176,11 +179,9 @@ private:
     float invNorm = 1.0f;
 
     // The channel-stream layout's run description, its weights, delays and constants filled whenever the
-    // weights, dilations or silent output change, so that a forward pass only adds its steps, rings and the
-    // scales and offsets of its conditioning: `modulation` holds those, in filmWeight's order (the L x C
-    // scales, then the L x C offsets).
+    // weights, dilations or silent output change, so that a forward pass only adds its steps, rings and
+    // conditioning value.
     FilmStreamRun streamSetup;
-    std::array<float, 2 * L * C> modulation {};
 
     std::array<ChannelState, 2> channelStates;
     std::array<std::array<float, C>, L> settledLayerInputs {}; // each layer's input on long silence

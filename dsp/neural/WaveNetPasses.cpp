@@ -60,23 +60,25 @@ void WaveNetCPU::forwardPassRows (ChannelState& state, float conditioning, const
 void WaveNetCPU::forwardPassStreams (ChannelState& state, float conditioning, const float* in, float* out,
                                      int n) noexcept
 {
-    modulateLayers (conditioning);
     auto& run = streamSetup;
-    for (int l = 0; l < L; ++l)
-    {
-        run.gamma[l] = modulation.data() + l * C;
-        run.beta[l] = modulation.data() + (L + l) * C;
-    }
+    run.conditioning = conditioning;
+    run.layerRings = state.streams.rings();
+
+    // The last layer's output for one run; the shared workspace may have grown since the last pass.
+    float* finalRows = workspace->finalActivations.data();
+    for (int c = 0; c < C; ++c)
+        run.lastRing.rows[c] = finalRows + c * kFinalActivationStride;
+    run.lastRing.size = kStreamRun;
+    run.lastRing.position = 0;
 
     // The whole network in runs of a few hundred steps, so each layer reads what the previous one has
-    // just written while it is still in the nearest cache.
-    for (int done = 0; done < n; done += kStreamRun)
+    // just written while it is still in the nearest cache; no longer than the rings have room for.
+    const int longestRun = std::max (state.streams.getLongestRun(), 1);
+    for (int done = 0; done < n; done += longestRun)
     {
-        run.n = std::min (kStreamRun, n - done);
+        run.n = std::min (longestRun, n - done);
         run.in = in + done;
         run.out = out + done;
-        state.streams.rings (run.rings);
-        run.rings[L] = { workspace->finalActivations.data(), kFinalActivationStride, kStreamRun, 0 };
         streamRun (run);
         state.streams.advance (run.n);
     }
