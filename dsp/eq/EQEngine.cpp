@@ -205,6 +205,7 @@ void EQEngine::processBands (juce::AudioBuffer<float>& buffer) noexcept
 
     const bool bothRun = channelRuns[0] && channelRuns[1];
     const auto& course = glideCourse;
+    GlideLandings landed {};
 
     for (int c = 0; c < kNumChannels; ++c)
     {
@@ -242,25 +243,32 @@ void EQEngine::processBands (juce::AudioBuffer<float>& buffer) noexcept
                 }
 
                 passedThrough = false;
+                const auto group = b * 2 + (i >= layout.gatedStart() ? 1 : 0);
 
                 if (bothRun)
-                    LiveSection::processPair (section, *paired, data, pairedData, numSamples, course);
-                else
-                    section.process (data, numSamples, course);
+                {
+                    if (LiveSection::processPair (section, *paired, data, pairedData, numSamples, course))
+                        landed[0][group] = landed[1][group] = true;
+                }
+                else if (section.process (data, numSamples, course))
+                {
+                    landed[(size_t) c][group] = true;
+                }
             }
 
-            if (filters.correctionRan[b])
-                filters.corrections[b].process (data, numSamples, course);
+            if (filters.correctionRan[b] && filters.corrections[b].process (data, numSamples, course))
+                landed[(size_t) c][b * 2 + 1] = true;
 
-            if (bothRun && channelFilters[1].correctionRan[b])
-                channelFilters[1].corrections[b].process (pairedData, numSamples, course);
+            if (bothRun && channelFilters[1].correctionRan[b]
+                && channelFilters[1].corrections[b].process (pairedData, numSamples, course))
+                landed[1][b * 2 + 1] = true;
 
             passedThrough =
                 passedThrough && ! filters.correctionRan[b] && ! (bothRun && channelFilters[1].correctionRan[b]);
         }
     }
 
-    landUnheardGlides (true);
+    landUnheardGlides (true, landed);
     heardSincePrepare = heardSincePrepare || numSamples > 0;
 }
 
@@ -325,28 +333,34 @@ void EQEngine::processFilters (juce::AudioBuffer<float>& buffer) noexcept
         }
     }
 
+    GlideLandings landed {};
+
     for (int f = 0; f < 2; ++f)
     {
+        const auto group = (size_t) (kNumGlideGroups - 2 + f);
+
         for (int section : filterSections[f])
         {
             const auto s = (size_t) section;
 
             if (runs[f][0] && runs[f][1])
             {
-                LiveSection::processPair (channelFilters[0].sections[s], channelFilters[1].sections[s],
-                                          buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples,
-                                          glideCourse);
+                if (LiveSection::processPair (channelFilters[0].sections[s], channelFilters[1].sections[s],
+                                              buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples,
+                                              glideCourse))
+                    landed[0][group] = landed[1][group] = true;
                 continue;
             }
 
             for (int c = 0; c < kNumChannels; ++c)
-                if (runs[f][c])
-                    channelFilters[(size_t) c].sections[s].process (buffer.getWritePointer (c), numSamples,
-                                                                    glideCourse);
+                if (runs[f][c]
+                    && channelFilters[(size_t) c].sections[s].process (buffer.getWritePointer (c), numSamples,
+                                                                       glideCourse))
+                    landed[(size_t) c][group] = true;
         }
     }
 
-    landUnheardGlides (false);
+    landUnheardGlides (false, landed);
     heardSincePrepare = heardSincePrepare || numSamples > 0;
 }
 
