@@ -10,6 +10,9 @@
 // collecting only inside it (bench/instructions-per-sample.sh runs these and prints instructions per sample);
 // outside valgrind it is a single, noisy timing.
 //
+// "ChainOutput/<setting>/block:N": a hash of the output of the same pass (label), to compare two builds' output
+// bit for bit where the render host has no neural models to load.
+//
 // "full_eq_automated" moves every band's gain and both filters' corners on both channels every 512 samples, as a
 // host plays automation lanes; the designs happen outside the timing (they are the message thread's work), so the
 // line shows what following them costs the audio thread.
@@ -19,6 +22,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -66,6 +71,10 @@ public:
 
             processor->processBlock (buffer, midi);
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
+
+            if (outputHash != nullptr)
+                for (int ch = 0; ch < 2; ++ch)
+                    *outputHash = hashBytes (*outputHash, buffer.getReadPointer (ch), blockSize);
         }
         return std::chrono::duration<double> (Clock::now() - start).count();
     }
@@ -84,6 +93,16 @@ public:
 
     const ChainConfig& config;
     const int blockSize;
+    std::uint64_t* outputHash = nullptr; ///< when set, every block's output is folded into it
+
+    /** FNV-1a over the samples' bytes. */
+    static std::uint64_t hashBytes (std::uint64_t hash, const float* samples, int count)
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*> (samples);
+        for (size_t i = 0; i < sizeof (float) * (size_t) count; ++i)
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+        return hash;
+    }
 
 private:
     std::unique_ptr<klv2850::VantrelProcessor> processor;
@@ -156,6 +175,21 @@ void chainInstructions (benchmark::State& state, const ChainConfig& config, int 
     state.counters["x_realtime"] = (double) state.iterations() * counted / config.rate / seconds;
 }
 
+void chainOutput (benchmark::State& state, const ChainConfig& config, int blockSize)
+{
+    constexpr int counted = 48 * kPiece;
+    BlockFeed feed (config, blockSize, counted);
+    std::uint64_t hash = 14695981039346656037ull;
+    feed.outputHash = &hash;
+
+    for (auto _ : state)
+        state.SetIterationTime (feed.process (counted));
+
+    char text[17];
+    std::snprintf (text, sizeof (text), "%016llx", (unsigned long long) hash);
+    state.SetLabel (text);
+}
+
 const bool registered = []
 {
     for (const auto& config : chainConfigs())
@@ -176,6 +210,12 @@ const bool registered = []
                 ->UseManualTime()
                 ->Iterations (1);
         }
+
+        for (const int block : kBlockSizes)
+            benchmark::RegisterBenchmark (("ChainOutput/" + setting + "/block:" + std::to_string (block)).c_str(),
+                                          chainOutput, config, block)
+                ->UseManualTime()
+                ->Iterations (1);
     }
     return true;
 }();

@@ -17,7 +17,7 @@ trap 'rm -rf "$work"' EXIT
 
 # Three seconds of stereo test signal: a sweep, noise bursts from quiet to well over full scale (the clipper and
 # the drive's nonlinearity), different left and right content, and silences long enough for every stage to settle.
-python3 - "$work/input.wav" << 'EOF'
+/usr/bin/python3 - "$work/input.wav" << 'EOF'
 import math, random, struct, sys, wave
 rate, seconds = 48000, 3
 random.seed (7)

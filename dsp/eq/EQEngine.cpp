@@ -157,8 +157,9 @@ void EQEngine::processBands (juce::AudioBuffer<float>& buffer) noexcept
     const int channelsInBlock = std::min (buffer.getNumChannels(), kNumChannels);
     const int numSamples = buffer.getNumSamples();
 
-    // Idle bands that were idle in the last pass as well: nothing runs, restarts or lands.
-    if (! anyBand && ! anyBandSectionRan())
+    // Idle bands, or the equaliser out on both channels with no band glide left, when nothing ran in the last pass
+    // either: nothing runs, restarts or lands.
+    if ((! anyBand || (! anyChannelIn && ! bandSectionsGliding)) && ! anyBandSectionRan())
     {
         heardSincePrepare = heardSincePrepare || numSamples > 0;
         return;
