@@ -2,7 +2,9 @@
 #include "HostedPlugin.h"
 #include "WavFiles.h"
 
+#include <cstdio>
 #include <iostream>
+#include <string>
 
 namespace vantrelhost
 {
@@ -45,6 +47,16 @@ RenderResult renderBlocks (juce::AudioPluginInstance& instance, const juce::Audi
 
     result.seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
     return result;
+}
+
+/** A number with a fixed count of decimals, as printf's "%.Nf" writes it. The summary is put together from such
+    pieces and UTF-8 text: the framework's printf-style formatting goes through the wide C library, which reads
+    narrow "%s" arguments differently on Windows. */
+std::string fixed (double value, int decimals)
+{
+    char text[64];
+    std::snprintf (text, sizeof (text), "%.*f", decimals, value);
+    return text;
 }
 } // namespace
 
@@ -148,17 +160,18 @@ int runRender (const CommandLine& command)
         return 0;
     }
 
-    std::cout << juce::String::formatted (
-        "Loaded      %s %s (VST3, %d parameters)\n"
-        "Audio       %s: %.2f s, %d ch, %.0f Hz, block %d, %s precision\n"
-        "Latency     %d samples\n"
-        "Input       peak %.1f dBFS, RMS %.1f dBFS\n"
-        "Output      peak %.1f dBFS, RMS %.1f dBFS -> %s\n"
-        "Time        %.3f s processing, %.1f x real time\n",
-        plugin->getDescription().name.toRawUTF8(), plugin->getDescription().version.toRawUTF8(),
-        instance.getParameters().size(), inFile.getFileName().toRawUTF8(), audioSeconds, input.samples.getNumChannels(),
-        rate, blockSize, useDouble ? "double" : "single", latency, inLevels.peakDb, inLevels.rmsDb, outLevels.peakDb,
-        outLevels.rmsDb, outFile.getFullPathName().toRawUTF8(), result.seconds, realTime)
+    std::cout << "Loaded      " << plugin->getDescription().name << " " << plugin->getDescription().version
+              << " (VST3, " << instance.getParameters().size() << " parameters)\n"
+              << "Audio       " << inFile.getFileName() << ": " << fixed (audioSeconds, 2) << " s, "
+              << input.samples.getNumChannels() << " ch, " << fixed (rate, 0) << " Hz, block " << blockSize << ", "
+              << (useDouble ? "double" : "single") << " precision\n"
+              << "Latency     " << latency << " samples\n"
+              << "Input       peak " << fixed (inLevels.peakDb, 1) << " dBFS, RMS " << fixed (inLevels.rmsDb, 1)
+              << " dBFS\n"
+              << "Output      peak " << fixed (outLevels.peakDb, 1) << " dBFS, RMS " << fixed (outLevels.rmsDb, 1)
+              << " dBFS -> " << outFile.getFullPathName() << "\n"
+              << "Time        " << fixed (result.seconds, 3) << " s processing, " << fixed (realTime, 1)
+              << " x real time\n"
               << std::flush;
     return 0;
 }
