@@ -4,7 +4,13 @@ each loaded by the project's host built for its platform, and compares the resul
 both hosts report about their module (classes, buses, parameters and their texts) and checks that a state saved on
 Windows restores on Linux to the same parameters.
 
-Prints one line per case and exits non-zero on any difference. Standard library only."""
+Every render must be bit-identical, with one known exception, checked as narrowly as it is understood: at
+44.1 kHz-family rates the 160/147 resampler's prototype filter has taps that are zero in theory (the sinc's zero
+crossings, sin(k pi)) and about 1e-17 in floating point, where glibc's and the MinGW runtime's sin() leave
+different residues. Those taps only show while the filter's history holds nothing but the first input samples: a
+few samples at the very start, far below -300 dBFS. Any other difference fails.
+
+Prints one line per case and exits non-zero on any unexplained difference. Standard library only."""
 
 import argparse
 import concurrent.futures
@@ -18,33 +24,40 @@ import time
 from pathlib import Path
 
 RATES = (44100, 48000, 96000)
+VOICINGS = ("Pink", "Brown", "Orange", "Black")
 SECONDS = "1.5"
+
+# The resampler's start-up residue (see above): where it may show, and how large it may be.
+RESAMPLED_RATES = (44100, 88200, 176400)
+RESIDUE_FRAMES = 32  # one filter length of host-rate input
+RESIDUE_LIMIT = 1e-20  # -400 dBFS
 
 # Block sizes the host hands the plug-in: odd, prime, one and larger than the prepared maximum's usual values.
 BLOCKS = (512, 333, 1, 127, 1000, 257, 64, 4096, 7, 1023, 480, 97)
 
 
 def render_cases():
-    """Every rate, precision, oversampling factor and mode; mid/side alternating; block sizes cycling."""
+    """Every rate, precision, oversampling factor and mode; mid/side on and off; block sizes cycling."""
     cases = []
     index = 0
     for rate in RATES:
         for precision in ("single", "double"):
             for oversample in ("x1", "x2", "x4"):
                 for mode in ("Standard", "Hybrid"):
-                    mid_side = index % 2 == 0
+                    mid_side = (index + index // 2) % 2 == 0  # on and off in each mode
                     block = BLOCKS[index % len(BLOCKS)]
+                    # Each voicing with both modes at every rate; the input and the clipper in turn.
                     settings = [f"mode={mode}", f"oversample={oversample}", f"msStereoMode={int(mid_side)}",
-                                "driveMic=45", "lfGain=4", "hmfGain=-3", "hpfStep=3"]
-                    # A different equaliser voicing, input and clipper in turn, so each appears at every rate.
-                    settings += [("eqVersion=Pink", "input=Line", "clipper=Accurate", "eqVersion=Black")[index % 4]]
+                                f"eqVersion={VOICINGS[index // 2 % len(VOICINGS)]}", "driveMic=45", "driveLine=30",
+                                "lfGain=4", "hmfGain=-3", "hfGain=2", "hpfStep=80"]
+                    settings += [("input=Mic", "input=Line", "clipper=Accurate")[index % 3]]
                     name = f"{rate // 1000}k_{precision}_{oversample}_{mode.lower()}_{'ms' if mid_side else 'lr'}" \
                            f"_b{block}"
-                    cases.append({"name": name, "input": f"sweep{rate}.wav", "block": block,
+                    cases.append({"name": name, "rate": rate, "input": f"sweep{rate}.wav", "block": block,
                                   "double": precision == "double", "settings": settings})
                     index += 1
     # The run script's own setting on the mono speech recording.
-    cases.append({"name": "speech_mono_48k_run_setting", "input": "speech.wav", "block": 512, "double": False,
+    cases.append({"name": "speech_mono_run_setting", "rate": None, "input": "speech.wav", "block": 512, "double": False,
                   "settings": ["driveMic=40", "oversample=x2", "lfGain=3", "hmfGain=-2", "eqVersion=Brown"]})
     return cases
 
@@ -81,17 +94,24 @@ def read_float_wav(path):
     return struct.unpack(f"<{len(samples) // 4}f", samples), channels
 
 
-def describe_difference(a_path, b_path):
+def compare_samples(a_path, b_path, rate):
+    """None when the renders hold the same samples bit for bit; else (known, text): known when every difference is
+    the resampler's start-up residue."""
     a, a_channels = read_float_wav(a_path)
     b, b_channels = read_float_wav(b_path)
     if (len(a), a_channels) != (len(b), b_channels):
-        return f"lengths differ: {len(a)} samples x {a_channels} against {len(b)} x {b_channels}"
+        return False, f"lengths differ: {len(a)} samples x {a_channels} against {len(b)} x {b_channels}"
     differing = [i for i in range(len(a)) if struct.pack("<f", a[i]) != struct.pack("<f", b[i])]
     if not differing:
-        return "same samples, different file bytes (header)"
-    largest = max(abs(a[i] - b[i]) if math.isfinite(a[i]) and math.isfinite(b[i]) else math.inf for i in differing)
-    level = 20 * math.log10(largest) if 0 < largest < math.inf else largest
-    return f"{len(differing)} of {len(a)} samples differ, first at {differing[0]}, largest by {level:.1f} dBFS"
+        return None
+    sizes = [abs(a[i] - b[i]) if math.isfinite(a[i]) and math.isfinite(b[i]) else math.inf for i in differing]
+    largest = max(sizes)
+    level = f"{20 * math.log10(largest):.0f} dBFS" if 0 < largest < math.inf else str(largest)
+    known = rate in RESAMPLED_RATES and largest <= RESIDUE_LIMIT \
+        and differing[-1] // max(1, a_channels) < RESIDUE_FRAMES
+    text = f"{len(differing)} of {len(a)} samples differ, frames {differing[0] // max(1, a_channels)}" \
+           f"..{differing[-1] // max(1, a_channels)}, largest by {level}"
+    return known, text
 
 
 def render_both(hosts, case):
@@ -104,11 +124,11 @@ def render_both(hosts, case):
         out = hosts.work / f"{case['name']}.{platform}.wav"
         result = run("render", str(bundle), case["input"], out.name, *words)
         if result.returncode != 0:
-            return f"{platform} render failed: {result.stderr.strip() or result.stdout.strip()}"
+            return False, f"{platform} render failed: {result.stderr.strip() or result.stdout.strip()}"
         outputs[platform] = out
     if outputs["linux"].read_bytes() == outputs["windows"].read_bytes():
         return None
-    return describe_difference(outputs["linux"], outputs["windows"])
+    return compare_samples(outputs["linux"], outputs["windows"], case["rate"])
 
 
 def without_paths(report):
@@ -132,7 +152,7 @@ def compare_reports(hosts):
 
 def compare_state_exchange(hosts):
     """A state saved by the Windows module restores in the Linux module exactly as the Linux module's own does."""
-    settings = ["--set", "mode=Hybrid", "--set", "lfGain=5.5", "--set", "hmfFreqB=3.3 kHz", "--set", "refCal=-3"]
+    settings = ["--set", "mode=Hybrid", "--set", "lfGain=5.5", "--set", "hmfFreqB=3300", "--set", "refCal=1"]
     saved_windows = hosts.windows("state-save", str(hosts.windows_bundle), "state.windows.bin", *settings)
     saved_linux = hosts.linux("state-save", str(hosts.linux_bundle), "state.linux.bin", *settings)
     if saved_windows.returncode != 0 or saved_linux.returncode != 0:
@@ -173,16 +193,20 @@ def main():
         print(f"{'DIFFERS' if problem else 'same':8} {name}{': ' + problem if problem else ''}", flush=True)
 
     cases = render_cases()
+    residues = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         results = pool.map(lambda case: (case, render_both(hosts, case)), cases)
-        for case, problem in results:
-            failures += problem is not None
-            settings = " ".join(case["settings"])
-            print(f"{'DIFFERS' if problem else 'same':8} {case['name']:34} {settings}"
-                  f"{chr(10) + '         ' + problem if problem else ''}", flush=True)
+        for case, outcome in results:
+            known, detail = outcome if outcome else (None, "")
+            failures += known is False
+            residues += known is True
+            verdict = "same" if outcome is None else "residue" if known else "DIFFERS"
+            print(f"{verdict:8} {case['name']:34} {' '.join(case['settings'])}"
+                  f"{chr(10) + '         ' + detail if detail else ''}", flush=True)
 
     checks = len(cases) + 2
-    print(f"{len(cases)} renders and 2 reports compared in {time.monotonic() - started:.0f} s")
+    print(f"{len(cases)} renders ({len(cases) - residues - failures} bit-identical, {residues} with the resampler's "
+          f"start-up residue) and 2 reports compared in {time.monotonic() - started:.0f} s")
     print(f"Linux-Windows: {checks - failures} passed, {failures} failed")
     sys.exit(1 if failures else 0)
 

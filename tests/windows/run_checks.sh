@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows checks, after both builds: the module file, the unit tests under Wine (with each neural kernel build's
-# output compared with the Linux suite's), renders and reports compared with the Linux module, Steinberg's validator
-# built for Windows (when ../shared/tools has it) and a look at the editor through the Windows host.
+# output compared with the Linux suite's), renders and reports compared with the Linux module, the editor as the
+# Windows host captures it compared with the Linux picture, and Steinberg's validator built for Windows (when
+# shared/tools beside the repository has it, as beside a CI clone).
 #
 # Usage: run_checks.sh LINUX_BUILD WINDOWS_BUILD
 set -euo pipefail
@@ -34,17 +35,28 @@ export VANTREL_KERNEL_REFERENCE_DIR="$work/kernels"
 vantrel_phase "Windows unit tests under Wine" tests/windows/run_unit_tests.sh "$windows_build" "$jobs"
 unset VANTREL_KERNEL_REFERENCE_DIR
 
+vantrel_fresh_wine_prefix "$windows_build" "$work/prefix-renders"
 vantrel_phase "Windows renders against Linux" /usr/bin/python3 tests/windows/compare_renders.py \
     --linux-host "$linux_build/bin/vantrel-host" --linux-bundle "$linux_build/$bundle_path" \
-    --windows-host "$windows_host" --windows-bundle "$windows_bundle" --wine-prefix "$windows_build/wine" \
+    --windows-host "$windows_host" --windows-bundle "$windows_bundle" --wine-prefix "$work/prefix-renders" \
     --work "$work/renders" --jobs "$jobs"
 
-validator="../shared/tools/validator.exe"
+vantrel_fresh_wine_prefix "$windows_build" "$work/prefix-snapshot"
+vantrel_phase "Windows editor snapshots against Linux" tests/windows/check_snapshot.sh "$linux_build" \
+    "$windows_build" "$work/prefix-snapshot" "$work/snapshots"
 
-if [ -f "$validator" ]; then
-    vantrel_phase "Windows validator" tests/windows/run_validator.sh "$validator" "$windows_bundle" "$work/validator"
+# The shared tools lie beside the repository (beside a CI clone) or one level further up (beside a worktree).
+validator="${VANTREL_WINDOWS_VALIDATOR:-}"
+for candidate in ../shared/tools/validator.exe ../../shared/tools/validator.exe; do
+    if [ -z "$validator" ] && [ -f "$candidate" ]; then
+        validator="$candidate"
+    fi
+done
+
+if [ -n "$validator" ]; then
+    vantrel_fresh_wine_prefix "$windows_build" "$work/prefix-validator"
+    vantrel_phase "Steinberg's validator on the Windows module" tests/windows/run_validator.sh "$validator" \
+        "$windows_bundle" "$work/prefix-validator" "$work/validator.log"
 else
-    echo "Steinberg's validator for Windows is not at $validator: not run"
+    echo "Steinberg's validator for Windows (shared/tools/validator.exe beside the repository) is not there: not run"
 fi
-
-vantrel_phase "Windows editor snapshot" tests/windows/check_snapshot.sh "$linux_build" "$windows_build" "$work/snapshot"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Runs the Windows build's unit tests under Wine, split into shards that run side by side. Each shard has a Wine
-# prefix of its own (a hard-linked copy of the build's prefix, so the user folders a test writes belong to that
-# shard alone, as a private HOME does on Linux) and an X server of its own (the editor tests take the display's
-# input focus, and a Wine prefix's locks reach no other prefix).
+# Runs the Windows build's unit tests under Wine, split into shards that run side by side. Each shard has a fresh
+# Wine prefix of its own (so the user folders a test writes belong to that shard alone, as a private HOME does on
+# Linux) and an X server of its own (the editor tests take the display's input focus, and a Wine prefix's locks
+# reach no other prefix).
 #
 # Usage: run_unit_tests.sh BUILD_DIR SHARDS [gtest options...]
 # The tests left out under Wine are listed in tests/windows/wine-excluded-tests.txt with the reason for each.
@@ -13,16 +13,13 @@ shards="$2"
 shift 2
 
 here="$(dirname "$(realpath "$0")")"
+source "$here/../../tools/setup/common.sh"
+source "$here/../../tools/setup/windows.sh"
 program="$build_dir/tests/vantrel_tests.exe"
-template="$build_dir/wine"
 work="$build_dir/wine-tests"
 
 excluded="$(sed -e 's/#.*//' -e '/^\s*$/d' "$here/wine-excluded-tests.txt" | awk '{ print $1 }' | paste -sd: -)"
 filter="*${excluded:+-$excluded}"
-
-# The template prefix, made once and idle while it is copied.
-WINEPREFIX="$template" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1 || true
-WINEPREFIX="$template" wineserver -w
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -40,7 +37,7 @@ trap cleanup EXIT
 
 for ((shard = 0; shard < shards; shard++)); do
     prefix="$work/prefix-$shard"
-    cp -al "$template" "$prefix" 2>/dev/null || cp -a "$template" "$prefix"
+    vantrel_fresh_wine_prefix "$build_dir" "$prefix"
 
     # An X server on a display number it picks itself, so parallel starts cannot collide, with the screen the Linux
     # suite runs on (xvfb-run's default): tests that rest the real pointer where the server put it expect it there.

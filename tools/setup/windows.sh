@@ -7,7 +7,7 @@
 
 VANTREL_WINDOWS_PACKAGES=(
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev binutils-mingw-w64-x86-64
-    wine wine64 dpkg-dev
+    wine wine64 dpkg-dev python3
 )
 
 VANTREL_WINDOWS_TOOLCHAIN="cmake/toolchains/mingw-w64-x86_64.cmake"
@@ -129,8 +129,36 @@ vantrel_build_windows ()
     cmake --build "$build_dir" --parallel "$(vantrel_build_jobs)" ${targets[@]+--target "${targets[@]}"}
 }
 
+# A Wine prefix that no program has run in, made once per build folder (BUILD/wine-template); every prefix the
+# build uses is a hard-linked copy of it, made in a moment (Wine replaces the files it changes rather than writing
+# into them, so the copies stay apart).
+vantrel_wine_template ()
+{
+    local template
+    template="$(realpath -m "$1/wine-template")"
+
+    if [ ! -f "$template/system.reg" ]; then
+        rm -rf "$template"
+        env -u DISPLAY WINEPREFIX="$template" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i \
+            >/dev/null 2>&1
+        WINEPREFIX="$template" wineserver -w
+    fi
+
+    echo "$template"
+}
+
+# Makes DEST a fresh Wine prefix (a copy of the template of the build folder BUILD).
+vantrel_fresh_wine_prefix ()
+{
+    local template
+    template="$(vantrel_wine_template "$1")"
+    rm -rf "$2"
+    mkdir -p "$(dirname "$2")"
+    cp -al "$template" "$2" 2>/dev/null || cp -a "$template" "$2"
+}
+
 # Runs a Windows program under Wine, headless (rendering needs no display), in the Wine prefix of the build folder
-# BUILD, which is made quietly on first use. Wine's own messages are left out.
+# BUILD (BUILD/wine, made on first use). Wine's own messages are left out.
 vantrel_wine ()
 {
     local build_dir="$1"
@@ -139,7 +167,7 @@ vantrel_wine ()
     prefix="$(realpath -m "$build_dir/wine")"
 
     if [ ! -f "$prefix/system.reg" ]; then
-        env -u DISPLAY WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
+        vantrel_fresh_wine_prefix "$build_dir" "$prefix"
     fi
 
     env -u DISPLAY WINEPREFIX="$prefix" WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml=" wine "$@"
