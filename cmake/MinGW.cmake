@@ -2,9 +2,10 @@
 # - the GCC runtime (libstdc++, libgcc, winpthread) linked statically, so the module and the programs import
 #   nothing but the system's own DLLs and a host needs no MinGW runtime beside them;
 # - objects with more sections than the default COFF limit (the framework's large unity sources);
-# - vector moves that need no alignment: the Windows x64 stack is only 16-byte aligned and GCC does not realign
-#   it for the 32- and 64-byte spills of the AVX2 and AVX-512 kernels, so the assembler encodes the aligned
-#   moves as unaligned ones (just as fast on aligned data);
+# - vector moves that need no alignment: the Windows x64 stack is only 16-byte aligned, and GCC for Windows
+#   cannot realign it, yet may address a 32- or 64-byte stack slot (a spill or a local of the AVX2 and AVX-512
+#   kernels) with an aligned move, which faults at run time; the assembler encodes every aligned move as an
+#   unaligned one (just as fast on aligned data), so no change to a kernel can bring that fault back;
 # - the image libraries the framework's graphics module reads PNG and JPEG with. Debian's framework sources
 #   leave out their bundled copies, so they come from static builds for MinGW (tools/setup/windows.sh makes
 #   them from Debian's source packages) and Debian's zlib for MinGW;
