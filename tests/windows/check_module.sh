@@ -28,7 +28,7 @@ check_imports ()
 module="$1"
 shift
 
-if ! "$objdump" -f "$module" | grep -q 'file format pei-x86-64'; then
+if ! grep -q 'file format pei-x86-64' <<<"$("$objdump" -f "$module")"; then
     echo "FAIL  $module is not a 64-bit Windows module"
     exit 1
 fi

@@ -20,7 +20,10 @@ vantrel_install_windows_packages ()
 # apt-get source needs source entries; add them for the same Debian archive the binary entries name.
 vantrel_enable_debian_sources ()
 {
-    if apt-cache showsrc libpng1.6 libjpeg-turbo 2>/dev/null | grep -q '^Package: libjpeg-turbo'; then
+    local known
+    known="$(apt-cache showsrc libpng1.6 libjpeg-turbo 2>/dev/null || true)"
+
+    if grep -q '^Package: libpng1.6' <<<"$known" && grep -q '^Package: libjpeg-turbo' <<<"$known"; then
         return 0
     fi
 
