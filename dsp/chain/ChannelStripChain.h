@@ -109,8 +109,8 @@ public:
     bool morphEnabled = false;
     bool midSideEnabled = false;
 
-    int fadeState = 0; ///< 0 idle, 1 fading out, 2 fading in
-    double fadeGain = 1.0;
+    int fadeState = 0;     ///< 0 idle, 1 fading out, 2 fading in
+    double fadeGain = 1.0; ///< the fade's progress, 0 (silent) to 1; the gain heard is smoothFade (fadeGain)
     double fadeStep = 1.0 / 720.0;
     /** A reconfiguration waits for the next silent point. Any thread sets it; the audio thread takes it. */
     std::atomic<bool> resetRequested { false };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/chain/FadeShape.h"
+
 #include <algorithm>
 
 namespace klv2850
@@ -10,7 +12,8 @@ namespace klv2850
       chain's restart is heard as a step;
     - out to the dry signal when bypass engages: the chain runs on while the dry signal takes over, and blocks pass
       through untouched only once the dry signal is all that is heard.
-    The blend is linear, the same on every channel, and turns round from where it stands when asked to. */
+    The blend follows the smooth fade shape (no corner where it starts or ends), the same on every channel, and turns
+    round from where it stands when asked to. */
 class DryToChainCrossfade
 {
 public:
@@ -60,9 +63,9 @@ public:
     /** A crossfade toward the dry signal has arrived: the chain is no longer heard. */
     bool hasReachedDry() const noexcept { return direction == towardDry && gain <= 0.0; }
 
-    /** Blends the dry samples into the chain's output in place: out = dry + (chain - dry) g, g moving by one step
-        per sample toward 1 (the chain) or 0 (the dry signal); a crossfade toward the chain ends when g reaches 1,
-        one toward the dry signal stays at 0 until it is cancelled. Audio thread. */
+    /** Blends the dry samples into the chain's output in place: out = dry + (chain - dry) smoothFade (g), g moving
+        by one step per sample toward 1 (the chain) or 0 (the dry signal); a crossfade toward the chain ends when g
+        reaches 1, one toward the dry signal stays at 0 until it is cancelled. Audio thread. */
     void mix (float* const* chainOutput, const float* const* dry, int numChannels, int numSamples) noexcept
     {
         if (direction == none)
@@ -78,7 +81,7 @@ public:
 
             for (int i = 0; i < numSamples; ++i)
             {
-                out[i] = (float) (in[i] + (out[i] - (double) in[i]) * std::max (g, 0.0));
+                out[i] = (float) (in[i] + (out[i] - (double) in[i]) * smoothFade (g));
                 g = delta > 0.0 ? std::min (1.0, g + delta) : std::max (0.0, g + delta);
             }
         }

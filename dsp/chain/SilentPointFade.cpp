@@ -1,5 +1,8 @@
-// Reconfiguration at the silent point: the chain fades out, retunes while silent, and fades back in.
+// Reconfiguration at the silent point: the chain fades out, retunes while silent, stays silent while the retuned
+// chain restarts, and fades back in. The fade's progress moves linearly; the gain heard follows the smooth fade
+// shape, so neither end turns a corner.
 #include "dsp/chain/ChannelStripChain.h"
+#include "dsp/chain/FadeShape.h"
 
 namespace klv2850
 {
@@ -13,6 +16,9 @@ void ChannelStripChain::reconfigureAtSilentPoint() noexcept
     {
         applyStructuralParameters();
         fadeState = 2;
+        // The retuned chain restarts from cleared histories (the resamplers and oversamplers fill from silence);
+        // that onset passes while the output is still silent, and the fade in begins after it.
+        fadeGain = -fadeStep * (activeLatency + (int) (0.002 * preparedSampleRate));
     }
 }
 
@@ -28,7 +34,7 @@ void ChannelStripChain::applyCrossfade (juce::AudioBuffer<float>& chunk) noexcep
 
         for (int i = 0; i < n; ++i)
         {
-            samples[i] = (float) (samples[i] * g);
+            samples[i] = (float) (samples[i] * smoothFade (g));
             g = fadingOut ? std::max (0.0, g - fadeStep) : std::min (1.0, g + fadeStep);
         }
     }

@@ -252,8 +252,19 @@ void KnobComponent::valueChanged()
 }
 
 //==============================================================================
+void KnobComponent::setValueTextPlace (juce::Rectangle<float> area, float fontHeight)
+{
+    valueTextPlace = std::make_pair (area, fontHeight);
+}
+
 juce::Rectangle<float> KnobComponent::getValueEditorArea() const
 {
+    if (valueTextPlace.has_value())
+    {
+        const auto visible = valueTextPlace->first.getIntersection (getLocalBounds().toFloat());
+        return visible.isEmpty() ? juce::Rectangle<float>() : visible;
+    }
+
     const auto b = getKnobBounds (*this, getLocalBounds().toFloat());
     const auto s = juce::jmax (b.getHeight() / 64.0f, 0.5f);
     const auto m = juce::jmin (b.getWidth(), b.getHeight());
@@ -265,26 +276,98 @@ juce::Rectangle<float> KnobComponent::getValueEditorArea() const
     return visible.isEmpty() ? juce::Rectangle<float>() : visible;
 }
 
+void excludeOpenValueEditors (juce::Graphics& g, const juce::Component& owner)
+{
+    for (auto* child : owner.getChildren())
+        if (auto* knob = dynamic_cast<KnobComponent*> (child); knob != nullptr && knob->isVisible())
+            if (auto* editor = knob->getValueEditor())
+                g.excludeClipRegion (editor->getBounds() + knob->getPosition());
+}
+
+void KnobComponent::repaintWithOwnersScale()
+{
+    auto* owner = getParentComponent();
+
+    if (owner == nullptr || ! hasStyle (*this, StyleProperty::externalScale))
+    {
+        repaint();
+        return;
+    }
+
+    // The area the panels draw a knob's scale dots, value text and marks in.
+    const auto bounds = getBounds();
+    owner->repaint (bounds.expanded (juce::roundToInt (0.4f * (float) bounds.getWidth()),
+                                     juce::roundToInt (0.6f * (float) bounds.getWidth())));
+}
+
+juce::Rectangle<int> KnobComponent::withoutCoveredSides (juce::Rectangle<int> area) const
+{
+    auto* owner = getParentComponent();
+    auto* shared = owner != nullptr ? owner->getParentComponent() : nullptr;
+
+    if (shared == nullptr)
+        return area;
+
+    // What a panel laid over the owner shows are its controls (or itself, when it is opaque or has none).
+    const auto narrowBy = [this, &area] (const juce::Component& cover)
+    {
+        const auto covered = getLocalArea (cover.getParentComponent(), cover.getBounds());
+
+        if (! cover.isVisible() || ! covered.intersects (area))
+            return;
+
+        if (covered.getCentreX() < area.getCentreX())
+            area.setLeft (juce::jmin (covered.getRight(), area.getRight()));
+        else
+            area.setRight (juce::jmax (covered.getX(), area.getX()));
+    };
+
+    for (int i = shared->getIndexOfChildComponent (owner) + 1; i < shared->getNumChildComponents(); ++i)
+    {
+        const auto& panel = *shared->getChildComponent (i);
+
+        if (! panel.isVisible())
+            continue;
+
+        if (panel.isOpaque() || panel.getNumChildComponents() == 0)
+            narrowBy (panel);
+
+        for (auto* control : panel.getChildren())
+            narrowBy (*control);
+    }
+
+    return area;
+}
+
 void KnobComponent::openValueEditor()
 {
     closeValueEditor (false);
 
+    // In front of its siblings, so that no neighbouring knob (or its shadow) is drawn over the box.
+    if (auto* owner = getParentComponent())
+    {
+        siblingAboveBeforeEditing = owner->getChildComponent (owner->getIndexOfChildComponent (this) + 1);
+        toFront (false);
+    }
+
     // The same face and size as the value text the panel draws there.
     const auto s = juce::jmax (getKnobBounds (*this, getLocalBounds().toFloat()).getHeight() / 64.0f, 0.5f);
+    const auto fontHeight = valueTextPlace.has_value() ? valueTextPlace->second : juce::jmax (12.0f * s, 9.0f);
     auto* shared = dynamic_cast<CustomLookAndFeel*> (&getLookAndFeel());
-    const auto font =
-        CustomLookAndFeel::makeFont (shared != nullptr ? shared->mainTypeface : nullptr, juce::jmax (12.0f * s, 9.0f));
+    const auto font = CustomLookAndFeel::makeFont (shared != nullptr ? shared->mainTypeface : nullptr, fontHeight);
 
     const juce::Component::SafePointer<KnobComponent> self (this);
     openInlineValueEditor (*this, valueEditor, valueEditorDismisser,
-                           { getValueEditorArea().toNearestInt(), juce::Justification::centred, font,
-                             juce::Colour (0xff3b4790), juce::Colour (0xfff0f0f0), juce::Colour (0xfff6d516) },
+                           { withoutCoveredSides (getValueEditorArea().toNearestInt()), juce::Justification::centred,
+                             font, juce::Colour (0xff3b4790), juce::Colour (0xfff0f0f0), juce::Colour (0xfff6d516) },
                            getTextFromValue (getValue()).retainCharacters ("0123456789.+-"),
                            [self] (bool commit)
                            {
                                if (auto* knob = self.getComponent())
                                    knob->closeValueEditor (commit);
                            });
+    // The owner stops drawing the value text under the box.
+    repaintWithOwnersScale();
 }
 
 void KnobComponent::closeValueEditor (bool commit)
@@ -308,6 +391,13 @@ void KnobComponent::closeValueEditor (bool commit)
     }
 
     lastOwnValue = getValue();
-    repaint();
+
+    if (auto* sibling = siblingAboveBeforeEditing.getComponent();
+        sibling != nullptr && sibling->getParentComponent() == getParentComponent())
+        toBehind (sibling);
+
+    siblingAboveBeforeEditing = nullptr;
+    // The owner draws the value text again.
+    repaintWithOwnersScale();
 }
 } // namespace klv2850

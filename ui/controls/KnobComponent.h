@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace klv2850
 {
@@ -39,15 +41,23 @@ public:
     /** The current value's share of the slider's range, clamped to 0..1. */
     float getNormalisedPosition() const;
 
-    /** Where the value text sits below the knob (double-click there edits), in local pixels. */
+    /** Where the owner draws the value text, in local pixels, and the text's height: the value editor opens there
+        in that size. Without it the box below the knob where the panels' scale painter draws the text. */
+    void setValueTextPlace (juce::Rectangle<float> area, float fontHeight);
+    /** Where the value text sits (double-click there edits), in local pixels. */
     juce::Rectangle<float> getValueEditorArea() const;
-    /** Opens the value editor over the value text. */
+    /** Opens the value editor over the value text, narrowed where a control of a panel laid over the owner covers
+        it. While it is open the knob sits in front of its siblings, and an owner that draws the value text (property
+        "externalScale") leaves it out (see isEditingValue); the owner is repainted around the knob as the editor
+        opens and closes. */
     void openValueEditor();
     /** Closes the value editor; with commit, non-blank text becomes the value (clamped and snapped by the
         slider) inside a change gesture. */
     void closeValueEditor (bool commit);
     /** The open value editor, or null. */
     juce::TextEditor* getValueEditor() const noexcept { return valueEditor.get(); }
+    /** The value editor is open: an owner drawing the knob's value text draws none. */
+    bool isEditingValue() const noexcept { return valueEditor != nullptr; }
 
     /** The last frame the knob rendered, at physical pixel size, with the keys it is reused under. */
     struct FrameCache
@@ -70,10 +80,19 @@ private:
     void paintFilmstripFrame (juce::Graphics&, const KnobFilmstrip& strip, bool coloured, juce::Point<float> centre,
                               float r, float p);
     const juce::Image& renderFrame (const KnobFilmstrip& strip, int frame, int pw, int ph);
+    /** Repaints, in the owner, the knob with the scale and value text the owner draws around it. */
+    void repaintWithOwnersScale();
+    /** The part of area (local pixels) that no control of a panel laid over the owner covers: the area narrowed
+        from the side a covering control lies on. */
+    juce::Rectangle<int> withoutCoveredSides (juce::Rectangle<int> area) const;
 
     int stepCount = 0;
+    /** The owner's value text box and font height, when it set one. */
+    std::optional<std::pair<juce::Rectangle<float>, float>> valueTextPlace;
     std::unique_ptr<juce::TextEditor> valueEditor;
     std::unique_ptr<ValueEditorDismisser> valueEditorDismisser;
+    /** The sibling the knob sat behind before the value editor brought it to the front, to return behind it. */
+    juce::Component::SafePointer<juce::Component> siblingAboveBeforeEditing;
 
     bool pressMoved = false;
     bool lastPressWasDrag = false;
@@ -90,6 +109,10 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KnobComponent)
 };
+
+/** Excludes from g's clip the open value editors of owner's knobs (its direct children), so that what owner draws
+    over its children leaves the editors as they are. */
+void excludeOpenValueEditors (juce::Graphics& g, const juce::Component& owner);
 
 /** A knob's drawing area within area: inset by 2 pixels on every side, less the slider's text box (its height
     plus 2) below or above. Sizes never fall below 0. */

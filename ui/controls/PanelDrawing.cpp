@@ -44,6 +44,11 @@ void paintKnobScale (juce::Graphics& g, juce::Slider& knob, float s)
         g.fillEllipse (dotX - radius, dotY - radius, 2.0f * radius, 2.0f * radius);
     }
 
+    // While the knob's value editor is open, the box in its place shows what is typed.
+    if (auto* knobComponent = dynamic_cast<KnobComponent*> (&knob);
+        knobComponent != nullptr && knobComponent->isEditingValue())
+        return;
+
     g.setColour (juce::Colour (0xfff0f0f0));
     g.setFont (getPanelFont (knob, juce::jmax (12.0f * s, 9.0f)));
     const float textWidth = juce::jmax (120.0f * s, 90.0f);

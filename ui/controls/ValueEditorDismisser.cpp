@@ -40,6 +40,9 @@ void openInlineValueEditor (juce::Component& owner, std::unique_ptr<juce::TextEd
     auto& e = *editor;
     e.setBounds (look.bounds);
     e.setJustification (look.justification);
+    // One line in a box barely taller than the text: no top indent, so the line is centred in the box rather than
+    // pushed down and cut off at its foot.
+    e.setIndents (e.getLeftIndent(), 0);
     e.setFont (look.font);
     e.setColour (juce::TextEditor::backgroundColourId, look.background);
     e.setColour (juce::TextEditor::textColourId, look.text);

@@ -131,6 +131,12 @@ private:
 
     // Drawing
     juce::Point<float> getKnobCentre (const KnobComponent& knob) const;
+    /** Where a knob's value text is drawn, in the panel's pixels. */
+    juce::Rectangle<int> getValueTextBox (EqKnob knob);
+    /** Where a knob's value editor opens: its value text, with the "-" and "+" beside a gain knob's. */
+    juce::Rectangle<int> getValueEditorBox (EqKnob knob);
+    /** Tells each knob where its value editor opens and in what size: over its value text, in its size. */
+    void placeValueEditors();
     void paintScaleDots (juce::Graphics&, juce::Point<float> centre, float radius, float s, float proportion) const;
     static void paintQIcon (juce::Graphics&, juce::Rectangle<float> box, bool wide);
     void paintColumnScales (juce::Graphics&, EqColumn column, float s);

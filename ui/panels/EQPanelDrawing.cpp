@@ -1,6 +1,7 @@
 // What the equaliser panel draws itself: under the knobs a light speckle; over them the scale dots round each
 // knob (the lowest and highest dots reach the knob's rim, so the lit one stays visible at either end of the
-// travel), the Q icons beside the Q knobs, the value texts and the "-" and "+" beside the gain knobs.
+// travel), the Q icons beside the Q knobs, the value texts and the "-" and "+" beside the gain knobs. A knob whose
+// value is being typed shows the box in place of its value text, marks and icons.
 #include "ui/panels/EQPanel.h"
 
 #include "ui/controls/PanelDrawing.h"
@@ -44,8 +45,14 @@ juce::Rectangle<int> roundedBox (float x, float y, float w, float h)
 
 void drawKnobText (juce::Graphics& g, KnobComponent& knob, juce::Rectangle<int> box)
 {
+    if (knob.isEditingValue())
+        return;
+
     g.drawText (knob.getTextFromValue (knob.getValue()), box, juce::Justification::centred, true);
 }
+
+/** The "-" and "+" beside a gain knob's value text: their boxes' distance from the knob's centre and width. */
+constexpr float gainMarkInner = 26.0f, gainMarkWidth = 34.0f;
 } // namespace
 
 juce::Point<float> EQPanel::getKnobCentre (const KnobComponent& knob) const
@@ -53,6 +60,49 @@ juce::Point<float> EQPanel::getKnobCentre (const KnobComponent& knob) const
     const auto area = getKnobBounds (knob, knob.getBounds().toFloat());
     const auto centre = area.getCentre();
     return { centre.x, centre.y - 0.055f * juce::jmin (area.getWidth(), area.getHeight()) };
+}
+
+juce::Rectangle<int> EQPanel::getValueTextBox (EqKnob which)
+{
+    const auto s = (float) getWidth() / CustomLookAndFeel::baseWidth;
+    const auto c = getKnobCentre (getKnob (which));
+
+    switch (eqKnobTable[(size_t) which].kind)
+    {
+        case ValueTextKind::qValue:
+            return roundedBox (c.x - 40.0f * s, c.y + 28.0f * s - 2.0f * s, 80.0f * s, 15.0f * s);
+        case ValueTextKind::gainDb:
+            return { juce::roundToInt (c.x - 45.0f * s), juce::roundToInt (c.y + 45.0f * s - 4.0f * s),
+                     juce::roundToInt (90.0f * s), juce::roundToInt (16.0f * s) };
+        default:
+            return roundedBox (c.x - 55.0f * s, c.y + 45.0f * s - 4.0f * s, 110.0f * s, 16.0f * s);
+    }
+}
+
+juce::Rectangle<int> EQPanel::getValueEditorBox (EqKnob which)
+{
+    const auto box = getValueTextBox (which);
+
+    if (eqKnobTable[(size_t) which].kind != ValueTextKind::gainDb)
+        return box;
+
+    const auto s = (float) getWidth() / CustomLookAndFeel::baseWidth;
+    const auto c = getKnobCentre (getKnob (which));
+    const auto left = juce::roundToInt (c.x - (gainMarkInner + gainMarkWidth) * s);
+    const auto right = juce::roundToInt (c.x + gainMarkInner * s) + juce::roundToInt (gainMarkWidth * s);
+    return { left, box.getY(), right - left, box.getHeight() };
+}
+
+void EQPanel::placeValueEditors()
+{
+    const auto s = (float) getWidth() / CustomLookAndFeel::baseWidth;
+
+    for (int i = 0; i < eqKnobCount; ++i)
+    {
+        auto& knob = getKnob ((EqKnob) i);
+        const auto place = compact ? juce::Rectangle<int>() : getValueEditorBox ((EqKnob) i) - knob.getPosition();
+        knob.setValueTextPlace (place.toFloat(), fontHeight * s);
+    }
 }
 
 void EQPanel::paintScaleDots (juce::Graphics& g, juce::Point<float> centre, float radius, float s,
@@ -110,17 +160,21 @@ void EQPanel::paintColumnScales (juce::Graphics& g, EqColumn column, float s)
         const auto q = getKnobCentre (qKnob);
         paintScaleDots (g, q, qKnobDotRadius * s, s, qKnob.getNormalisedPosition());
 
-        // At the start and the end of the sweep, below the knob.
-        const auto wideWidth = 23.5f * s, narrowWidth = 18.4f * s, iconHeight = 10.0f * s;
-        g.setColour (textColour);
-        paintQIcon (g,
-                    { q.x + std::sin (sweepStart) * qIconRadius * s - 5.0f * s - wideWidth / 2.0f,
-                      q.y - std::cos (sweepStart) * qIconRadius * s - 5.0f * s, wideWidth, iconHeight },
-                    true);
-        paintQIcon (g,
-                    { q.x + std::sin (sweepEnd) * qIconRadius * s + 5.0f * s - narrowWidth / 2.0f,
-                      q.y - std::cos (sweepEnd) * qIconRadius * s - 5.0f * s, narrowWidth, iconHeight },
-                    false);
+        // At the start and the end of the sweep, below the knob, beside the value text: the box that replaces the
+        // text while the value is typed takes their place too.
+        if (! qKnob.isEditingValue())
+        {
+            const auto wideWidth = 23.5f * s, narrowWidth = 18.4f * s, iconHeight = 10.0f * s;
+            g.setColour (textColour);
+            paintQIcon (g,
+                        { q.x + std::sin (sweepStart) * qIconRadius * s - 5.0f * s - wideWidth / 2.0f,
+                          q.y - std::cos (sweepStart) * qIconRadius * s - 5.0f * s, wideWidth, iconHeight },
+                        true);
+            paintQIcon (g,
+                        { q.x + std::sin (sweepEnd) * qIconRadius * s + 5.0f * s - narrowWidth / 2.0f,
+                          q.y - std::cos (sweepEnd) * qIconRadius * s - 5.0f * s, narrowWidth, iconHeight },
+                        false);
+        }
     }
 
     if (parts.gain >= 0)
@@ -135,27 +189,26 @@ void EQPanel::paintColumnTexts (juce::Graphics& g, EqColumn column, float s)
     const auto& parts = columnKnobs[(int) column];
     g.setColour (textColour);
 
-    auto& frequency = getKnob (parts.frequency);
-    const auto c = getKnobCentre (frequency);
-    drawKnobText (g, frequency, roundedBox (c.x - 55.0f * s, c.y + 45.0f * s - 4.0f * s, 110.0f * s, 16.0f * s));
+    drawKnobText (g, getKnob (parts.frequency), getValueTextBox (parts.frequency));
 
     if (parts.q >= 0)
-    {
-        auto& qKnob = getKnob ((EqKnob) parts.q);
-        const auto q = getKnobCentre (qKnob);
-        drawKnobText (g, qKnob, roundedBox (q.x - 40.0f * s, q.y + 28.0f * s - 2.0f * s, 80.0f * s, 15.0f * s));
-    }
+        drawKnobText (g, getKnob ((EqKnob) parts.q), getValueTextBox ((EqKnob) parts.q));
 
     if (parts.gain >= 0)
     {
         auto& gain = getKnob ((EqKnob) parts.gain);
-        const auto gc = getKnobCentre (gain);
-        const auto y = juce::roundToInt (gc.y + 45.0f * s - 4.0f * s), h = juce::roundToInt (16.0f * s);
-        drawKnobText (g, gain, { juce::roundToInt (gc.x - 45.0f * s), y, juce::roundToInt (90.0f * s), h });
-        g.drawText ("-", juce::roundToInt (gc.x - 60.0f * s), y, juce::roundToInt (34.0f * s), h,
-                    juce::Justification::centred, false);
-        g.drawText ("+", juce::roundToInt (gc.x + 26.0f * s), y, juce::roundToInt (34.0f * s), h,
-                    juce::Justification::centred, false);
+        const auto box = getValueTextBox ((EqKnob) parts.gain);
+        drawKnobText (g, gain, box);
+
+        // The marks flank the value text, inside the box that replaces it while the value is typed.
+        if (gain.isEditingValue())
+            return;
+
+        const auto cx = getKnobCentre (gain).x;
+        g.drawText ("-", juce::roundToInt (cx - (gainMarkInner + gainMarkWidth) * s), box.getY(),
+                    juce::roundToInt (gainMarkWidth * s), box.getHeight(), juce::Justification::centred, false);
+        g.drawText ("+", juce::roundToInt (cx + gainMarkInner * s), box.getY(), juce::roundToInt (gainMarkWidth * s),
+                    box.getHeight(), juce::Justification::centred, false);
     }
 }
 
@@ -183,7 +236,8 @@ void EQPanel::paintOverChildren (juce::Graphics& g)
         return;
 
     // Over the knobs, as the other panels draw their scales: the knobs' drop shadows would dim the texts, and
-    // the knob bodies would hide the end dots.
+    // the knob bodies would hide the end dots. Never over an open value editor.
+    excludeOpenValueEditors (g, *this);
     const auto s = (float) getWidth() / CustomLookAndFeel::baseWidth;
 
     for (int c = 0; c < 6; ++c)

@@ -68,6 +68,7 @@ void EQPanel::resized()
     else
         layOutFull();
 
+    placeValueEditors();
     refreshVersionDependentButtons();
 }
 

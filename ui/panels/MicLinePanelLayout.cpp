@@ -129,9 +129,10 @@ void MicLinePanel::paint (juce::Graphics& g)
     drawScrew (g, 3, w - inset, h - inset, r);
 }
 
-// Over the knobs, so their drop shadows do not dim the scales and value texts.
+// Over the knobs, so their drop shadows do not dim the scales and value texts; never over an open value editor.
 void MicLinePanel::paintOverChildren (juce::Graphics& g)
 {
+    excludeOpenValueEditors (g, *this);
     const auto s = EditorLayout::scaleForWidth (getWidth());
 
     for (auto* knob : { &driveKnob, &impedanceKnob, &analogExpansionKnob, &clipGainKnob, &hpfKnob, &lpfKnob })

@@ -1,4 +1,5 @@
 // The trim and meter row's layout at a base width of 1100 pixels, and its knob scales.
+#include "ui/controls/KnobComponent.h"
 #include "ui/controls/PanelDrawing.h"
 #include "ui/look/EditorLayout.h"
 #include "ui/panels/TrimMeterRow.h"
@@ -34,9 +35,10 @@ juce::Rectangle<int> TrimMeterRow::getScaleArea (const juce::Component& knob) co
              juce::jmax (bounds.getHeight() + 2 * vertically, 0) };
 }
 
-// Over the knobs, so their drop shadows do not dim the scales and value texts.
+// Over the knobs, so their drop shadows do not dim the scales and value texts; never over an open value editor.
 void TrimMeterRow::paintOverChildren (juce::Graphics& g)
 {
+    excludeOpenValueEditors (g, *this);
     const float s = EditorLayout::scaleForWidth (getWidth());
     paintKnobScale (g, inputTrimKnob, s);
     paintKnobScale (g, outputTrimKnob, s);

@@ -177,16 +177,19 @@ TEST (Chain, StructuralChangeFadesOutReconfiguresAndFadesBackIn)
         }
     }
 
-    // 15 ms of fade-out (the last block may land a rounding step above zero), then the change.
+    // 15 ms of fade-out (the last block may land a rounding step above zero), then the change; the output stays
+    // silent while the retuned chain restarts (its latency and 2 ms more) before the 15 ms fade-in begins.
     EXPECT_GE (fadingBlocks, 16);
     EXPECT_LE (fadingBlocks, 17);
     EXPECT_EQ (p.chain.oversamplingChoice, 1);
-    EXPECT_NEAR (p.chain.fadeGain, perBlock, 1e-9);
+    const double restart = (p.chain.activeLatency + 96) / 720.0;
+    EXPECT_NEAR (p.chain.fadeGain, perBlock - restart, 1e-9);
 
     for (int i = 0; i < 5; ++i)
         block();
     const double reached = p.chain.fadeGain;
-    EXPECT_NEAR (reached, 6 * perBlock, 1e-9);
+    EXPECT_NEAR (reached, 6 * perBlock - restart, 1e-9);
+    EXPECT_GT (reached, 0.0);
 
     setRaw (p, "oversample", 2.0f); // a second change during the rise turns it around
     block();

@@ -13,6 +13,60 @@ using chaintest::setRaw;
 using chaintest::Setting;
 using klv2850::VantrelProcessor;
 
+namespace
+{
+/** Runs a float signal through the processor in blocks of at most blockSize, in float or double precision, cut so
+    that each switch point starts a block; before the block at switchPoints[i] starts, applySwitch (i) runs. */
+template <typename ApplySwitch>
+void renderSwitching (VantrelProcessor& p, juce::AudioBuffer<float>& signal, int blockSize, bool doublePrecision,
+                      const std::vector<int>& switchPoints, ApplySwitch&& applySwitch)
+{
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<double> wide (signal.getNumChannels(), blockSize);
+    const int length = signal.getNumSamples();
+
+    for (int start = 0; start < length;)
+    {
+        int end = std::min (start + blockSize, length);
+        for (size_t i = 0; i < switchPoints.size(); ++i)
+        {
+            if (start == switchPoints[i])
+                applySwitch ((int) i);
+            if (start < switchPoints[i] && end > switchPoints[i])
+                end = switchPoints[i];
+        }
+
+        juce::AudioBuffer<float> view (signal.getArrayOfWritePointers(), signal.getNumChannels(), start, end - start);
+        if (doublePrecision)
+        {
+            juce::AudioBuffer<double> wideView (wide.getArrayOfWritePointers(), wide.getNumChannels(), end - start);
+            wideView.makeCopyOf (view, true);
+            p.processBlock (wideView, midi);
+            view.makeCopyOf (wideView, true);
+        }
+        else
+        {
+            p.processBlock (view, midi);
+        }
+        start = end;
+    }
+}
+
+/** Largest absolute second difference x[i + 1] - 2 x[i] + x[i - 1] of one channel over [start, start + length):
+    how sharply the waveform bends. A fade whose gain turns a corner bends a low tone far more than the tone itself
+    does, which is heard as a click. */
+double largestBend (const juce::AudioBuffer<float>& buffer, int channel, int start, int length)
+{
+    double largest = 0.0;
+    const auto* x = buffer.getReadPointer (channel);
+
+    for (int i = std::max (start, 1); i < std::min (start + length, buffer.getNumSamples() - 1); ++i)
+        largest = std::max (largest, std::abs ((double) x[i + 1] - 2.0 * (double) x[i] + (double) x[i - 1]));
+
+    return largest;
+}
+} // namespace
+
 // Leaving bypass, or the double-precision pass-through of a neutral chain, hands over from the delayed dry
 // signal to the chain without a click, and entering them stays clean: across each transition the largest
 // sample-to-sample step of a steady sine is no larger than the sine's own (at the highest gain it plays at).
@@ -178,37 +232,12 @@ TEST (ChainTransitions, BypassAndPolaritySwitchWithoutAStep)
                         const double period = rate / tone;
                         const auto peakNear = [&] (double seconds)
                         { return (int) std::lround ((std::floor (seconds * rate / period) + 0.25) * period); };
-                        const int switchPoints[] = { peakNear (0.2), peakNear (0.45) };
+                        const std::vector<int> switchPoints { peakNear (0.2), peakNear (0.45) };
                         const int length = (int) (0.7 * rate);
                         auto signal = testsupport::makeSine (2, length, tone, rate, 0.5f);
 
-                        juce::MidiBuffer midi;
-                        juce::AudioBuffer<double> wide (2, blockSize);
-                        for (int start = 0; start < length;)
-                        {
-                            int end = std::min (start + blockSize, length);
-                            for (int i = 0; i < 2; ++i)
-                            {
-                                if (start == switchPoints[i])
-                                    setRaw (p, switchId, i == 0 ? 1.0f : 0.0f);
-                                if (start < switchPoints[i] && end > switchPoints[i])
-                                    end = switchPoints[i];
-                            }
-
-                            juce::AudioBuffer<float> view (signal.getArrayOfWritePointers(), 2, start, end - start);
-                            if (doublePrecision)
-                            {
-                                juce::AudioBuffer<double> wideView (wide.getArrayOfWritePointers(), 2, end - start);
-                                wideView.makeCopyOf (view, true);
-                                p.processBlock (wideView, midi);
-                                view.makeCopyOf (wideView, true);
-                            }
-                            else
-                            {
-                                p.processBlock (view, midi);
-                            }
-                            start = end;
-                        }
+                        renderSwitching (p, signal, blockSize, doublePrecision, switchPoints,
+                                         [&] (int i) { setRaw (p, switchId, i == 0 ? 1.0f : 0.0f); });
 
                         if (std::string (switchId) == "bypass")
                         {
@@ -231,4 +260,63 @@ TEST (ChainTransitions, BypassAndPolaritySwitchWithoutAStep)
                                     << "switch at " << n << ", channel " << ch;
                             }
                     }
+}
+
+// Every fade that switches between two signals (the polarity ramp, the bypass crossfade in both directions, and
+// the fade out to the silent point of a reconfiguration and back in) bends a steady tone no more sharply than six
+// times the tone bends itself: the largest second difference in the 60 ms after each switch, against the steady
+// signal's own (the louder of the two sides). A fade whose gain starts or stops with a corner fails this on the low
+// tone, where the tone's own bending is slight and a corner is heard as a click.
+TEST (ChainTransitions, SwitchFadesBendALowToneNoMoreThanItsOwnCurve)
+{
+    struct Fade
+    {
+        const char* name;
+        std::vector<Setting> settings;
+        Setting change; ///< set at the first switch point, set back to 0 at the second
+    };
+    const Fade fades[] = {
+        { "polarity", {}, { "polarity", 1.0f } },
+        { "bypass, the chain in opposite polarity", { { "polarity", 1.0f } }, { "bypass", 1.0f } },
+        { "bypass, output trim -6 dB", { { "outputTrim", -6.0f } }, { "bypass", 1.0f } },
+        { "silent point, oversampling x2", {}, { "oversample", 1.0f } },
+        { "silent point, mid/side", { { "msStereoMode", 0.0f } }, { "msStereoMode", 1.0f } },
+    };
+
+    for (const auto& fade : fades)
+        for (double rate : { 44100.0, 48000.0 })
+            for (bool doublePrecision : { false, true })
+                for (double tone : { 100.0, 1000.0 })
+                {
+                    SCOPED_TRACE (testing::Message() << fade.name << ", " << tone << " Hz at " << rate << " Hz, "
+                                                     << (doublePrecision ? "double" : "float"));
+                    VantrelProcessor p;
+                    setRaw (p, "clipper", 0.0f);
+                    for (const auto& s : fade.settings)
+                        setRaw (p, s.id, s.value);
+                    constexpr int blockSize = 512;
+                    p.prepareToPlay (rate, blockSize);
+
+                    // On the tone's peaks, where a corner in a gain that multiplies it bends the output most.
+                    const double period = rate / tone;
+                    const auto peakNear = [&] (double seconds)
+                    { return (int) std::lround ((std::floor (seconds * rate / period) + 0.25) * period); };
+                    const std::vector<int> switchPoints { peakNear (0.2), peakNear (0.45) };
+                    const int length = (int) (0.7 * rate);
+                    auto signal = testsupport::makeSine (2, length, tone, rate, 0.5f);
+
+                    renderSwitching (p, signal, blockSize, doublePrecision, switchPoints,
+                                     [&] (int i) { setRaw (p, fade.change.id, i == 0 ? fade.change.value : 0.0f); });
+
+                    const int window = (int) (0.06 * rate), settle = (int) (0.1 * rate);
+                    for (int n : switchPoints)
+                        for (int ch = 0; ch < 2; ++ch)
+                        {
+                            // The bend at n - 1 already takes in the first sample after the switch.
+                            const double own = std::max (largestBend (signal, ch, n - 1 - window, window),
+                                                         largestBend (signal, ch, n + settle, window));
+                            const double ratio = largestBend (signal, ch, n - 1, window) / own;
+                            EXPECT_LE (ratio, 6.0) << "switch at " << n << ", channel " << ch;
+                        }
+                }
 }
