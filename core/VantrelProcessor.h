@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AbSlot.h"
+#include "core/MessageLoopHold.h"
 #include "core/ModelDocumentSource.h"
 #include "core/MuteFlags.h"
 #include "core/PresetSavePrompts.h"
@@ -26,8 +27,10 @@ const std::vector<juce::String>& presetKeptParameterIds();
 const std::vector<juce::String>& userDefaultKeptParameterIds();
 const std::vector<juce::String>& factoryResetKeptParameterIds();
 
-/** The plug-in's audio processor: one per instance, created by the host through createPluginFilter. */
-class VantrelProcessor final : public juce::AudioProcessor,
+/** The plug-in's audio processor: one per instance, created by the host through createPluginFilter. The host
+    may create and destroy it on any of its threads (see MessageLoopHold). */
+class VantrelProcessor final : private MessageLoopHold,
+                               public juce::AudioProcessor,
                                public juce::AudioProcessorValueTreeState::Listener,
                                public juce::AsyncUpdater
 {
