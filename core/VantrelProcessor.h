@@ -83,6 +83,8 @@ public:
 
     std::atomic<int> pendingUpdates { 0 };
     std::atomic<bool> inPrepare { false };
+    /** Set while prepare rebuilds the chain under the callback lock: latency reports wait until it is done. */
+    std::atomic<bool> latencyReportsHeld { false };
 
     /** The slots' snapshots change only under the state lock; their preset ids and names through
         getAbSlotPreset and setCurrentPreset (or under the state lock). */
@@ -176,7 +178,8 @@ public:
     /** Applies an "Auto Output" result in dB to "outputTrim". Message thread. */
     void applyAutoOutputTrimResult (float trimDb);
 
-    /** Reports the processed path's latency for the present "oversample" value. Message thread or prepare. */
+    /** Reports the processed path's latency for the present "oversample" value. Message thread or prepare (once
+        the chain is rebuilt; nothing while it is). */
     void reportLatency();
 
 private:

@@ -4,7 +4,11 @@
 // threads (Ardour deactivates and reactivates an instance on its process thread when an export starts), while
 // the work the instances post runs on that other thread. Whatever the interleaving, nothing an instance posted
 // may touch it once it is being destroyed.
-
+//
+// Nor may a reactivation on one thread (releaseResources, then prepareToPlay) pull the audio path from under a
+// block another thread is running: the VST3 rules forbid a host to do so, but nothing enforces them, and a
+// process thread that reaches into what prepare freed corrupts the heap. The framework's client runs every
+// block under the processor's callback lock; prepare and release rebuild the path only under it.
 #include "core/UpdateCheck.h"
 #include "core/UpdateCheckFile.h"
 #include "core/VantrelProcessor.h"
@@ -14,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <random>
 #include <thread>
 
@@ -58,6 +64,32 @@ private:
 
     juce::WaitableEvent started;
 };
+
+/** Processes blocks of a sine as the framework's plug-in client does: each under the processor's callback lock. */
+void processLikeTheClient (VantrelProcessor& p, juce::AudioBuffer<float>& buffer, int block, float& worst)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (ch, i, 0.25f * std::sin (0.13f * (float) (block * buffer.getNumSamples() + i)));
+
+    juce::MidiBuffer midi;
+    {
+        const juce::ScopedLock callback (p.getCallbackLock());
+        p.processBlock (buffer, midi);
+    }
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            const float sample = buffer.getSample (ch, i);
+            worst = std::isfinite (sample) ? std::max (worst, std::abs (sample)) : INFINITY;
+        }
+}
+
+double secondsSince (std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+}
 
 /** A saved state whose equaliser and trims differ from the defaults, so that restoring it changes
     parameters and posts the routing's deferred work. */
@@ -157,4 +189,91 @@ TEST (ForeignHostThreads, InstancesDieOnTheHostsThreadWhileTheirPostedWorkRuns)
     klv2850::UpdateCheck::setServerAddress (klv2850::UpdateCheck::kDefaultServerAddress);
     klv2850::UpdateCheck::claimProcessCheck();
     klv2850::UpdateCheckFile::writeLastCheck (bookkeeping, juce::Time::getCurrentTime());
+}
+
+TEST (ForeignHostThreads, AReactivationOnAnotherThreadWaitsForTheBlockInProgress)
+{
+    VantrelProcessor processor;
+    processor.setPlayConfigDetails (2, 2, 48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+
+    // How long a reactivation takes on this machine right now, so that the wait below means the same on a
+    // busy one.
+    const auto calibration = std::chrono::steady_clock::now();
+    processor.releaseResources();
+    processor.prepareToPlay (48000.0, 512);
+    const double usual = secondsSince (calibration);
+
+    std::atomic<bool> started { false }, finished { false };
+    std::thread host;
+    {
+        // A block in progress: the client holds the callback lock around it.
+        const juce::ScopedLock block (processor.getCallbackLock());
+        host = std::thread (
+            [&]
+            {
+                started = true;
+                processor.releaseResources();
+                processor.prepareToPlay (48000.0, 512);
+                finished = true;
+            });
+
+        while (! started)
+            std::this_thread::yield();
+        const auto start = std::chrono::steady_clock::now();
+        while (! finished && secondsSince (start) < std::max (1.0, 20.0 * usual))
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        EXPECT_FALSE (finished.load()) << "the audio path was rebuilt while a block was being processed";
+    }
+    host.join();
+    EXPECT_TRUE (finished.load());
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    float worst = 0.0f;
+    for (int block = 0; block < 8; ++block)
+        processLikeTheClient (processor, buffer, block, worst);
+    EXPECT_LT (worst, 1.0f);
+}
+
+TEST (ForeignHostThreads, ReactivationsWhileTheProcessThreadRunsLeaveTheOutputIntact)
+{
+    // The audio thread runs blocks without a pause while the host's main thread reactivates the instance
+    // again and again, in Standard and Hybrid with oversampling. Under AddressSanitizer a block that reached
+    // into what a reactivation freed (histories, oversamplers, workspaces) is reported here.
+    for (const float mode : { 0.0f, 1.0f })
+    {
+        VantrelProcessor processor;
+        testsupport::setRaw (processor, "mode", mode);
+        testsupport::setRaw (processor, "oversample", 1.0f);
+        processor.setPlayConfigDetails (2, 2, 48000.0, 256);
+        processor.prepareToPlay (48000.0, 256);
+
+        std::atomic<bool> stop { false };
+        std::atomic<int> blocks { 0 };
+        float worst = 0.0f;
+        std::thread audio (
+            [&]
+            {
+                juce::AudioBuffer<float> buffer (2, 256);
+                for (int block = 0; ! stop; ++block)
+                {
+                    processLikeTheClient (processor, buffer, block, worst);
+                    ++blocks;
+                }
+            });
+
+        for (int round = 0; round < 12; ++round)
+        {
+            const int before = blocks.load();
+            while (blocks.load() < before + 2)
+                std::this_thread::yield();
+            processor.releaseResources();
+            processor.prepareToPlay (48000.0, 256);
+        }
+
+        stop = true;
+        audio.join();
+        EXPECT_TRUE (std::isfinite (worst)) << "mode " << mode;
+        EXPECT_LT (worst, 4.0f) << "mode " << mode;
+    }
 }
