@@ -257,8 +257,8 @@ inline constexpr const char* factoryResetKeptIds[] = { ParameterIds::mode,     P
                                                        ParameterIds::input,    ParameterIds::micImpedance,
                                                        ParameterIds::impMorph, ParameterIds::presetAB,
                                                        ParameterIds::bypass };
-/** The parameters prepare replays through the routing, in this order: each section's design and option after
-    the spread amount that shapes it, the structural choices after the equaliser. */
+/** The parameters prepare replays through the routing, in this order: each does its row's work at once, so the
+    new chain starts with every section designed and its structure chosen. */
 inline constexpr const char* preparedReplayIds[] = {
     ParameterIds::analogExpansion, ParameterIds::hpfStep,  ParameterIds::lpfStep,
     ParameterIds::lfStep,          ParameterIds::lmfFreq,  ParameterIds::hmfFreq,
