@@ -1,7 +1,7 @@
 #pragma once
 
-/** The 57 parameter IDs, in the order the host sees them. Saved projects and
-    presets refer to these strings, so they never change. */
+/** The parameter IDs, in the order the host sees them (core/ParameterTable.h holds the rest of each parameter).
+    Saved projects and presets refer to these strings, so they never change. */
 namespace klv2850::ParameterIds
 {
 inline constexpr const char* bypass = "bypass";
@@ -65,6 +65,4 @@ inline constexpr const char* impMorph = "impMorph";
 /** Suffix of the second equaliser set's IDs, and of its display names. */
 inline constexpr const char* secondSetSuffix = "B";
 inline constexpr const char* secondSetNameSuffix = " (R)";
-
-inline constexpr int numParameters = 57;
 } // namespace klv2850::ParameterIds

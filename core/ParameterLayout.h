@@ -13,7 +13,7 @@ namespace klv2850
 class VantrelFloatParameter final : public juce::AudioParameterFloat
 {
 public:
-    VantrelFloatParameter (const juce::String& id, const juce::String& name, juce::NormalisableRange<float> range,
+    VantrelFloatParameter (const juce::ParameterID& id, const juce::String& name, juce::NormalisableRange<float> range,
                            float defaultValue, const juce::String& unit, ValueTextForm form, bool isMeta = false,
                            float offTextValue = 0.0f);
 
@@ -24,36 +24,6 @@ public:
     const float offTextValue;
 };
 
-/** One of the fourteen equaliser parameter records, added once per equaliser set. */
-struct EqParameterSpec
-{
-    enum class Kind
-    {
-        frequency,
-        linear,
-        toggle
-    };
-
-    const char* id;
-    const char* name;
-    Kind kind;
-    float start;
-    float end;
-    float defaultValue;
-    const char* unit;
-    std::vector<double> corners; ///< frequency kind only
-    FrequencyOff off = FrequencyOff::none;
-    double offValue = 0.0;
-};
-
-/** The fourteen equaliser specs, in host order. */
-const std::vector<EqParameterSpec>& getEqParameterSpecs();
-
-/** Adds one spec to the layout: as the first set (ID and name as given), or as the second set
-    (ID + "B", name + " (R)"). */
-void addEqParameter (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const EqParameterSpec& spec,
-                     bool secondSet);
-
-/** The 57 automatable parameters in host order, each behind a FiniteValueParameter. */
+/** The automatable parameters of the parameter table in host order, each behind a FiniteValueParameter. */
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 } // namespace klv2850

@@ -1,42 +1,11 @@
-// Turns parameter changes into work: gain targets at once on any thread; equaliser designs,
-// follow-up parameter changes and A/B switches on the message thread; reconfiguration requests
-// for the structural parameters.
-#include "core/ParameterIds.h"
-#include "core/PendingUpdateBits.h"
+// The routing's helpers and the deferred parameter work the message thread carries out.
+#include "core/ParameterTable.h"
 #include "core/VantrelProcessor.h"
 #include "dsp/chain/ChainMath.h"
 
 namespace klv2850
 {
 namespace ids = ParameterIds;
-
-namespace
-{
-bool isOneOf (const juce::String& id, std::initializer_list<const char*> candidates)
-{
-    for (auto* candidate : candidates)
-        if (id == candidate)
-            return true;
-    return false;
-}
-} // namespace
-
-int eqBandIndexForParameter (const juce::String& id)
-{
-    if (isOneOf (id, { ids::hpfStep, ids::hpfStepB }))
-        return 0;
-    if (isOneOf (id, { ids::lpfStep, ids::lpfStepB }))
-        return 1;
-    if (isOneOf (id, { ids::lfStep, ids::lfGain, ids::lfStepB, ids::lfGainB }))
-        return 2;
-    if (isOneOf (id, { ids::lmfFreq, ids::lmfQ, ids::lmfGain, ids::lmfFreqB, ids::lmfQB, ids::lmfGainB }))
-        return 3;
-    if (isOneOf (id, { ids::hmfFreq, ids::hmfQ, ids::hmfGain, ids::hmfFreqB, ids::hmfQB, ids::hmfGainB }))
-        return 4;
-    if (isOneOf (id, { ids::hfStep, ids::hfGain, ids::hfStepB, ids::hfGainB }))
-        return 5;
-    return -1;
-}
 
 float VantrelProcessor::rawValue (const char* id) const
 {
@@ -110,149 +79,11 @@ void VantrelProcessor::resendParameter (const juce::String& parameterID)
         parameterChanged (parameterID, value->load());
 }
 
-void VantrelProcessor::parameterChanged (const juce::String& id, float v)
+void VantrelProcessor::designBands (int pendingBits)
 {
-    const bool on = v > 0.5f;
-
-    if (const int band = eqBandIndexForParameter (id); band >= 0)
-    {
-        if (! deferToMessageThread (1 << band))
+    for (int band = 0; band < EqSection::count; ++band)
+        if ((pendingBits & Pending::band (band)) != 0)
             updateEqBand (band);
-    }
-    else if (id == ids::stereoLink)
-    {
-        if (deferToMessageThread (0x7F))
-            return;
-        const EQEngine::ChangeScope oneChange (chain.eqEngine);
-        updateAllEqBands();
-        const bool eqOn = rawValue (ids::eqOn) > 0.5f;
-        chain.eqEngine.setChannelEnabled (eqOn, 0);
-        chain.eqEngine.setChannelEnabled (on ? eqOn : rawValue (ids::eqOnB) > 0.5f, 1);
-    }
-    else if (id == ids::eqOn)
-    {
-        chain.resetRequested.store (true);
-        if (deferToMessageThread (Pending::channelEnables))
-            return;
-        chain.eqEngine.setChannelEnabled (on, rawValue (ids::stereoLink) > 0.5f ? -1 : 0);
-    }
-    else if (id == ids::eqOnB)
-    {
-        if (rawValue (ids::stereoLink) > 0.5f)
-            return;
-        chain.resetRequested.store (true);
-        if (deferToMessageThread (Pending::channelEnables))
-            return;
-        chain.eqEngine.setChannelEnabled (on, 1);
-    }
-    else if (id == ids::digitalF)
-    {
-        if (deferToMessageThread (0xBD))
-            return;
-        const EQEngine::ChangeScope oneChange (chain.eqEngine);
-        chain.eqEngine.setDigitalF (on);
-        for (auto* resent : { ids::hpfStep, ids::lfStep, ids::lmfFreq, ids::hmfFreq, ids::hfStep })
-            resendParameter (resent);
-    }
-    else if (id == ids::digitalQ || id == ids::digitalG)
-    {
-        const bool isQ = id == ids::digitalQ;
-        if (deferToMessageThread (isQ ? 0x13C : 0x23C))
-            return;
-        const EQEngine::ChangeScope oneChange (chain.eqEngine);
-        if (isQ)
-            chain.eqEngine.setDigitalQ (on);
-        else
-            chain.eqEngine.setDigitalG (on);
-        for (auto* resent : { ids::lfStep, ids::lmfFreq, ids::hmfFreq, ids::hfStep })
-            resendParameter (resent);
-    }
-    else if (id == ids::eqVersion)
-    {
-        chain.resetRequested.store (true);
-        if (deferToMessageThread (0x83F))
-            return;
-        chain.eqEngine.setEqVersion (nearestChoice (v, 0, 3));
-        updateAllEqBands();
-    }
-    else if (isOneOf (id, { ids::lfShelfBell, ids::hfShelfBell, ids::lfShelfBellB, ids::hfShelfBellB }))
-    {
-        if (! deferToMessageThread (Pending::allBands))
-            updateAllEqBands();
-    }
-    else if (id == ids::clipperDrive)
-    {
-        updateClipperDriveGain (v);
-    }
-    else if (isOneOf (id,
-                      { ids::clipper, ids::mode, ids::input, ids::micImpedance, ids::oversample, ids::msStereoMode }))
-    {
-        chain.resetRequested.store (true);
-        if (id == ids::oversample && ! deferToMessageThread (Pending::latency))
-            reportLatency();
-    }
-    else if (id == ids::analogExpansion)
-    {
-        if (deferToMessageThread (0x43F))
-            return;
-        applyAnalogExpansion();
-        updateAllEqBands();
-    }
-    else if (id == ids::refCal)
-    {
-        updateInputGain();
-    }
-    else if (id == ids::inputTrim)
-    {
-        updateInputGain();
-        if (ChainParameterReads::isOn (raw.unityGain) && ! ChainParameterReads::isOn (raw.unityToClip))
-            chain.unityGainTarget.store (decibelsToGain (-v));
-        if (ChainParameterReads::isOn (raw.unityToClip) && ! applyingState.load()
-            && ! deferToMessageThread (Pending::unityToClip))
-            followUnityToClip();
-    }
-    else if (id == ids::outputTrim)
-    {
-        chain.outputGainTarget.store (decibelsToGain (v));
-    }
-    else if (id == ids::unityGain)
-    {
-        const bool unityOff = ! on || ChainParameterReads::isOn (raw.unityToClip);
-        chain.unityGainTarget.store (unityOff ? 1.0f : decibelsToGain (-raw.inputTrim->load()));
-    }
-    else if (id == ids::unityToClip)
-    {
-        if (on)
-        {
-            chain.unityGainTarget.store (1.0f);
-            if (! applyingState.load() && ! deferToMessageThread (Pending::unityToClip))
-                followUnityToClip();
-        }
-        else if (ChainParameterReads::isOn (raw.unityGain))
-        {
-            chain.unityGainTarget.store (decibelsToGain (-raw.inputTrim->load()));
-        }
-
-        // The clipper gain under the new unity-to-clip state; read directly, as this may run on the
-        // audio thread where looking the parameter up by a new string would allocate.
-        updateClipperDriveGain (raw.clipperDrive->load());
-    }
-    else if (id == ids::presetAB)
-    {
-        // A switch replaces the whole tree under the state lock, which a restore on another thread may hold
-        // while it waits for this parameter's listener lock, held around this call: the switch runs from the
-        // deferred update, also when the change comes on the message thread. It compares the slots with the
-        // parameter then, so a restore in between leaves nothing to switch.
-        if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-        {
-            pendingUpdates.fetch_or (Pending::presetAB);
-            triggerAsyncUpdate();
-        }
-        else if (on != activeAbSlot)
-        {
-            switchAbSlot (on);
-        }
-    }
 }
 
 void VantrelProcessor::handleAsyncUpdate()
@@ -287,9 +118,7 @@ void VantrelProcessor::handleAsyncUpdate()
         if ((bits & Pending::analogExpansion) != 0)
             applyAnalogExpansion();
 
-        for (int band = 0; band < 6; ++band)
-            if ((bits & (1 << band)) != 0)
-                updateEqBand (band);
+        designBands (bits);
 
         if ((bits & Pending::channelEnables) != 0)
             applyChannelEnables();

@@ -1,5 +1,5 @@
 // Preset files, the User Default applied to every new instance, and Factory Default.
-#include "core/ParameterIds.h"
+#include "core/ParameterTable.h"
 #include "core/PresetFiles.h"
 #include "core/RegularFileRead.h"
 #include "core/StateSanitising.h"
@@ -8,7 +8,6 @@
 
 namespace klv2850
 {
-namespace ids = ParameterIds;
 
 namespace
 {
@@ -19,21 +18,19 @@ const char* const userDefaultUiKeys[] = { "uiScalePercent", "uiEqCurveExpanded",
 
 const std::vector<juce::String>& presetKeptParameterIds()
 {
-    static const std::vector<juce::String> list { ids::oversample, ids::micImpedance, ids::impMorph, ids::presetAB,
-                                                  ids::bypass };
+    static const std::vector<juce::String> list (std::begin (presetKeptIds), std::end (presetKeptIds));
     return list;
 }
 
 const std::vector<juce::String>& userDefaultKeptParameterIds()
 {
-    static const std::vector<juce::String> list { ids::presetAB, ids::bypass };
+    static const std::vector<juce::String> list (std::begin (userDefaultKeptIds), std::end (userDefaultKeptIds));
     return list;
 }
 
 const std::vector<juce::String>& factoryResetKeptParameterIds()
 {
-    static const std::vector<juce::String> list { ids::mode,     ids::oversample, ids::input, ids::micImpedance,
-                                                  ids::impMorph, ids::presetAB,   ids::bypass };
+    static const std::vector<juce::String> list (std::begin (factoryResetKeptIds), std::end (factoryResetKeptIds));
     return list;
 }
 

@@ -1,23 +1,10 @@
 // The host's audio calls, handed to the chain. The processor keeps what the host hears of them (the
 // latency) and the replay of its settings through the routing while the chain prepares.
-#include "core/ParameterIds.h"
+#include "core/ParameterTable.h"
 #include "core/VantrelProcessor.h"
 
 namespace klv2850
 {
-namespace
-{
-/** The parameters prepare replays through the routing, in order. */
-constexpr const char* replayedParameters[] = {
-    ParameterIds::analogExpansion, ParameterIds::hpfStep,  ParameterIds::lpfStep,
-    ParameterIds::lfStep,          ParameterIds::lmfFreq,  ParameterIds::hmfFreq,
-    ParameterIds::hfStep,          ParameterIds::clipper,  ParameterIds::clipperDrive,
-    ParameterIds::oversample,      ParameterIds::eqOn,     ParameterIds::eqOnB,
-    ParameterIds::digitalF,        ParameterIds::digitalQ, ParameterIds::digitalG,
-    ParameterIds::eqVersion,       ParameterIds::mode,
-};
-} // namespace
-
 // Prepare and release rebuild and clear what a block uses (the engines' history block and workspace, the
 // oversamplers), so they do so under the callback lock, which the framework's client holds around every block:
 // a host that deactivates and reactivates an instance on one thread while another still runs its blocks
@@ -47,7 +34,7 @@ void VantrelProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
 void VantrelProcessor::replayPreparedParameters()
 {
     inPrepare = true;
-    for (auto* id : replayedParameters)
+    for (auto* id : preparedReplayIds)
         if (auto* value = parameters.getRawParameterValue (id))
             parameterChanged (id, value->load());
     inPrepare = false;

@@ -4,22 +4,11 @@
 #include "core/ModelDocumentSource.h"
 #include "core/ParameterIds.h"
 #include "core/ParameterLayout.h"
+#include "core/ParameterTable.h"
 
 namespace klv2850
 {
 namespace ids = ParameterIds;
-
-const std::array<const char*, 53> VantrelProcessor::listenedParameterIds {
-    ids::bypass,       ids::polarity,    ids::oversample, ids::mode,         ids::presetAB,        ids::input,
-    ids::driveMic,     ids::driveLine,   ids::clipper,    ids::clipperDrive, ids::hpfStep,         ids::lpfStep,
-    ids::lfStep,       ids::lfGain,      ids::lmfFreq,    ids::lmfQ,         ids::lmfGain,         ids::hmfFreq,
-    ids::hmfQ,         ids::hmfGain,     ids::hfStep,     ids::hfGain,       ids::analogExpansion, ids::eqOn,
-    ids::inputTrim,    ids::outputTrim,  ids::unityGain,  ids::unityToClip,  ids::refCal,          ids::msStereoMode,
-    ids::micImpedance, ids::digitalF,    ids::digitalQ,   ids::digitalG,     ids::stereoLink,      ids::eqVersion,
-    ids::lfShelfBell,  ids::hfShelfBell, ids::hpfStepB,   ids::lpfStepB,     ids::lfStepB,         ids::lfGainB,
-    ids::lmfFreqB,     ids::lmfQB,       ids::lmfGainB,   ids::hmfFreqB,     ids::hmfQB,           ids::hmfGainB,
-    ids::hfStepB,      ids::hfGainB,     ids::eqOnB,      ids::lfShelfBellB, ids::hfShelfBellB,
-};
 
 VantrelProcessor::VantrelProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -48,7 +37,7 @@ VantrelProcessor::VantrelProcessor()
     for (auto* parameter : getParameters())
         parameter->sendValueChangedMessageToListeners (parameter->getValue());
 
-    for (auto* id : listenedParameterIds)
+    for (auto* id : routedParameterIds)
         parameters.addParameterListener (id, this);
 
     loadUserDefaultPreset();
@@ -68,7 +57,7 @@ VantrelProcessor::~VantrelProcessor()
         if (thread.joinable())
             thread.join();
 
-    for (auto* id : listenedParameterIds)
+    for (auto* id : routedParameterIds)
         parameters.removeParameterListener (id, this);
 }
 

@@ -19,6 +19,8 @@
 
 namespace klv2850
 {
+struct ParameterRow;
+
 /** The equaliser section a parameter designs (0 HPF .. 5 HF), or -1. */
 int eqBandIndexForParameter (const juce::String& id);
 
@@ -109,9 +111,6 @@ public:
     /** Shared with posted callbacks and workers; false once this processor is being destroyed. */
     const std::shared_ptr<std::atomic<bool>> aliveFlag = std::make_shared<std::atomic<bool>> (true);
 
-    /** The 53 parameters whose changes this processor routes, in registration order. */
-    static const std::array<const char*, 53> listenedParameterIds;
-
     //==============================================================================
     // The audio path
     /** What the chain reads of the parameters and mute switches, looked up once. */
@@ -123,6 +122,10 @@ public:
     // Parameter routing
     /** A parameter's current raw value (0 for an unknown ID). */
     float rawValue (const char* id) const;
+    /** Carries out the work a change of a parameter sets off (its row's ChangeWork). Any thread. */
+    void routeChange (const ParameterRow& row, float newValue);
+    /** Designs the equaliser sections whose Pending bits are set. */
+    void designBands (int pendingBits);
     /** Records deferred work and returns true off the message thread (outside prepare); false means
         the caller does the work at once. */
     bool deferToMessageThread (int mask);

@@ -1,5 +1,6 @@
 // Normalised values as hosts and controllers really send them: NaN, infinities and values outside 0..1.
 
+#include "core/ParameterTable.h"
 #include "core/VantrelProcessor.h"
 #include "support/ParameterSetters.h"
 #include "support/ProcessorState.h"
@@ -127,12 +128,12 @@ void checkInLockstep (const char* precision)
         ++values;
         EXPECT_TRUE (std::isfinite (element->getDoubleAttribute ("value", notANumber))) << element->toString();
     }
-    EXPECT_EQ (values, 57);
+    EXPECT_EQ (values, klv2850::numParameters);
 }
 } // namespace
 
 // Hosts and controllers send NaN, infinities and values outside 0..1. While audio plays, in either precision,
-// every one of the 57 parameters ignores a non-finite value (it keeps its last value) and takes any other value
+// every parameter ignores a non-finite value (it keeps its last value) and takes any other value
 // as the end of the range it lies beyond: an instance sent such values renders exactly what an instance sent
 // their sane counterparts renders, its output stays finite, and it saves the same state, finite throughout.
 TEST (HostParameterValues, NonFiniteValuesAreIgnoredAndOthersClampedWhileAudioPlays)

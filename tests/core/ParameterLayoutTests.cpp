@@ -1,4 +1,4 @@
-#include "core/ParameterIds.h"
+#include "core/ParameterTable.h"
 #include "core/VantrelProcessor.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,8 @@ TEST_F (ParameterLayout, HostSeesTheFiftySevenIdsInOrderAllVersionOne)
                                "digitalG",     "impMorph" };
 
     const auto& all = processor.getParameters();
-    ASSERT_EQ (all.size(), 57);
+    ASSERT_EQ (all.size(), (int) std::size (expected));
+    ASSERT_EQ (all.size(), klv2850::numParameters);
     for (int i = 0; i < all.size(); ++i)
     {
         auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (all[i]);

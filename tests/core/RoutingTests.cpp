@@ -1,3 +1,4 @@
+#include "core/ParameterTable.h"
 #include "core/VantrelProcessor.h"
 #include "support/AllocationCounter.h"
 #include "support/ParameterSetters.h"
@@ -8,6 +9,8 @@
 #include <thread>
 
 using klv2850::VantrelProcessor;
+namespace EqSection = klv2850::EqSection;
+namespace Pending = klv2850::Pending;
 
 namespace
 {
@@ -48,7 +51,7 @@ TEST (Routing, AutomationOffTheMessageThreadIsCollapsedIntoOneDeferredUpdate)
             for (int i = 0; i <= 10; ++i)
                 setRaw (p, "lmfGain", (float) i);
         });
-    EXPECT_EQ (p.pendingUpdates.load(), 0x8);
+    EXPECT_EQ (p.pendingUpdates.load(), Pending::band (EqSection::lmf));
 
     runMessageLoopBriefly();
     EXPECT_EQ (p.pendingUpdates.load(), 0);
@@ -58,6 +61,43 @@ TEST (Routing, AutomationOffTheMessageThreadIsCollapsedIntoOneDeferredUpdate)
     onAnotherThread ([&] { setRaw (p, "outputTrim", -6.0f); });
     EXPECT_NEAR (p.chain.outputGainTarget.load(), std::pow (10.0f, -0.3f), 1e-6);
     EXPECT_EQ (p.pendingUpdates.load(), 0);
+}
+
+// Off the message thread a change leaves its work for the message thread: its option and the sections that
+// follow it, no more and no less.
+TEST (Routing, ChangesOffTheMessageThreadLeaveTheirOwnWork)
+{
+    using Pending::band;
+    const int fourBands = band (EqSection::lf) | band (EqSection::lmf) | band (EqSection::hmf) | band (EqSection::hf);
+    const int allSections = fourBands | band (EqSection::hpf) | band (EqSection::lpf);
+    const struct
+    {
+        const char* id;
+        float value;
+        int pending;
+    } cases[] = {
+        { "hpfStepB", 50.0f, band (EqSection::hpf) },
+        { "lpfStep", 8200.0f, band (EqSection::lpf) },
+        { "hfGainB", 3.0f, band (EqSection::hf) },
+        { "lfShelfBell", 1.0f, allSections },
+        { "stereoLink", 0.0f, allSections | Pending::channelEnables },
+        { "eqOn", 0.0f, Pending::channelEnables },
+        { "digitalF", 1.0f, Pending::digitalF | fourBands | band (EqSection::hpf) },
+        { "digitalQ", 1.0f, Pending::digitalQ | fourBands },
+        { "digitalG", 1.0f, Pending::digitalG | fourBands },
+        { "eqVersion", 2.0f, Pending::eqVersion | allSections },
+        { "analogExpansion", 50.0f, Pending::analogExpansion | allSections },
+        { "oversample", 2.0f, Pending::latency },
+        { "clipperDrive", 6.0f, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        VantrelProcessor p;
+        runMessageLoopBriefly();
+        onAnotherThread ([&] { setRaw (p, c.id, c.value); });
+        EXPECT_EQ (p.pendingUpdates.load(), c.pending) << c.id;
+    }
 }
 
 TEST (Routing, StructuralParametersRequestOneReconfiguration)
@@ -128,7 +168,7 @@ TEST (Routing, PresetABFromAnotherThreadAtTheActiveValueSwitchesNothing)
 
     // The tree reports even an unchanged value when the host sends it again.
     onAnotherThread ([&] { p.parameterChanged ("presetAB", 0.0f); });
-    EXPECT_EQ (p.pendingUpdates.load(), 0x2000);
+    EXPECT_EQ (p.pendingUpdates.load(), Pending::presetAB);
     runMessageLoopBriefly();
     EXPECT_FALSE (p.activeAbSlot);
     EXPECT_EQ (p.stateGeneration.load(), generation);
@@ -208,7 +248,7 @@ TEST (Routing, AutomationOffTheMessageThreadNeverAllocates)
             p.parameterChanged ("lmfGain", 1.0f); // posts the one message that wakes the message thread
             for (const float value : { 1.0f, 0.0f })
             {
-                for (auto* id : VantrelProcessor::listenedParameterIds)
+                for (auto* id : klv2850::routedParameterIds)
                 {
                     const juce::String name (id); // the tree hands the routing its own ID strings
                     testsupport::ScopedAllocationCounter counter;

@@ -1,4 +1,5 @@
 #include "core/MuteFlagBits.h"
+#include "core/ParameterTable.h"
 #include "core/PresetFiles.h"
 #include "core/VantrelProcessor.h"
 #include "support/ParameterSetters.h"
@@ -502,7 +503,7 @@ TEST (StateChunk, ForeignSlotElementsNeverReachTheLiveState)
 
     EXPECT_NEAR (target.rawValue ("lfGain"), 9.0f, 1e-4);
     const auto again = chunkXml (savedState (target));
-    EXPECT_EQ (again->getNumChildElements(), 57 + 2) << "the parameters and one holder per slot";
+    EXPECT_EQ (again->getNumChildElements(), klv2850::numParameters + 2) << "the parameters and one holder per slot";
 
     VantrelProcessor reopened;
     restore (reopened, savedState (target));
@@ -562,7 +563,7 @@ TEST (StateChunk, AForgedSizeFromTheVst3WrapperNeverReadsPastTheData)
 }
 
 // Whatever a restore accepts, the next save holds exactly what it applied: restoring that save into a fresh
-// instance gives the same 57 values. An element that names an attribute twice (which the parser keeps, a
+// instance gives the same values of every parameter. An element that names an attribute twice (which the parser keeps, a
 // value tree then reading the first and saving the last) makes the whole chunk refused; a parameter named by
 // two elements is taken from the last, as the parameter tree applies it.
 TEST (StateChunk, TheSaveAfterAnyAcceptedRestoreRestoresTheSameValues)
@@ -686,7 +687,7 @@ TEST (StateChunk, WhatAStateDoesNotKnowIsNeverMultipliedBySaving)
             const auto& snapshot = reopened.abSlots[(size_t) slot].snapshot;
             ASSERT_TRUE (snapshot.isValid());
             EXPECT_EQ (snapshot.getNumProperties(), 0) << "slot " << slot;
-            EXPECT_EQ (snapshot.getNumChildren(), 57) << "slot " << slot;
+            EXPECT_EQ (snapshot.getNumChildren(), klv2850::numParameters) << "slot " << slot;
             for (const auto& parameter : snapshot)
                 EXPECT_EQ (parameter.getNumProperties(), 2) << parameter.toXmlString();
         }

@@ -1,5 +1,6 @@
 // Whole states round-trip exactly through the chunk, a preset file and the A/B slots, whatever the
 // routing's follow-ups (unity-to-clip, slot switches) would do with the values on their way in.
+#include "core/PendingUpdateBits.h"
 #include "core/PresetFiles.h"
 #include "core/VantrelProcessor.h"
 #include "support/ParameterSetters.h"
@@ -186,7 +187,7 @@ TEST_F (StateRoundTrip, UnityToClipDoesNotRewriteTheClipperDriveThatArrives)
     VantrelProcessor automated;
     setRaw (automated, "unityToClip", 1.0f);
     std::thread ([&] { setRaw (automated, "inputTrim", -12.0f); }).join();
-    ASSERT_NE (automated.pendingUpdates.load() & 0x1000, 0);
+    ASSERT_NE (automated.pendingUpdates.load() & klv2850::Pending::unityToClip, 0);
     restore (automated, chunk);
     EXPECT_NEAR (automated.rawValue ("clipperDrive"), 3.0f, 1e-4);
 

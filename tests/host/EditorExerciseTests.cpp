@@ -1,3 +1,4 @@
+#include "core/ParameterTable.h"
 #include "support/HostRunner.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ TEST (HostEditorExercise, AutomationResizingAndClosingLeaveNothingBehind)
 
         const auto report = run.json();
         ASSERT_TRUE (report.is_object()) << run.output;
-        EXPECT_EQ (report.value ("parameters", 0), 57);
+        EXPECT_EQ (report.value ("parameters", 0), klv2850::numParameters);
         EXPECT_TRUE (report.value ("audioFinite", false));
         EXPECT_GT (report.value ("audioBlocks", 0), 100) << "audio kept flowing";
         EXPECT_LT (report.value ("heapGrowthBytes", 0LL), 1'000'000LL) << "one leaked editor holds megabytes";
@@ -41,7 +42,7 @@ TEST (HostEditorExercise, AutomationResizingAndClosingLeaveNothingBehind)
 
         for (const auto& round : report["rounds"])
         {
-            EXPECT_EQ (round.value ("valuesSent", 0), 57 * 5);
+            EXPECT_EQ (round.value ("valuesSent", 0), klv2850::numParameters * 5);
             EXPECT_TRUE (round["mismatches"].empty()) << round["mismatches"].dump();
 
             for (const auto& size : round["sizes"])

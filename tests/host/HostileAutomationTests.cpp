@@ -1,6 +1,7 @@
 // Normalised values a host's automation or controller may send (NaN, infinities, values outside 0..1), sent
 // through the VST3 interface of the built bundle while it renders.
 
+#include "core/ParameterTable.h"
 #include "support/HostRunner.h"
 #include "support/Signals.h"
 
@@ -69,7 +70,7 @@ void collectValues (const juce::XmlElement& element, const juce::String& path, s
 }
 } // namespace
 
-// Each of the 57 parameters is sent NaN, 1.5, +inf, -0.5, -inf and NaN, then its default, through the VST3
+// Each parameter is sent NaN, 1.5, +inf, -0.5, -inf and NaN, then its default, through the VST3
 // interface while the audio plays, in single and double precision: the output stays finite, and the saved state
 // is finite throughout and holds what a render sent 1 and 0 in place of 1.5 and -0.5 and nothing in place of the
 // non-finite values saves. (Without an editor the plug-in does its deferred work on a thread of its own, so two
@@ -77,11 +78,11 @@ void collectValues (const juce::XmlElement& element, const juce::String& path, s
 TEST (HostileAutomation, NonFiniteValuesNeverReachTheAudioOrTheStateThroughTheVst3Interface)
 {
     const auto info = runHost ("info").json();
-    ASSERT_EQ (info["parameters"].size(), 57u) << info.dump();
+    ASSERT_EQ ((int) info["parameters"].size(), klv2850::numParameters) << info.dump();
 
     testsupport::ScratchFolder scratch;
     constexpr double rate = 48000.0, window = 0.04;
-    const auto seconds = 0.05 + window * 57;
+    const auto seconds = 0.05 + window * klv2850::numParameters;
     ASSERT_TRUE (testsupport::writeFloatWav (scratch.file ("in.wav"),
                                              testsupport::makeNoise (2, (int) (seconds * rate), 0.5f, 7), rate));
 
@@ -140,6 +141,6 @@ TEST (HostileAutomation, NonFiniteValuesNeverReachTheAudioOrTheStateThroughTheVs
                 ++topLevel;
                 EXPECT_EQ (sentValues[where], value) << where;
             }
-        EXPECT_EQ (topLevel, 57);
+        EXPECT_EQ (topLevel, klv2850::numParameters);
     }
 }

@@ -8,6 +8,7 @@
 #include "tests/ui/controls/ControlTestSupport.h"
 
 #include "core/ParameterIds.h"
+#include "core/ParameterTable.h"
 #include "core/UiSettings.h"
 #include "core/VantrelProcessor.h"
 #include "ui/editor/VantrelEditor.h"
@@ -493,7 +494,7 @@ TEST (EditorParameterCoverage, EveryParameterMovesWithItsControlAndTheControlFol
 {
     const auto rows = makeRows();
     const auto parameterIds = processorParameterIds();
-    EXPECT_EQ ((int) parameterIds.size(), ids::numParameters);
+    EXPECT_EQ ((int) parameterIds.size(), klv2850::numParameters);
 
     for (const auto& row : rows)
         EXPECT_NE (std::find (parameterIds.begin(), parameterIds.end(), juce::String (row.id)), parameterIds.end())
