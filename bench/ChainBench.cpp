@@ -50,7 +50,7 @@ const ChainConfig chainConfigs[] = {
 bool fillMissingModels (klv2850::VantrelProcessor& processor)
 {
     bool filled = false;
-    auto luts = *processor.chain.waveshaperLuts;
+    auto luts = *processor.chain.waveshaperLuts();
 
     for (size_t model = 0; model < 3; ++model)
     {
@@ -70,7 +70,7 @@ bool fillMissingModels (klv2850::VantrelProcessor& processor)
                 filled = true;
             }
 
-            auto& engine = processor.chain.neuralEngines[model][side];
+            auto& engine = processor.chain.neuralStage().engines()[model][side];
             if (engine == nullptr)
             {
                 testsupport::WaveNetDocumentBuilder document;
@@ -84,7 +84,7 @@ bool fillMissingModels (klv2850::VantrelProcessor& processor)
     }
 
     if (filled)
-        processor.chain.waveshaperLuts = std::make_shared<const klv2850::WaveshaperLutSet> (std::move (luts));
+        processor.chain.waveshaperLuts() = std::make_shared<const klv2850::WaveshaperLutSet> (std::move (luts));
     return filled;
 }
 
