@@ -2,6 +2,7 @@
 // point of a crossfade.
 #include "dsp/chain/ChainMath.h"
 #include "dsp/chain/ChannelStripChain.h"
+#include "dsp/chain/CpuLoadClock.h"
 
 namespace klv2850
 {
@@ -18,6 +19,7 @@ void ChannelStripChain::prepare (double sampleRate, int maximumExpectedSamplesPe
     const int block = std::max (maximumExpectedSamplesPerBlock, 1);
     hostRate = sampleRate;
     preparedBlockSize = block;
+    CpuLoadClock::ticksPerSecond(); // measured here, never on the audio thread
 
     eqEngine.prepare (sampleRate, block, 2);
     dcBlocker.prepare (sampleRate);

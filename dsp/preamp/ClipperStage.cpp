@@ -2,7 +2,6 @@
 #include "dsp/preamp/ClipperStage.h"
 
 #include "dsp/common/RampTiming.h"
-#include "dsp/preamp/ClipperCurve.h"
 
 #include <algorithm>
 
@@ -63,7 +62,7 @@ void ClipperStage::process (juce::dsp::AudioBlock<float>& block, int numSamples,
     if (clipperModel.off)
         return;
 
-    const ClipperCurve curve (clipperModel);
+    const auto& curve = curves.curveFor (clipperModel);
     float largest[2] = { 0.0f, 0.0f };
 
     for (int c = 0; c < channels; ++c)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/preamp/ClipperCurve.h"
 #include "dsp/preamp/ClipperModel.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -36,6 +37,8 @@ public:
 
 private:
     ClipperModel clipperModel;
+    /** The clipper's curve for the present constants. */
+    ClipperCurveCache curves;
     juce::SmoothedValue<float> driveGain;
     std::array<std::atomic<float>, 2> largestReduction { 0.0f, 0.0f };
 };

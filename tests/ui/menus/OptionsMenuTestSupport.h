@@ -10,6 +10,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <vector>
 
 namespace menutest
@@ -52,6 +53,15 @@ template <typename Condition>
 bool pumpUntil (Condition done, int timeoutMilliseconds = 10000)
 {
     return testsupport::runMessagesUntil (done, timeoutMilliseconds);
+}
+
+/** Delivers every message posted so far, such as a menu's posted check on a press or a focus change: the queue
+    is first in, first out, so a marker posted now arrives after them. Returns whether it arrived. */
+inline bool deliverPosted()
+{
+    auto arrived = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([arrived] { *arrived = true; });
+    return pumpUntil ([&arrived] { return *arrived; });
 }
 
 inline MenuItem action (const juce::String& text, std::function<void()> onSelect = {})
