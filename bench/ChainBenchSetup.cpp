@@ -12,7 +12,7 @@ namespace
 bool fillMissingModels (klv2850::VantrelProcessor& processor)
 {
     bool filled = false;
-    auto luts = *processor.chain.waveshaperLuts;
+    auto luts = *processor.chain.waveshaperLuts();
 
     for (size_t model = 0; model < 3; ++model)
     {
@@ -32,7 +32,7 @@ bool fillMissingModels (klv2850::VantrelProcessor& processor)
                 filled = true;
             }
 
-            auto& engine = processor.chain.neuralEngines[model][side];
+            auto& engine = processor.chain.neuralStage().engines()[model][side];
             if (engine == nullptr)
             {
                 testsupport::WaveNetDocumentBuilder document;
@@ -46,7 +46,7 @@ bool fillMissingModels (klv2850::VantrelProcessor& processor)
     }
 
     if (filled)
-        processor.chain.waveshaperLuts = std::make_shared<const klv2850::WaveshaperLutSet> (std::move (luts));
+        processor.chain.waveshaperLuts() = std::make_shared<const klv2850::WaveshaperLutSet> (std::move (luts));
     return filled;
 }
 

@@ -22,7 +22,7 @@ struct CurveScene
     explicit CurveScene (int width)
     {
         processor.prepareToPlay (48000.0, 512);
-        processor.chain.analyserEnabled = true;
+        processor.chain.meters().analyserEnabled() = true;
 
         for (const auto& [id, value] : std::initializer_list<std::pair<const char*, float>> { { "hpfStep", 50.0f },
                                                                                               { "lfGain", 4.0f },

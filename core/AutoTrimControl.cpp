@@ -14,16 +14,16 @@ void setParameterValue (juce::AudioProcessorValueTreeState& parameters, const ch
 }
 } // namespace
 
-void VantrelProcessor::startAutoInputTrim() { chain.autoTrim.start (AutoTrim::inputLevel); }
+void VantrelProcessor::startAutoInputTrim() { chain.meters().autoTrim().start (AutoTrim::inputLevel); }
 
-void VantrelProcessor::startAutoOutputTrim() { chain.autoTrim.start (AutoTrim::outputMatch); }
+void VantrelProcessor::startAutoOutputTrim() { chain.meters().autoTrim().start (AutoTrim::outputMatch); }
 
-void VantrelProcessor::cancelAutoTrim() { chain.autoTrim.cancel(); }
+void VantrelProcessor::cancelAutoTrim() { chain.meters().autoTrim().cancel(); }
 
 void VantrelProcessor::finishAutoTrim()
 {
     // A silent input yields no result: the measurement simply ends, as if cancelled.
-    const auto result = chain.autoTrim.finish();
+    const auto result = chain.meters().autoTrim().finish();
 
     if (result.mode == AutoTrim::noMode)
         return;
@@ -54,7 +54,7 @@ void VantrelProcessor::applyAutoInputTrimResult (float trimDb)
     }
 
     // The input side is set; match the output to it in a second pass.
-    if (chain.autoTrim.getState() == AutoTrim::idle)
+    if (chain.meters().autoTrim().getState() == AutoTrim::idle)
         startAutoOutputTrim();
 }
 

@@ -27,8 +27,8 @@ VantrelProcessor::VantrelProcessor()
 
     // Read once per process; this instance shares the tables and copies the clipper's constants.
     const auto preampModels = embeddedPreampModels();
-    chain.waveshaperLuts = std::shared_ptr<const WaveshaperLutSet> (preampModels, &preampModels->waveshaperLuts);
-    chain.clipperModel = preampModels->clipper;
+    chain.waveshaperLuts() = std::shared_ptr<const WaveshaperLutSet> (preampModels, &preampModels->waveshaperLuts);
+    chain.clipperModel() = preampModels->clipper;
 
     // The parameter tree passes a parameter's first notification on to its listeners even when the value has not
     // changed, and a host's non-finite value, which the parameter ignores, still notifies (the framework sends

@@ -19,13 +19,13 @@ void ChannelStripChain::process (juce::AudioBuffer<float>& buffer) noexcept
 
     const bool bypassed = ChainParameterReads::isOn (raw.bypass);
 
-    if (bypassed && autoTrimState.load() != 0)
-        autoTrim.cancel();
+    if (bypassed && meterTaps.autoTrim().getState() != AutoTrim::idle)
+        meterTaps.autoTrim().cancel();
 
     // The double-precision entry decides for itself whether a bypassed block still runs the chain.
     if (bypassed && ! insideDoubleEntry && ! isChainHeard())
     {
-        cpuLoad.store (0.0f);
+        load.store (0.0f);
 
         if (numChannels > 0)
             passThroughUntouched (buffer.getArrayOfWritePointers(), numChannels, numSamples);
@@ -52,12 +52,12 @@ void ChannelStripChain::process (juce::AudioBuffer<float>& buffer) noexcept
         noteChainHeard();
     }
 
-    if (preparedSampleRate > 0.0)
+    if (hostRate > 0.0)
     {
-        const double duration = numSamples / preparedSampleRate;
+        const double duration = numSamples / hostRate;
         const double elapsed = CpuLoadClock::secondsBetween (startTicks, CpuLoadClock::now());
-        const double load = duration > 0.0 ? elapsed / duration : 0.0;
-        cpuLoad.store ((float) (0.9 * cpuLoad.load() + 0.1 * load));
+        const double share = duration > 0.0 ? elapsed / duration : 0.0;
+        load.store ((float) (0.9 * load.load() + 0.1 * share));
     }
 }
 
@@ -76,7 +76,7 @@ void ChannelStripChain::processChunksWithDryPath (juce::AudioBuffer<float>& buff
     {
         passThroughDelay.remember (buffer.getArrayOfReadPointers(), numChannels, numSamples);
         processChunks (buffer);
-        passThroughDelay.setLatency (activeLatency);
+        passThroughDelay.setLatency (latency);
         return;
     }
 
@@ -97,7 +97,7 @@ void ChannelStripChain::processChunksWithDryPath (juce::AudioBuffer<float>& buff
     }
 
     if (! dryToChain.isActive())
-        passThroughDelay.setLatency (activeLatency);
+        passThroughDelay.setLatency (latency);
 }
 
 bool ChannelStripChain::isChainHeard() const noexcept { return hasBeenPrepared && chainHeard && ! chainResting; }
@@ -127,7 +127,7 @@ void ChannelStripChain::noteChainHeard() noexcept
     {
         dryToChain.cancel();
         chainResting = true;
-        passThroughDelay.setLatency (activeLatency);
+        passThroughDelay.setLatency (latency);
     }
 }
 
@@ -138,14 +138,13 @@ void ChannelStripChain::restartChainFromPassThrough() noexcept
     // chain restarts from rest with any reconfiguration asked for meanwhile, and then fades in.
     chainResting = false;
     resetRequested.store (false);
-    fadeState = 0;
-    fadeGain = 1.0;
+    fade.settle();
     polarityFlip.snapTo (ChainParameterReads::isOn (raw.polarity));
     eqEngine.takeOverAtSilence();
     eqEngine.clearState();
     applyStructuralParameters();
     // The chain's own restart (its filters filling from silence) passes while the dry signal still plays.
-    dryToChain.start (activeLatency + (int) (0.002 * preparedSampleRate));
+    dryToChain.start (latency + (int) (0.002 * hostRate));
 }
 
 void ChannelStripChain::processChunks (juce::AudioBuffer<float>& buffer) noexcept
@@ -184,7 +183,7 @@ bool ChannelStripChain::chainGainsAtRest() const noexcept
 
     return settled (inputGain, inputGainTarget.load()) && settled (outputGain, outputGainTarget.load())
            && settled (unityCompGain, unityGainTarget.load())
-           && settled (clipperDriveGain, clipperDriveGainTarget.load())
+           && clipper.driveGainRestsAt (clipperDriveGainTarget.load())
            && polarityFlip.isAtRest (ChainParameterReads::isOn (raw.polarity));
 }
 
@@ -197,12 +196,13 @@ bool ChannelStripChain::isNeutralDoubleBlock() const noexcept
 
     // Switching from the chain to the pass-through is immediate, so it waits until the chain's own output has
     // settled on what the pass-through gives: no hand-over in progress, no gain ramp still moving.
-    return autoTrimState.load() != 1 && eqOut && ! ChainParameterReads::isOn (raw.polarity)
-           && ! ChainParameterReads::isOn (raw.unityGain) && drive < 0.001f && raw.analogExpansion->load() < 0.001f
-           && (int) (raw.clipper->load() + 0.5f) == 0 && std::abs (clipperDriveGainTarget.load() - 1.0f) < 1e-6f
+    return meterTaps.autoTrim().autoTrimState.load() != AutoTrim::measuring && eqOut
+           && ! ChainParameterReads::isOn (raw.polarity) && ! ChainParameterReads::isOn (raw.unityGain)
+           && drive < 0.001f && raw.analogExpansion->load() < 0.001f && (int) (raw.clipper->load() + 0.5f) == 0
+           && std::abs (clipperDriveGainTarget.load() - 1.0f) < 1e-6f
            && (raw.lecfMuted->load() || raw.lecfFreq->load() < 0.001f) && std::abs (raw.inputTrim->load()) < 0.001f
-           && std::abs (raw.outputTrim->load()) < 0.001f && ! resetRequested.load() && fadeState == 0
-           && ! dryToChain.isActive() && chainGainsAtRest();
+           && std::abs (raw.outputTrim->load()) < 0.001f && ! resetRequested.load()
+           && fade.state() == SilentPointFade::idle && ! dryToChain.isActive() && chainGainsAtRest();
 }
 
 void ChannelStripChain::process (juce::AudioBuffer<double>& buffer) noexcept
@@ -212,8 +212,8 @@ void ChannelStripChain::process (juce::AudioBuffer<double>& buffer) noexcept
 
     const bool bypassed = ChainParameterReads::isOn (raw.bypass);
 
-    if (bypassed && autoTrimState.load() != 0)
-        autoTrim.cancel();
+    if (bypassed && meterTaps.autoTrim().getState() != AutoTrim::idle)
+        meterTaps.autoTrim().cancel();
 
     if (bypassed && ! isChainHeard())
     {
@@ -241,8 +241,8 @@ void ChannelStripChain::process (juce::AudioBuffer<double>& buffer) noexcept
             rightOut[i] = (float) buffer.getSample (right, i);
         }
 
-        updateLevelMeter (inputMeter, left, rightOut, n);
-        updateLevelMeter (outputMeter, left, rightOut, n);
+        meterTaps.meterInput (left, rightOut, n);
+        meterTaps.meterOutput (left, rightOut, n);
         passThroughDelay.delay (buffer.getArrayOfWritePointers(), numChannels, numSamples);
         chainResting = true;
         return;
@@ -292,7 +292,7 @@ void ChannelStripChain::process (juce::AudioBuffer<double>& buffer) noexcept
     }
 
     if (! dryToChain.isActive())
-        passThroughDelay.setLatency (activeLatency);
+        passThroughDelay.setLatency (latency);
 
     noteChainHeard();
 }

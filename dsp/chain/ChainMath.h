@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/common/RampTiming.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
@@ -36,23 +38,4 @@ constexpr float kLargestOversampleChoice = 2.0f;
 
 /** 10^(dB/20) in single precision, 0 at or below -100 dB. */
 inline float decibelsToGain (float db) noexcept { return db <= -100.0f ? 0.0f : std::pow (10.0f, 0.05f * db); }
-
-/** Gives a ramp a new length without a jump: it restarts from its present value toward its target. */
-template <typename Value>
-void retimeKeepingValue (juce::SmoothedValue<Value>& ramp, int steps) noexcept
-{
-    const auto current = ramp.getCurrentValue();
-    const auto target = ramp.getTargetValue();
-    ramp.reset (steps);
-    ramp.setCurrentAndTargetValue (current);
-    ramp.setTargetValue (target);
-}
-
-/** Gives a ramp a new length and puts it at a value, settled. */
-template <typename Value>
-void resetRampTo (juce::SmoothedValue<Value>& ramp, int steps, Value value) noexcept
-{
-    ramp.reset (steps);
-    ramp.setCurrentAndTargetValue (value);
-}
 } // namespace klv2850

@@ -1,44 +1,51 @@
-// The DC blocker after the chain's filters: it hands over to the equaliser's high-pass on a channel where
-// that runs, fading its share so neither hand-over steps.
-#include "dsp/chain/ChannelStripChain.h"
+// The DC blocker after the chain's filters, handing over to the equaliser's high-pass where that runs.
+#include "dsp/chain/DcBlockerStage.h"
 
 namespace klv2850
 {
-bool ChannelStripChain::dcBlockerRuns (int channel) const noexcept
+void DcBlockerStage::prepare (double sampleRate) noexcept
 {
-    return ! (eqEngine.isEqIn (channel) && eqEngine.isHpfRunning (channel));
+    coefficient = 1.0 - 4.0 * juce::MathConstants<double>::pi / sampleRate;
+    shareStep = 1.0 / std::max (0.01 * sampleRate, 1.0); // 10 ms
+    for (auto& state : states)
+        state.clear();
 }
 
-void ChannelStripChain::applyDcBlocker (juce::AudioBuffer<float>& chunk) noexcept
+void DcBlockerStage::rest (const std::array<bool, 2>& running) noexcept
+{
+    for (size_t ch = 0; ch < 2; ++ch)
+        states[ch].rest (running[ch]);
+}
+
+void DcBlockerStage::process (juce::AudioBuffer<float>& chunk, const std::array<bool, 2>& running) noexcept
 {
     const int n = chunk.getNumSamples();
     const int channels = std::min (chunk.getNumChannels(), 2);
-    const double shareStep = 1.0 / std::max (0.01 * preparedSampleRate, 1.0); // 10 ms
     bool steady[2] {};
 
     for (int ch = 0; ch < channels; ++ch)
     {
-        auto& state = dcBlockerState[(size_t) ch];
-        const bool running = dcBlockerRuns (ch);
+        auto& state = states[(size_t) ch];
+        const bool runs = running[(size_t) ch];
 
-        if (! running && state.share == 0.0)
+        if (! runs && state.share == 0.0)
             continue; // stopped, from rest
 
-        if (running && state.share == 1.0)
+        if (runs && state.share == 1.0)
             steady[ch] = true;
         else
-            state.processFading (chunk.getWritePointer (ch), n, dcBlockerCoeff, running, shareStep);
+            state.processFading (chunk.getWritePointer (ch), n, coefficient, runs, shareStep);
     }
 
     if (steady[0] && steady[1])
     {
-        DcBlockerState::processPair (dcBlockerState[0], dcBlockerState[1], chunk.getWritePointer (0),
-                                     chunk.getWritePointer (1), n, dcBlockerCoeff);
+        DcBlockerState::processPair (states[0], states[1], chunk.getWritePointer (0), chunk.getWritePointer (1), n,
+                                     coefficient);
         return;
     }
 
     for (int ch = 0; ch < channels; ++ch)
         if (steady[ch])
-            dcBlockerState[(size_t) ch].process (chunk.getWritePointer (ch), n, dcBlockerCoeff);
+            states[(size_t) ch].process (chunk.getWritePointer (ch), n, coefficient);
 }
 } // namespace klv2850

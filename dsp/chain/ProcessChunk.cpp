@@ -1,5 +1,4 @@
-// One chunk of the chain: one call per stage, in signal order. Each stage's function lives in the file of
-// its kind (gains, equaliser, engine rate, preamplifier, meters, DC blocker, fade).
+// One chunk of the chain: one call per stage, in signal order.
 #include "dsp/chain/ChannelStripChain.h"
 #include "dsp/chain/MidSide.h"
 
@@ -19,21 +18,21 @@ void ChannelStripChain::processChunk (juce::AudioBuffer<float>& chunk) noexcept
     const bool polarityOn = ChainParameterReads::isOn (raw.polarity);
     const StageContext context = readStageContext (numChannels, n);
 
-    measureReferenceInput (chunk, context);
+    meterTaps.measureReferenceInput (chunk, context.autoTrimStateAtStart);
     applyInputGain (chunk);
-    updateLevelMeter (inputMeter, ch0, ch1, n);
+    meterTaps.meterInput (ch0, ch1, n);
 
     if (context.midSide)
         encodeMidSide (ch0, ch1, n);
 
-    processEqBandsStage (chunk, context);
+    processEqBands (chunk, context);
 
     // The nonlinear section, at the internal rate times the oversampling factor.
-    auto engineRate = raiseToEngineRate (chunk);
-    processStaticShaperStage (engineRate.upsampled, engineRate.length(), context, activePreampMode);
-    processNeuralStage (engineRate.upsampled, engineRate.length(), context, activePreampMode);
-    processClipperStage (engineRate.upsampled, engineRate.length(), context);
-    lowerToHostRate (engineRate, chunk);
+    auto engineRate = engineRateConverter.raise (chunk);
+    staticShaper.process (engineRate.upsampled, engineRate.length(), context.preamp, preamp);
+    neural.process (engineRate.upsampled, engineRate.length(), context.preamp, preamp);
+    clipper.process (engineRate.upsampled, engineRate.length(), numChannels, clipperDriveGainTarget.load());
+    engineRateConverter.lower (engineRate, chunk);
 
     if (context.midSide)
         decodeMidSide (ch0, ch1, n);
@@ -43,14 +42,14 @@ void ChannelStripChain::processChunk (juce::AudioBuffer<float>& chunk) noexcept
     oversamplerDelayTrim.process (ch0, numChannels > 1 ? ch1 : nullptr, n); // whole-sample latency
     applyUnityCompensation (chunk);
 
-    if (context.autoTrimStateAtStart == 1)
-        accumulateAutoTrimOutput (ch0, ch1, n);
+    if (context.autoTrimStateAtStart == AutoTrim::measuring)
+        meterTaps.measureAutoTrimOutput (ch0, ch1, n);
 
     applyOutputGain (chunk);
-    updateLevelMeter (outputMeter, ch0, ch1, n);
+    meterTaps.meterOutput (ch0, ch1, n);
     polarityFlip.process (chunk.getArrayOfWritePointers(), numChannels, n, polarityOn);
 
-    if (fadeState != 0)
-        applyCrossfade (chunk);
+    if (fade.state() != SilentPointFade::idle)
+        fade.apply (chunk);
 }
 } // namespace klv2850

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/preamp/PreampControls.h"
+
 namespace klv2850
 {
 /** What one chunk's stages need to know, filled once per chunk. */
@@ -8,12 +10,9 @@ struct StageContext
     int numChannels = 0;
     int numSamples = 0;
     bool midSide = false;
-    bool lecfActive = false;
     bool analyserActive = false;
-    int modelIndex = 0; ///< 0 mic low impedance, 1 mic high impedance, 2 line
-    double drive = 0.0;
-    double spread = 0.0;
+    int analyserMode = 0; ///< what the analyser hears of the chunk (see pushAnalyserSamples)
     int autoTrimStateAtStart = 0;
-    bool morphActive = false;
+    PreampChunk preamp;
 };
 } // namespace klv2850

@@ -1,52 +1,64 @@
 // The chain's meter, analyser and calibration taps, and the editor's analyser copies.
-#include "dsp/chain/ChannelStripChain.h"
+#include "dsp/meters/MeterTaps.h"
 
 namespace klv2850
 {
-void ChannelStripChain::prepareMeters (double sampleRate)
+void MeterTaps::prepare (double sampleRate)
 {
-    meterBallistics = MeterBallistics::forSampleRate (sampleRate);
-    inputMeter.resetMeanSquares();
-    outputMeter.resetMeanSquares();
-    autoTrim.prepare (sampleRate);
+    ballistics = MeterBallistics::forSampleRate (sampleRate);
+    input.resetMeanSquares();
+    output.resetMeanSquares();
+    trim.prepare (sampleRate);
 }
 
-void ChannelStripChain::measureReferenceInput (const juce::AudioBuffer<float>& chunk,
-                                               const StageContext& context) noexcept
+void MeterTaps::measureReferenceInput (const juce::AudioBuffer<float>& chunk, int autoTrimStateAtStart) noexcept
 {
     if (chunk.getNumChannels() == 0)
         return;
 
     const float* left = chunk.getReadPointer (0);
     const float* right = chunk.getReadPointer (chunk.getNumChannels() > 1 ? 1 : 0);
-    autoTrim.measureInput (left, right, chunk.getNumSamples(), context.autoTrimStateAtStart);
+    trim.measureInput (left, right, chunk.getNumSamples(), autoTrimStateAtStart);
 }
 
-void ChannelStripChain::accumulateAutoTrimOutput (const float* channel0, const float* channel1, int n) noexcept
+void MeterTaps::measureAutoTrimOutput (const float* channel0, const float* channel1, int n) noexcept
 {
-    // Called only for chunks that began while measuring.
-    autoTrim.measureOutput (channel0, channel1, n, AutoTrim::measuring);
+    trim.measureOutput (channel0, channel1, n, AutoTrim::measuring);
 }
 
-void ChannelStripChain::updateLevelMeter (LevelMeterState& meter, const float* channel0, const float* channel1,
-                                          int n) noexcept
+void MeterTaps::meterInput (const float* channel0, const float* channel1, int n) noexcept
 {
-    klv2850::updateLevelMeter (meter, meterBallistics, channel0, channel1, n);
+    updateLevelMeter (input, ballistics, channel0, channel1, n);
 }
 
-void ChannelStripChain::pushAnalyserSamples (AnalyserRing& ring, const float* channel0, const float* channel1, int n,
-                                             int mode) noexcept
+void MeterTaps::meterOutput (const float* channel0, const float* channel1, int n) noexcept
 {
-    klv2850::pushAnalyserSamples (ring, channel0, channel1, n, mode);
+    updateLevelMeter (output, ballistics, channel0, channel1, n);
 }
 
-void ChannelStripChain::copyPreEqAnalyserSamples (float* destination, int n) const noexcept
+int MeterTaps::analyserModeFor (int numChannels) const noexcept { return numChannels >= 2 ? channelMode.load() : 0; }
+
+void MeterTaps::analysePreEq (const juce::AudioBuffer<float>& chunk, int mode) noexcept
 {
-    copyAnalyserSamples (preEqAnalyser, destination, n);
+    const int numChannels = chunk.getNumChannels();
+    pushAnalyserSamples (preEq, chunk.getReadPointer (0), chunk.getReadPointer (std::min (1, numChannels - 1)),
+                         chunk.getNumSamples(), mode);
 }
 
-void ChannelStripChain::copyPostEqAnalyserSamples (float* destination, int n) const noexcept
+void MeterTaps::analysePostEq (const juce::AudioBuffer<float>& chunk, int mode) noexcept
 {
-    copyAnalyserSamples (postEqAnalyser, destination, n);
+    const int numChannels = chunk.getNumChannels();
+    pushAnalyserSamples (postEq, chunk.getReadPointer (0), chunk.getReadPointer (std::min (1, numChannels - 1)),
+                         chunk.getNumSamples(), mode);
+}
+
+void MeterTaps::copyPreEqAnalyserSamples (float* destination, int n) const noexcept
+{
+    copyAnalyserSamples (preEq, destination, n);
+}
+
+void MeterTaps::copyPostEqAnalyserSamples (float* destination, int n) const noexcept
+{
+    copyAnalyserSamples (postEq, destination, n);
 }
 } // namespace klv2850

@@ -251,7 +251,7 @@ void EQFreqView::setAnalyserEnabled (bool on)
 
     if (on)
     {
-        binWidth = (float) processor.chain.preparedSampleRate / (float) (1 << fftOrder);
+        binWidth = (float) processor.chain.preparedSampleRate() / (float) (1 << fftOrder);
         return;
     }
 
@@ -267,7 +267,7 @@ void EQFreqView::setFftOrder (int order)
         return;
 
     fftOrder = order;
-    binWidth = (float) processor.chain.preparedSampleRate / (float) (1 << fftOrder);
+    binWidth = (float) processor.chain.preparedSampleRate() / (float) (1 << fftOrder);
     resetSpectra();
     repaint();
 }
@@ -284,12 +284,12 @@ void EQFreqView::updateAnalyser()
         return;
 
     const int n = 1 << fftOrder;
-    binWidth = (float) processor.chain.preparedSampleRate / (float) n;
+    binWidth = (float) processor.chain.preparedSampleRate() / (float) n;
 
     auto& a = *analyser;
-    processor.chain.copyPreEqAnalyserSamples (a.samples.data(), n);
+    processor.chain.meters().copyPreEqAnalyserSamples (a.samples.data(), n);
     a.computeSpectrum (fftOrder, a.samples.data(), a.preEqSpectrum);
-    processor.chain.copyPostEqAnalyserSamples (a.samples.data(), n);
+    processor.chain.meters().copyPostEqAnalyserSamples (a.samples.data(), n);
     a.computeSpectrum (fftOrder, a.samples.data(), a.postEqSpectrum);
     showNewSpectra();
 }
@@ -297,7 +297,7 @@ void EQFreqView::updateAnalyser()
 void EQFreqView::updateAnalyserSource()
 {
     const auto source = chooseAnalyserSource (monoInput, msMode, contextLinked, analyserViewCycle, contextEditChannel);
-    processor.chain.analyserChannelMode.store (source.channelMode);
+    processor.chain.meters().analyserChannelMode().store (source.channelMode);
 
     if (sourceLabel != source.label)
     {

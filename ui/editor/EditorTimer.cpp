@@ -152,7 +152,7 @@ void VantrelEditor::syncDisplaySettings()
         hoverTicks = 0;
     }
 
-    processor.chain.analyserEnabled.store (eqCurveShown && now.fftEnabled);
+    processor.chain.meters().analyserEnabled().store (eqCurveShown && now.fftEnabled);
     displaySettingsCache = now;
 }
 
@@ -164,7 +164,7 @@ void VantrelEditor::groupUndoSteps()
 
 void VantrelEditor::feedCpuLoad()
 {
-    cpuPercent = processor.chain.cpuLoad.load() * 100.0f;
+    cpuPercent = processor.chain.cpuLoad().load() * 100.0f;
 
     if (countTick (cpuTickCounter, cpuDisplayTicks))
         bottomBar->setCpuLoad (cpuPercent);
@@ -201,7 +201,7 @@ void VantrelEditor::followChannelContext()
 void VantrelEditor::feedAnalyser()
 {
     const auto analysing = eqCurveShown && eqFreqView->analyserOn;
-    processor.chain.analyserEnabled.store (analysing);
+    processor.chain.meters().analyserEnabled().store (analysing);
 
     if (analysing)
         eqFreqView->updateAnalyser();
@@ -210,8 +210,8 @@ void VantrelEditor::feedAnalyser()
 void VantrelEditor::feedGainReduction()
 {
     // Taking each value with an exchange loses nothing the audio thread writes between the read and the reset.
-    const auto reduction = juce::jmax (processor.chain.clipperReduction[0].exchange (0.0f),
-                                       processor.chain.clipperReduction[1].exchange (0.0f));
+    const auto reduction = juce::jmax (processor.chain.clipperReduction()[0].exchange (0.0f),
+                                       processor.chain.clipperReduction()[1].exchange (0.0f));
     const auto reductionDb =
         reduction > smallestReduction ? -20.0f * std::log10 (juce::jmax (1.0f - reduction, smallestRemainder)) : 0.0f;
 

@@ -171,7 +171,7 @@ void VantrelEditor::wirePanels()
         ui.uiFftEnabled.exchange (on);
         publishSettings();
         eqFreqView->setAnalyserEnabled (on);
-        processor.chain.analyserEnabled.store (eqCurveShown && on);
+        processor.chain.meters().analyserEnabled().store (eqCurveShown && on);
     };
     bottomBar->onDbScaleChanged = [this, &ui] (int dbPerDivision)
     {
@@ -251,7 +251,7 @@ void VantrelEditor::toggleEqCurve()
         eqKnobButton.setButtonText (foldButtonText (true, "EQ Knob"));
     }
 
-    processor.chain.analyserEnabled.store (eqCurveShown && eqFreqView->analyserOn);
+    processor.chain.meters().analyserEnabled().store (eqCurveShown && eqFreqView->analyserOn);
     eqCurveButton.setButtonText (foldButtonText (eqCurveShown, "EQ Curve"));
     applyFoldMode();
 }
@@ -262,7 +262,7 @@ void VantrelEditor::toggleEqKnobs()
     // curve-hidden layout always has its EQ panel and strips.
     eqKnobsShown = eqCurveShown ? ! eqKnobsShown : true;
     processor.uiSettings.uiEqKnobVisible.exchange (eqKnobsShown);
-    processor.chain.analyserEnabled.store (eqCurveShown && eqFreqView->analyserOn);
+    processor.chain.meters().analyserEnabled().store (eqCurveShown && eqFreqView->analyserOn);
     eqKnobButton.setButtonText (foldButtonText (eqKnobsShown, "EQ Knob"));
     applyFoldMode();
 }

@@ -84,14 +84,14 @@ void MicLinePanel::createControls()
 
     autoInputButton.onClick = [this]
     {
-        if (processor.chain.autoTrimState.load() == 0)
+        if (processor.chain.meters().autoTrim().autoTrimState.load() == 0)
             processor.startAutoInputTrim();
         else
             processor.cancelAutoTrim();
     };
     autoOutputButton.onClick = [this]
     {
-        if (processor.chain.autoTrimState.load() == 0)
+        if (processor.chain.meters().autoTrim().autoTrimState.load() == 0)
             processor.startAutoOutputTrim();
         else
             processor.cancelAutoTrim();
@@ -207,7 +207,7 @@ void MicLinePanel::toggleFilterMute (int filter, const char* parameterId)
 //==============================================================================
 void MicLinePanel::updateAutoTrimStatus()
 {
-    const auto state = processor.chain.autoTrimState.load();
+    const auto state = processor.chain.meters().autoTrim().autoTrimState.load();
 
     if (state == 2)
         processor.finishAutoTrim();
@@ -221,11 +221,13 @@ void MicLinePanel::updateAutoTrimStatus()
         return;
     }
 
-    const auto target = processor.chain.autoTrimTarget.load();
+    const auto target = processor.chain.meters().autoTrim().autoTrimTarget.load();
     const auto progress =
-        target < 1 ? 0.0 : juce::jlimit (0.0, 1.0, (double) processor.chain.autoTrimCount.load() / (double) target);
+        target < 1 ? 0.0
+                   : juce::jlimit (0.0, 1.0,
+                                   (double) processor.chain.meters().autoTrim().autoTrimCount.load() / (double) target);
     const auto remaining = juce::String ((1.0 - progress) * autoTrimSeconds, 1) + "s";
-    const auto measuringInput = processor.chain.autoTrimMode.load() == 1;
+    const auto measuringInput = processor.chain.meters().autoTrim().autoTrimMode.load() == 1;
 
     // The running button stays enabled: pressing it again cancels.
     autoInputButton.setButtonText (measuringInput ? "Cal... " + remaining : juce::String ("Auto Input"));

@@ -213,8 +213,8 @@ void TrimMeterRow::setPeakMode (bool peak)
 
 void TrimMeterRow::updateMeters()
 {
-    const auto& in = processor.chain.inputMeter;
-    const auto& out = processor.chain.outputMeter;
+    const auto& in = processor.chain.meters().inputMeter();
+    const auto& out = processor.chain.meters().outputMeter();
 
     inputMeterView.setRms (in.getRmsDb (0), in.getRmsDb (1));
     outputMeterView.setRms (out.getRmsDb (0), out.getRmsDb (1));
@@ -227,8 +227,8 @@ void TrimMeterRow::updateMeters()
 
 void TrimMeterRow::updateReadouts()
 {
-    const auto& in = processor.chain.inputMeter;
-    const auto& out = processor.chain.outputMeter;
+    const auto& in = processor.chain.meters().inputMeter();
+    const auto& out = processor.chain.meters().outputMeter();
 
     const float inLevel = peakMode ? louder (in.getPeakDb (0), in.getPeakDb (1)) : smoothedInRms;
     const float outLevel = peakMode ? louder (out.getPeakDb (0), out.getPeakDb (1)) : smoothedOutRms;

@@ -170,8 +170,8 @@ TEST (ChainRealTime, SwitchingAtTheSilentPointTouchesNoNewMemory)
         const long before = threadPageFaults();
         run (p, 20);
         EXPECT_EQ (threadPageFaults() - before, 0) << rate;
-        EXPECT_TRUE (p.chain.neuralStageActive) << rate;
-        EXPECT_EQ (p.chain.oversamplingChoice, 2) << rate;
+        EXPECT_TRUE (p.chain.neuralStage().isActive()) << rate;
+        EXPECT_EQ (p.chain.engineRate().oversamplingChoice(), 2) << rate;
     }
 #endif
 }

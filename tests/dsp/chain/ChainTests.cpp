@@ -32,8 +32,8 @@ TEST (Chain, PrepareReportsLatencyAndInternalRateByHostRate)
         VantrelProcessor p;
         p.prepareToPlay (c.rate, 512);
         EXPECT_EQ (p.getLatencySamples(), c.latency) << c.rate;
-        EXPECT_NEAR (p.chain.internalSampleRate, c.internalRate, 1e-6) << c.rate;
-        EXPECT_EQ (p.chain.internalBlockSize, c.internalBlock) << c.rate;
+        EXPECT_NEAR (p.chain.engineRate().internalSampleRate(), c.internalRate, 1e-6) << c.rate;
+        EXPECT_EQ (p.chain.engineRate().internalBlockSize(), c.internalBlock) << c.rate;
     }
 }
 
@@ -55,7 +55,8 @@ TEST (Chain, OversamplingIsCappedByTheHostRate)
         VantrelProcessor p;
         setRaw (p, "oversample", (float) c.oversample);
         p.prepareToPlay (c.rate, 256);
-        EXPECT_EQ (p.chain.oversamplingChoice, c.expectedChoice) << c.rate << " x" << (1 << c.oversample);
+        EXPECT_EQ (p.chain.engineRate().oversamplingChoice(), c.expectedChoice)
+            << c.rate << " x" << (1 << c.oversample);
     }
 }
 
@@ -166,14 +167,15 @@ TEST (Chain, StructuralChangeFadesOutReconfiguresAndFadesBackIn)
     const double perBlock = 48.0 / 720.0; // a fade lasts 15 ms = 720 samples
 
     int fadingBlocks = 0;
-    while (p.chain.fadeState != 2 && fadingBlocks < 30)
+    while (p.chain.silentPointFade().state() != 2 && fadingBlocks < 30)
     {
-        EXPECT_EQ (p.chain.oversamplingChoice, 0) << "changed before the silent point";
+        EXPECT_EQ (p.chain.engineRate().oversamplingChoice(), 0) << "changed before the silent point";
         block();
         ++fadingBlocks;
-        if (p.chain.fadeState == 1)
+        if (p.chain.silentPointFade().state() == 1)
         {
-            EXPECT_NEAR (p.chain.fadeGain, std::max (0.0, 1.0 - fadingBlocks * perBlock), 1e-9) << fadingBlocks;
+            EXPECT_NEAR (p.chain.silentPointFade().gain(), std::max (0.0, 1.0 - fadingBlocks * perBlock), 1e-9)
+                << fadingBlocks;
         }
     }
 
@@ -181,26 +183,26 @@ TEST (Chain, StructuralChangeFadesOutReconfiguresAndFadesBackIn)
     // silent while the retuned chain restarts (its latency and 2 ms more) before the 15 ms fade-in begins.
     EXPECT_GE (fadingBlocks, 16);
     EXPECT_LE (fadingBlocks, 17);
-    EXPECT_EQ (p.chain.oversamplingChoice, 1);
-    const double restart = (p.chain.activeLatency + 96) / 720.0;
-    EXPECT_NEAR (p.chain.fadeGain, perBlock - restart, 1e-9);
+    EXPECT_EQ (p.chain.engineRate().oversamplingChoice(), 1);
+    const double restart = (p.chain.activeLatency() + 96) / 720.0;
+    EXPECT_NEAR (p.chain.silentPointFade().gain(), perBlock - restart, 1e-9);
 
     for (int i = 0; i < 5; ++i)
         block();
-    const double reached = p.chain.fadeGain;
+    const double reached = p.chain.silentPointFade().gain();
     EXPECT_NEAR (reached, 6 * perBlock - restart, 1e-9);
     EXPECT_GT (reached, 0.0);
 
     setRaw (p, "oversample", 2.0f); // a second change during the rise turns it around
     block();
-    EXPECT_EQ (p.chain.fadeState, 1);
-    EXPECT_NEAR (p.chain.fadeGain, reached - perBlock, 1e-9);
+    EXPECT_EQ (p.chain.silentPointFade().state(), 1);
+    EXPECT_NEAR (p.chain.silentPointFade().gain(), reached - perBlock, 1e-9);
 
     for (int i = 0; i < 40; ++i)
         block();
-    EXPECT_EQ (p.chain.fadeState, 0);
-    EXPECT_EQ (p.chain.fadeGain, 1.0);
-    EXPECT_EQ (p.chain.oversamplingChoice, 2);
+    EXPECT_EQ (p.chain.silentPointFade().state(), 0);
+    EXPECT_EQ (p.chain.silentPointFade().gain(), 1.0);
+    EXPECT_EQ (p.chain.engineRate().oversamplingChoice(), 2);
 }
 
 TEST (Chain, BypassPassesAudioThroughDelayedByTheReportedLatency)
@@ -215,7 +217,7 @@ TEST (Chain, BypassPassesAudioThroughDelayedByTheReportedLatency)
         const auto input = testsupport::makeNoise (2, 1000, 0.8f);
         auto output = input;
         processInBlocks (p, output, 100);
-        EXPECT_EQ (p.chain.cpuLoad.load(), 0.0f);
+        EXPECT_EQ (p.chain.cpuLoad().load(), 0.0f);
 
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < input.getNumSamples(); ++i)

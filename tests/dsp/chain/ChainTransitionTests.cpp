@@ -173,9 +173,9 @@ TEST (ChainTransitions, EqualiserSwitchesAreHeardOnlyFromTheSilentPoint)
                            {
                                if (block == switchBlock)
                                    setRaw (p, c.change.id, c.change.value);
-                               if (block > switchBlock && silentBlock < 0 && p.chain.fadeState == 2)
+                               if (block > switchBlock && silentBlock < 0 && p.chain.silentPointFade().state() == 2)
                                    silentBlock = block - 1; // the block that reconfigured started at silence
-                               if (silentBlock >= 0 && fadeEndBlock < 0 && p.chain.fadeState == 0)
+                               if (silentBlock >= 0 && fadeEndBlock < 0 && p.chain.silentPointFade().state() == 0)
                                    fadeEndBlock = block;
                            });
 

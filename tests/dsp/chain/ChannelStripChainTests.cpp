@@ -53,8 +53,8 @@ TEST (ChannelStripChain, RunsOnItsOwnReadsExactlyAsInsideTheProcessor)
         p.prepareToPlay (c.rate, c.block);
 
         ChannelStripChain chain (p.raw, klv2850::embeddedNeuralModels);
-        chain.waveshaperLuts = p.chain.waveshaperLuts;
-        chain.clipperModel = p.chain.clipperModel;
+        chain.waveshaperLuts() = p.chain.waveshaperLuts();
+        chain.clipperModel() = p.chain.clipperModel();
         int latencyReports = 0;
         chain.prepare (
             c.rate, c.block,

@@ -38,7 +38,7 @@ private:
 
 WaveNetCPU& cpuEngine (VantrelProcessor& p, size_t model, size_t side)
 {
-    auto* engine = dynamic_cast<WaveNetCPU*> (p.chain.neuralEngines[model][side].get());
+    auto* engine = dynamic_cast<WaveNetCPU*> (p.chain.neuralStage().engines()[model][side].get());
     EXPECT_NE (engine, nullptr);
     return *engine;
 }
@@ -70,7 +70,7 @@ TEST (NeuralSlots, EnginesArePreparedForWhatTheRateCanRun)
                 EXPECT_EQ (engine.getChunkSize(), c.chunk) << c.rate;
                 EXPECT_EQ (engine.getPreparedChannels(), side == 0 ? 2 : 1) << c.rate;
             }
-        EXPECT_EQ (p.chain.driveAmount.size(), (size_t) c.chunk + 16) << c.rate;
+        EXPECT_EQ (p.chain.preampControls().capacity(), c.chunk + 16) << c.rate;
     }
 }
 
@@ -110,7 +110,8 @@ TEST (NeuralSlots, LeanEnginesSoundExactlyLikeFullOnes)
                 const auto& models = klv2850::embeddedNeuralModels();
                 for (size_t model = 0; model < 3; ++model)
                     for (size_t side = 0; side < 2; ++side)
-                        p.chain.neuralEngines[model][side] = std::make_unique<FullCapacityEngine> (models[model][side]);
+                        p.chain.neuralStage().engines()[model][side] =
+                            std::make_unique<FullCapacityEngine> (models[model][side]);
             }
             p.prepareToPlay (c.rate, 512);
 

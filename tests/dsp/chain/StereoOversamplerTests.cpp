@@ -123,10 +123,10 @@ TEST (StereoOversampler, TheChainSoundsTheSameAsWithJucesOversamplers)
                 p->prepareToPlay (rate, 256);
             }
             auto& p = *processors[0];
-            ASSERT_TRUE (p.chain.stereoOversampler2x.mirrors (*p.chain.oversampler2x)
-                         && p.chain.stereoOversampler4x.mirrors (*p.chain.oversampler4x));
-            processors[1]->chain.stereoOversampler2x = {};
-            processors[1]->chain.stereoOversampler4x = {};
+            ASSERT_TRUE (p.chain.engineRate().stereoOversampler (1).mirrors (*p.chain.engineRate().oversampler (1))
+                         && p.chain.engineRate().stereoOversampler (2).mirrors (*p.chain.engineRate().oversampler (2)));
+            processors[1]->chain.engineRate().stereoOversampler (1) = {};
+            processors[1]->chain.engineRate().stereoOversampler (2) = {};
 
             juce::AudioBuffer<float> signal (2, 256 * 12);
             juce::Random random (3);

@@ -27,7 +27,8 @@ void measureSine (VantrelProcessor& p, double rate, float amplitude, double maxS
     juce::MidiBuffer midi;
     long long done = 0;
 
-    while (p.chain.autoTrimState.load() == AutoTrim::measuring && done < (long long) (maxSeconds * rate))
+    while (p.chain.meters().autoTrim().autoTrimState.load() == AutoTrim::measuring
+           && done < (long long) (maxSeconds * rate))
     {
         // A continuous sine: 1 kHz has a whole number of periods in neither block, so rebuild each one.
         for (int ch = 0; ch < 2; ++ch)
@@ -55,7 +56,7 @@ TEST (ProcessorMeters, FullScaleSineReadsZeroDbAtInputAndOutput)
     auto sine = testsupport::makeSine (2, 48000, 997.0, 48000.0, 1.0f);
     processInBlocks (p, sine, 512);
 
-    for (auto* meter : { &p.chain.inputMeter, &p.chain.outputMeter })
+    for (auto* meter : { &p.chain.meters().inputMeter(), &p.chain.meters().outputMeter() })
         for (int ch = 0; ch < 2; ++ch)
         {
             EXPECT_NEAR (meter->getRmsDb (ch), 0.0f, 0.05f) << ch;
@@ -74,8 +75,8 @@ TEST (ProcessorMeters, TrimsMoveTheMetersAtTheirPlaces)
     auto sine = testsupport::makeSine (2, 48000, 997.0, 48000.0, 1.0f);
     processInBlocks (p, sine, 512);
 
-    EXPECT_NEAR (p.chain.inputMeter.getRmsDb (0), -6.0f, 0.05f);
-    EXPECT_NEAR (p.chain.outputMeter.getRmsDb (0), -16.0f, 0.05f);
+    EXPECT_NEAR (p.chain.meters().inputMeter().getRmsDb (0), -6.0f, 0.05f);
+    EXPECT_NEAR (p.chain.meters().outputMeter().getRmsDb (0), -16.0f, 0.05f);
 }
 
 TEST (ProcessorMeters, MonoInputShowsChannelZeroOnBothMeterChannels)
@@ -86,9 +87,9 @@ TEST (ProcessorMeters, MonoInputShowsChannelZeroOnBothMeterChannels)
     auto sine = testsupport::makeSine (1, 24000, 997.0, 48000.0, 0.5f);
     processInBlocks (p, sine, 512);
 
-    EXPECT_NEAR (p.chain.inputMeter.getPeakDb (1), -6.02f, 0.01f);
-    EXPECT_EQ (p.chain.inputMeter.getRmsDb (0), p.chain.inputMeter.getRmsDb (1));
-    EXPECT_EQ (p.chain.outputMeter.getPeakDb (0), p.chain.outputMeter.getPeakDb (1));
+    EXPECT_NEAR (p.chain.meters().inputMeter().getPeakDb (1), -6.02f, 0.01f);
+    EXPECT_EQ (p.chain.meters().inputMeter().getRmsDb (0), p.chain.meters().inputMeter().getRmsDb (1));
+    EXPECT_EQ (p.chain.meters().outputMeter().getPeakDb (0), p.chain.meters().outputMeter().getPeakDb (1));
 }
 
 TEST (ProcessorMeters, NeutralDoublePassThroughStillFeedsBothMeters)
@@ -105,7 +106,7 @@ TEST (ProcessorMeters, NeutralDoublePassThroughStillFeedsBothMeters)
     }
     processInBlocks (p, block, 512);
 
-    for (auto* meter : { &p.chain.inputMeter, &p.chain.outputMeter })
+    for (auto* meter : { &p.chain.meters().inputMeter(), &p.chain.meters().outputMeter() })
     {
         EXPECT_NEAR (meter->getPeakDb (0), -6.02f, 0.01f);
         EXPECT_NEAR (meter->getPeakDb (1), -12.04f, 0.01f);
@@ -122,20 +123,20 @@ TEST (ProcessorAnalyser, RingsAdvanceOnlyWhileEnabled)
     auto noise = testsupport::makeNoise (2, 1000, 0.5f);
 
     processInBlocks (p, noise, 256);
-    EXPECT_EQ (p.chain.preEqAnalyser.writeIndex.load(), 0);
-    EXPECT_EQ (p.chain.postEqAnalyser.writeIndex.load(), 0);
+    EXPECT_EQ (p.chain.meters().preEqAnalyser().writeIndex.load(), 0);
+    EXPECT_EQ (p.chain.meters().postEqAnalyser().writeIndex.load(), 0);
 
-    p.chain.analyserEnabled = true;
+    p.chain.meters().analyserEnabled() = true;
     for (int round = 1; round <= 20; ++round)
     {
         processInBlocks (p, noise, 256);
-        EXPECT_EQ (p.chain.preEqAnalyser.writeIndex.load(), (round * 1000) & 16383);
-        EXPECT_EQ (p.chain.postEqAnalyser.writeIndex.load(), (round * 1000) & 16383);
+        EXPECT_EQ (p.chain.meters().preEqAnalyser().writeIndex.load(), (round * 1000) & 16383);
+        EXPECT_EQ (p.chain.meters().postEqAnalyser().writeIndex.load(), (round * 1000) & 16383);
     }
 
-    p.chain.analyserEnabled = false;
+    p.chain.meters().analyserEnabled() = false;
     processInBlocks (p, noise, 256);
-    EXPECT_EQ (p.chain.preEqAnalyser.writeIndex.load(), (20 * 1000) & 16383);
+    EXPECT_EQ (p.chain.meters().preEqAnalyser().writeIndex.load(), (20 * 1000) & 16383);
 }
 
 TEST (ProcessorAnalyser, ChannelModeAndMonoInputPickTheSource)
@@ -155,8 +156,8 @@ TEST (ProcessorAnalyser, ChannelModeAndMonoInputPickTheSource)
         makeNeutral (p);
         setRaw (p, "msStereoMode", 0.0f);
         p.prepareToPlay (48000.0, 128);
-        p.chain.analyserEnabled = true;
-        p.chain.analyserChannelMode = c.mode;
+        p.chain.meters().analyserEnabled() = true;
+        p.chain.meters().analyserChannelMode() = c.mode;
 
         juce::AudioBuffer<float> block (c.channels, 128);
         juce::FloatVectorOperations::fill (block.getWritePointer (0), 0.5f, 128);
@@ -165,8 +166,8 @@ TEST (ProcessorAnalyser, ChannelModeAndMonoInputPickTheSource)
         processInBlocks (p, block, 128);
 
         std::vector<float> pre (128), post (128);
-        p.chain.copyPreEqAnalyserSamples (pre.data(), 128);
-        p.chain.copyPostEqAnalyserSamples (post.data(), 128);
+        p.chain.meters().copyPreEqAnalyserSamples (pre.data(), 128);
+        p.chain.meters().copyPostEqAnalyserSamples (post.data(), 128);
         EXPECT_FLOAT_EQ (pre.back(), c.expected) << c.channels << " channels, mode " << c.mode;
         EXPECT_FLOAT_EQ (post.back(), c.expected) << c.channels << " channels, mode " << c.mode;
     }
@@ -180,27 +181,27 @@ TEST (ProcessorAutoTrim, AutoInputSetsTheInputTrimAndThenMatchesTheOutput)
     p.prepareToPlay (44100.0, 512);
 
     p.startAutoInputTrim();
-    EXPECT_EQ (p.chain.autoTrimMode.load(), AutoTrim::inputLevel);
-    EXPECT_EQ (p.chain.autoTrimTarget.load(), 132300);
+    EXPECT_EQ (p.chain.meters().autoTrim().autoTrimMode.load(), AutoTrim::inputLevel);
+    EXPECT_EQ (p.chain.meters().autoTrim().autoTrimTarget.load(), 132300);
 
     measureSine (p, 44100.0, dbToGain (-30.0));
-    ASSERT_EQ (p.chain.autoTrimState.load(), AutoTrim::measured);
+    ASSERT_EQ (p.chain.meters().autoTrim().autoTrimState.load(), AutoTrim::measured);
     p.finishAutoTrim();
     deliverPostedMessages();
 
     // -30 dBFS brought to -18 dB: +12 dB, then the output pass starts by itself.
     EXPECT_NEAR (rawValue (p, "inputTrim"), 12.0f, 0.05f);
-    EXPECT_EQ (p.chain.autoTrimState.load(), AutoTrim::measuring);
-    EXPECT_EQ (p.chain.autoTrimMode.load(), AutoTrim::outputMatch);
+    EXPECT_EQ (p.chain.meters().autoTrim().autoTrimState.load(), AutoTrim::measuring);
+    EXPECT_EQ (p.chain.meters().autoTrim().autoTrimMode.load(), AutoTrim::outputMatch);
 
     // The chain now runs 12 dB hotter than its raw input: the output trim takes that back.
     measureSine (p, 44100.0, dbToGain (-30.0));
-    ASSERT_EQ (p.chain.autoTrimState.load(), AutoTrim::measured);
+    ASSERT_EQ (p.chain.meters().autoTrim().autoTrimState.load(), AutoTrim::measured);
     p.finishAutoTrim();
     deliverPostedMessages();
 
     EXPECT_NEAR (rawValue (p, "outputTrim"), -12.0f, 0.1f);
-    EXPECT_EQ (p.chain.autoTrimState.load(), AutoTrim::idle);
+    EXPECT_EQ (p.chain.meters().autoTrim().autoTrimState.load(), AutoTrim::idle);
 }
 
 TEST (ProcessorAutoTrim, AutoInputWithRefCalOnSetsTheCalibrationNotTheTrim)
@@ -229,12 +230,12 @@ TEST (ProcessorAutoTrim, AutoOutputMatchesOutputToInput)
 
     p.startAutoOutputTrim();
     measureSine (p, 48000.0, 0.25f);
-    ASSERT_EQ (p.chain.autoTrimState.load(), AutoTrim::measured);
+    ASSERT_EQ (p.chain.meters().autoTrim().autoTrimState.load(), AutoTrim::measured);
     p.finishAutoTrim();
     deliverPostedMessages();
 
     EXPECT_NEAR (rawValue (p, "outputTrim"), 6.0f, 0.1f);
-    EXPECT_EQ (p.chain.autoTrimState.load(), AutoTrim::idle);
+    EXPECT_EQ (p.chain.meters().autoTrim().autoTrimState.load(), AutoTrim::idle);
 }
 
 TEST (ProcessorAutoTrim, SilentInputAppliesNothingAndEndsCancelled)
@@ -247,13 +248,13 @@ TEST (ProcessorAutoTrim, SilentInputAppliesNothingAndEndsCancelled)
     {
         p.startAutoInputTrim();
         measureSine (p, 48000.0, amplitude);
-        ASSERT_EQ (p.chain.autoTrimState.load(), AutoTrim::measured);
+        ASSERT_EQ (p.chain.meters().autoTrim().autoTrimState.load(), AutoTrim::measured);
         p.finishAutoTrim();
         deliverPostedMessages();
 
         EXPECT_EQ (rawValue (p, "inputTrim"), 0.0f) << amplitude;
         EXPECT_EQ (rawValue (p, "outputTrim"), 0.0f) << amplitude;
-        EXPECT_EQ (p.chain.autoTrimState.load(), AutoTrim::idle) << "no output pass follows";
+        EXPECT_EQ (p.chain.meters().autoTrim().autoTrimState.load(), AutoTrim::idle) << "no output pass follows";
     }
 }
 
@@ -266,7 +267,7 @@ TEST (ProcessorAutoTrim, BypassCancelsAMeasurementInProgress)
         p.prepareToPlay (48000.0, 512);
         p.startAutoInputTrim();
         measureSine (p, 48000.0, 0.1f, 1.0);
-        ASSERT_EQ (p.chain.autoTrimState.load(), AutoTrim::measuring);
+        ASSERT_EQ (p.chain.meters().autoTrim().autoTrimState.load(), AutoTrim::measuring);
 
         setRaw (p, "bypass", 1.0f);
         juce::MidiBuffer midi;
@@ -283,13 +284,13 @@ TEST (ProcessorAutoTrim, BypassCancelsAMeasurementInProgress)
             p.processBlock (block, midi);
         }
 
-        EXPECT_EQ (p.chain.autoTrimState.load(), AutoTrim::idle);
+        EXPECT_EQ (p.chain.meters().autoTrim().autoTrimState.load(), AutoTrim::idle);
 
         // Nothing left over: a new start begins from a zero count.
         setRaw (p, "bypass", 0.0f);
         p.startAutoOutputTrim();
         measureSine (p, 48000.0, 0.1f, 0.1);
-        EXPECT_LT (p.chain.autoTrimCount.load(), 48000 / 10 + 512);
+        EXPECT_LT (p.chain.meters().autoTrim().autoTrimCount.load(), 48000 / 10 + 512);
     }
 }
 
@@ -297,16 +298,16 @@ TEST (ProcessorAutoTrim, MeasuringAndCapturingAllocateNothingOnTheAudioPath)
 {
     VantrelProcessor p;
     p.prepareToPlay (44100.0, 512);
-    p.chain.analyserEnabled = true;
+    p.chain.meters().analyserEnabled() = true;
     p.startAutoOutputTrim();
 
     auto noise = testsupport::makeNoise (2, 512, 0.5f);
     juce::MidiBuffer midi;
     testsupport::ScopedAllocationCounter allocations;
 
-    for (int block = 0; block < 300 && p.chain.autoTrimState.load() == AutoTrim::measuring; ++block)
+    for (int block = 0; block < 300 && p.chain.meters().autoTrim().autoTrimState.load() == AutoTrim::measuring; ++block)
         p.processBlock (noise, midi);
 
-    EXPECT_EQ (p.chain.autoTrimState.load(), AutoTrim::measured);
+    EXPECT_EQ (p.chain.meters().autoTrim().autoTrimState.load(), AutoTrim::measured);
     EXPECT_EQ (allocations.count(), 0u);
 }

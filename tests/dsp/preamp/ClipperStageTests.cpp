@@ -37,7 +37,7 @@ std::unique_ptr<klv2850::VantrelProcessor> makeClipperProcessor (int clipper, fl
     auto p = makeProcessor ({ { "clipper", (float) clipper }, { "clipperDrive", clipperDriveDb } }, {}, false, block);
     if (! embeddedDocument)
     {
-        p->chain.clipperModel = ClipperModel {};
+        p->chain.clipperModel() = ClipperModel {};
         p->prepareToPlay (48000.0, block); // latches the mode from the built-in sets
     }
     return p;
@@ -196,8 +196,8 @@ TEST (ClipperStage, OffAppliesOnlyTheClipperDrive)
 
     EXPECT_EQ (testsupport::maxAbsDifference (render (*off, input), render (*reference, scaled)), 0.0);
     EXPECT_NEAR (gain, 1.995f, 0.001f);
-    EXPECT_EQ (off->chain.clipperReduction[0].load(), 0.0f);
-    EXPECT_EQ (off->chain.clipperReduction[1].load(), 0.0f);
+    EXPECT_EQ (off->chain.clipperReduction()[0].load(), 0.0f);
+    EXPECT_EQ (off->chain.clipperReduction()[1].load(), 0.0f);
 }
 
 // A change of clipper drive is ramped over 5 ms at the engine rate, then held.
@@ -248,16 +248,16 @@ TEST (ClipperStage, ReductionForAKnownPeak)
     input.setSample (1, 60, 1.2f);
     render (*p, input);
 
-    EXPECT_NEAR (p->chain.clipperReduction[0].load(), 1.0 - (1.0 / 2.0) / practicalMakeup, 1e-6);
-    EXPECT_NEAR (p->chain.clipperReduction[1].load(), 1.0 - (1.0 / 1.5) / practicalMakeup, 1e-6);
+    EXPECT_NEAR (p->chain.clipperReduction()[0].load(), 1.0 - (1.0 / 2.0) / practicalMakeup, 1e-6);
+    EXPECT_NEAR (p->chain.clipperReduction()[1].load(), 1.0 - (1.0 / 1.5) / practicalMakeup, 1e-6);
 
     // The readout only grows until the editor clears it; silence records nothing.
-    p->chain.clipperReduction[0] = 0.0f;
-    p->chain.clipperReduction[1] = 0.0f;
+    p->chain.clipperReduction()[0] = 0.0f;
+    p->chain.clipperReduction()[1] = 0.0f;
     input.clear();
     render (*p, input);
-    EXPECT_EQ (p->chain.clipperReduction[0].load(), 0.0f);
-    EXPECT_EQ (p->chain.clipperReduction[1].load(), 0.0f);
+    EXPECT_EQ (p->chain.clipperReduction()[0].load(), 0.0f);
+    EXPECT_EQ (p->chain.clipperReduction()[1].load(), 0.0f);
 }
 
 TEST (ClipperCurve, QuietSamplesTakeTheLinearPathWithoutChangingABit)

@@ -75,7 +75,7 @@ std::array<std::array<FakeEngine*, 2>, 3> installFakes (klv2850::VantrelProcesso
         for (int s = 0; s < 2; ++s)
         {
             const bool wanted = all || std::find (slots.begin(), slots.end(), std::pair { m, s }) != slots.end();
-            auto& slot = p.chain.neuralEngines[(size_t) m][(size_t) s];
+            auto& slot = p.chain.neuralStage().engines()[(size_t) m][(size_t) s];
             slot.reset();
             if (wanted)
             {
@@ -358,7 +358,7 @@ TEST (NeuralStage, SwitchingToLineUsesTheLineModels)
     render (*p, noise, block);
     EXPECT_EQ (fakes[0][0]->samplesRun + fakes[1][0]->samplesRun, micRun);
     EXPECT_GT (fakes[2][0]->samplesRun, 0);
-    EXPECT_EQ (p->chain.morphPosition.getCurrentValue(), 0.0);
+    EXPECT_EQ (p->chain.preampControls().morphRamp().getCurrentValue(), 0.0);
 }
 
 // Muting the drive fades the residual out over 5 ms of engine time, then the stage stops.
@@ -394,7 +394,7 @@ TEST (NeuralStage, MutingDriveFadesTheResidualOut)
     auto reference = makeHybrid ({}, false, block);
     installFakes (*reference, false);
     EXPECT_EQ (testsupport::maxAbsDifference (output, render (*reference, expected, block)), 0.0);
-    EXPECT_FALSE (p->chain.neuralStageActive);
+    EXPECT_FALSE (p->chain.neuralStage().isActive());
     EXPECT_EQ (fakes[0][0]->samplesRun, block + 4 * block); // 240 samples of fade: five blocks in all
 }
 
@@ -419,7 +419,7 @@ TEST (NeuralStage, HybridWithMorphAndSpreadNeverAllocates)
             document.fillRandom ((std::uint32_t) (11 + 2 * m + s), 0.25);
             auto engine = klv2850::createWaveNetEngine();
             ASSERT_TRUE (engine->loadModel (document.text()));
-            p.chain.neuralEngines[m][s] = std::move (engine);
+            p.chain.neuralStage().engines()[m][s] = std::move (engine);
         }
     }
 
@@ -445,7 +445,7 @@ TEST (NeuralStage, HybridWithMorphAndSpreadNeverAllocates)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (run(), 0u) << "round " << i;
 
-    EXPECT_TRUE (p.chain.neuralStageActive);
+    EXPECT_TRUE (p.chain.neuralStage().isActive());
     for (int c = 0; c < 2; ++c)
         for (int t = 0; t < noise.getNumSamples(); ++t)
             ASSERT_TRUE (std::isfinite (noise.getSample (c, t)));

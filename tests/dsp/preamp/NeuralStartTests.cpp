@@ -52,7 +52,8 @@ TEST (NeuralStage, RaisingTheDriveDuringSilenceStaysSilent)
             chaintest::setRaw (p, "impMorph", c.morph);
         }
         p.prepareToPlay (c.rate, block);
-        ASSERT_NE (p.chain.neuralEngines[(size_t) (c.input == 1 ? 2 : (c.highImpedance ? 1 : 0))][0], nullptr);
+        ASSERT_NE (p.chain.neuralStage().engines()[(size_t) (c.input == 1 ? 2 : (c.highImpedance ? 1 : 0))][0],
+                   nullptr);
 
         juce::AudioBuffer<float> before (2, (int) (0.1 * c.rate));
         before.clear();
@@ -63,7 +64,7 @@ TEST (NeuralStage, RaisingTheDriveDuringSilenceStaysSilent)
         after.clear();
         chaintest::processInBlocks (p, after, block);
 
-        EXPECT_TRUE (p.chain.neuralStageActive);
+        EXPECT_TRUE (p.chain.neuralStage().isActive());
         for (int ch = 0; ch < 2; ++ch)
             EXPECT_LT (after.getMagnitude (ch, 0, after.getNumSamples()), limit) << "channel " << ch;
     }
@@ -124,7 +125,7 @@ TEST (NeuralStage, EnginesRunTogetherSoundAsRunAlone)
             }
             p.prepareToPlay (48000.0, 256);
         }
-        for (auto& model : processors[1].chain.neuralEngines)
+        for (auto& model : processors[1].chain.neuralStage().engines())
             for (auto& engine : model)
                 engine = std::make_unique<ForwardingEngine> (std::move (engine));
         processors[1].prepareToPlay (48000.0, 256);

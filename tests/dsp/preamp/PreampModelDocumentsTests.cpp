@@ -79,7 +79,7 @@ TEST (PreampModelDocuments, ProcessorLoadsTheEmbeddedModels)
 {
     VantrelProcessor p;
 
-    for (const auto& model : *p.chain.waveshaperLuts)
+    for (const auto& model : *p.chain.waveshaperLuts())
     {
         for (const auto& table : model)
         {
@@ -91,11 +91,11 @@ TEST (PreampModelDocuments, ProcessorLoadsTheEmbeddedModels)
         }
     }
 
-    EXPECT_EQ (p.chain.clipperModel.practical.kneePos, 24.0);
-    EXPECT_EQ (p.chain.clipperModel.accurate.limit, 2.5119);
+    EXPECT_EQ (p.chain.clipperModel().practical.kneePos, 24.0);
+    EXPECT_EQ (p.chain.clipperModel().accurate.limit, 2.5119);
 
     p.prepareToPlay (48000.0, 256);
-    for (const auto& model : p.chain.neuralEngines)
+    for (const auto& model : p.chain.neuralStage().engines())
         for (const auto& engine : model)
             EXPECT_NE (engine, nullptr);
 }
@@ -105,16 +105,16 @@ TEST (PreampModelDocuments, ProcessorLoadsTheEmbeddedModels)
 TEST (PreampModelDocuments, InstancesShareWhatTheProcessReadOnce)
 {
     VantrelProcessor a, b;
-    EXPECT_EQ (a.chain.waveshaperLuts.get(), b.chain.waveshaperLuts.get());
-    EXPECT_EQ (a.chain.waveshaperLuts.get(), &embeddedPreampModels()->waveshaperLuts);
+    EXPECT_EQ (a.chain.waveshaperLuts().get(), b.chain.waveshaperLuts().get());
+    EXPECT_EQ (a.chain.waveshaperLuts().get(), &embeddedPreampModels()->waveshaperLuts);
 
     a.prepareToPlay (48000.0, 256);
     b.prepareToPlay (44100.0, 512);
     for (size_t model = 0; model < 3; ++model)
         for (size_t side = 0; side < 2; ++side)
         {
-            auto* engineA = dynamic_cast<WaveNetCPU*> (a.chain.neuralEngines[model][side].get());
-            auto* engineB = dynamic_cast<WaveNetCPU*> (b.chain.neuralEngines[model][side].get());
+            auto* engineA = dynamic_cast<WaveNetCPU*> (a.chain.neuralStage().engines()[model][side].get());
+            auto* engineB = dynamic_cast<WaveNetCPU*> (b.chain.neuralStage().engines()[model][side].get());
             ASSERT_NE (engineA, nullptr);
             ASSERT_NE (engineB, nullptr);
             EXPECT_NE (engineA, engineB);
@@ -124,7 +124,7 @@ TEST (PreampModelDocuments, InstancesShareWhatTheProcessReadOnce)
 
     testsupport::setRaw (b, "clipper", 2.0f);
     b.prepareToPlay (44100.0, 512);
-    EXPECT_EQ (b.chain.clipperModel.mode, 1);
-    EXPECT_EQ (a.chain.clipperModel.mode, 0);
-    EXPECT_EQ (a.chain.clipperModel.limit, 1.0);
+    EXPECT_EQ (b.chain.clipperModel().mode, 1);
+    EXPECT_EQ (a.chain.clipperModel().mode, 0);
+    EXPECT_EQ (a.chain.clipperModel().limit, 1.0);
 }

@@ -82,7 +82,7 @@ inline std::unique_ptr<klv2850::VantrelProcessor> makeProcessor (const std::vect
         chaintest::setRaw (*p, s.id, s.value);
 
     p->impMorphVariable = morphVariable;
-    p->chain.waveshaperLuts = std::make_shared<const klv2850::WaveshaperLutSet> (luts);
+    p->chain.waveshaperLuts() = std::make_shared<const klv2850::WaveshaperLutSet> (luts);
     p->prepareToPlay (rate, blockSize);
     return p;
 }

@@ -178,7 +178,7 @@ TEST (StaticShaperStage, MutingDriveFadesTheResidualOutOverFiveMilliseconds)
     }
 
     EXPECT_EQ (testsupport::maxAbsDifference (output, render (*reference, expectedStage, block)), 0.0);
-    EXPECT_EQ (staged->chain.driveMuteGain.getCurrentValue(), 0.0f);
+    EXPECT_EQ (staged->chain.preampControls().driveMuteRamp().getCurrentValue(), 0.0f);
 }
 
 // The mute ramps last 5 ms of engine time: twice or four times as many steps when oversampling.
@@ -199,7 +199,7 @@ TEST (StaticShaperStage, MuteRampLengthFollowsTheEngineRate)
 
         const int factor = 1 << oversample;
         const float expected = 1.0f - (float) (block * factor) / (float) (240 * factor);
-        EXPECT_NEAR (p->chain.driveMuteGain.getCurrentValue(), expected, 1e-5f) << "x" << factor;
+        EXPECT_NEAR (p->chain.preampControls().driveMuteRamp().getCurrentValue(), expected, 1e-5f) << "x" << factor;
     }
 }
 

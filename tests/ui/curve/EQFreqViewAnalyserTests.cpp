@@ -20,7 +20,7 @@ struct CurveViewAnalyser : ::testing::Test, curvetest::ViewFixture
     {
         processor.prepareToPlay (sampleRate, blockSize);
         view.setAnalyserEnabled (true);
-        processor.chain.analyserEnabled = true;
+        processor.chain.meters().analyserEnabled() = true;
     }
 
     ~CurveViewAnalyser() override { processor.releaseResources(); }
@@ -81,7 +81,7 @@ TEST_F (CurveViewAnalyser, OneKilohertzSineThroughTheProcessorPeaksAtOneKilohert
     set ("msStereoMode", 0.0f);
     set ("lmfGain", 6.0f);
     view.setChannelContext (false, false, true, 0);
-    ASSERT_EQ (processor.chain.analyserChannelMode.load(), 2);
+    ASSERT_EQ (processor.chain.meters().analyserChannelMode().load(), 2);
     const float amplitude = 0.5f;
     float boostDb = 0.0f, oneKilohertz = 1000.0f;
     processor.chain.eqEngine.getResponseDb (&boostDb, &oneKilohertz, 1, 0);
@@ -189,7 +189,7 @@ TEST_F (CurveViewAnalyser, SettingsClampResetAndKeepAsTheyShould)
 
 TEST_F (CurveViewSourceLabel, ClicksStepTheSourceAndTheChannelTheRingsReceive)
 {
-    auto& mode = processor.chain.analyserChannelMode;
+    auto& mode = processor.chain.meters().analyserChannelMode();
 
     // Linked, left/right: L+R > L > R > L+R, and backwards with the right button.
     view.setChannelContext (false, false, true, 0);

@@ -23,7 +23,7 @@ struct Scene
         view.setLookAndFeel (&lookAndFeel);
         view.setSize (width, height);
         processor.prepareToPlay (48000.0, 512);
-        processor.chain.analyserEnabled = true;
+        processor.chain.meters().analyserEnabled() = true;
 
         for (const auto& [id, value] :
              std::initializer_list<std::pair<const char*, float>> { { "eqVersion", (float) voicing },

@@ -105,7 +105,7 @@ TEST (EditorHostWindow, FoldingSettlesAtTheSizeTheHostKeeps)
 
         if (editor->eqCurveShown)
         {
-            EXPECT_EQ (editor->processor.chain.analyserEnabled.load(), editor->eqFreqView->analyserOn);
+            EXPECT_EQ (editor->processor.chain.meters().analyserEnabled().load(), editor->eqFreqView->analyserOn);
             EXPECT_GE (editor->eqFreqView->getHeight(), juce::roundToInt (120.0f * (float) c.columnWidth / 1100.0f))
                 << "the view is shown in full";
         }

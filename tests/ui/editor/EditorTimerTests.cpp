@@ -39,7 +39,7 @@ TEST (EditorTimer, ReducedRateFollowUpsRunAtTheirCadenceAndOnlyThen)
     auto& state = editor.processor.parameters.state;
     auto& undo = editor.processor.undoManager;
     undo.clearUndoHistory();
-    editor.processor.chain.cpuLoad = 0.25f;
+    editor.processor.chain.cpuLoad() = 0.25f;
 
     const int undoTicks[] = { 15, 30, 45 };
     const int cpuTicks[] = { 10, 20, 30, 40 };
@@ -96,7 +96,7 @@ TEST (EditorTimer, ARestoredStateShowsOnTheNextTickWithoutBeingPublished)
     EXPECT_FLOAT_EQ (editor->eqFreqView->octaveCorrection, 4.5f);
     EXPECT_EQ (editor->eqFreqView->dbScale, 6);
     EXPECT_TRUE (editor->micLinePanel->impedanceIsMorph);
-    EXPECT_FALSE (editor.processor.chain.analyserEnabled.load());
+    EXPECT_FALSE (editor.processor.chain.meters().analyserEnabled().load());
     EXPECT_EQ (editor.processor.uiSettings.uiScalePercent.load(), 150);
 
     EXPECT_FALSE (klv2850::getLastUiSettings().valid.load()) << "a restore is followed, never published";
@@ -155,7 +155,7 @@ TEST (EditorTimer, StoredSettingsFromOutsideAreAppliedWithinWhatTheEditorCanShow
 TEST (EditorTimer, GainReductionIsHeldThenFalls)
 {
     OpenEditor editor;
-    auto& reduction = editor.processor.chain.clipperReduction;
+    auto& reduction = editor.processor.chain.clipperReduction();
 
     struct Case
     {
@@ -221,7 +221,7 @@ TEST (EditorTimer, FollowsMonoInputAndTheAnalyserCondition)
     auto& p = editor.processor;
     tick (*editor);
     EXPECT_FALSE (editor->monoInput);
-    EXPECT_TRUE (p.chain.analyserEnabled.load()) << "curve shown with its analyser on";
+    EXPECT_TRUE (p.chain.meters().analyserEnabled().load()) << "curve shown with its analyser on";
 
     juce::AudioProcessor::BusesLayout mono;
     mono.inputBuses.add (juce::AudioChannelSet::mono());
@@ -234,11 +234,11 @@ TEST (EditorTimer, FollowsMonoInputAndTheAnalyserCondition)
     // The analyser runs only while the curve view is shown with its analyser on.
     editor->eqCurveButton.onClick();
     tick (*editor);
-    EXPECT_FALSE (p.chain.analyserEnabled.load());
+    EXPECT_FALSE (p.chain.meters().analyserEnabled().load());
     editor->eqCurveButton.onClick();
     tick (*editor);
-    EXPECT_TRUE (p.chain.analyserEnabled.load());
+    EXPECT_TRUE (p.chain.meters().analyserEnabled().load());
     editor->eqFreqView->setAnalyserEnabled (false);
     tick (*editor);
-    EXPECT_FALSE (p.chain.analyserEnabled.load());
+    EXPECT_FALSE (p.chain.meters().analyserEnabled().load());
 }

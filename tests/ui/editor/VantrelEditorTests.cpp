@@ -252,7 +252,7 @@ TEST (EditorLayout, FoldButtonsSwitchModesAndResizeAtTheCurrentWidth)
     EXPECT_TRUE (editor->eqCurveShown);
     EXPECT_EQ (editor->getBounds(), Bounds (0, 0, 1650, 1728));
     EXPECT_FALSE (klv2850::getLastUiSettings().valid.load());
-    EXPECT_FALSE (editor->processor.chain.analyserEnabled.load() && ! editor->eqFreqView->analyserOn);
+    EXPECT_FALSE (editor->processor.chain.meters().analyserEnabled().load() && ! editor->eqFreqView->analyserOn);
 }
 
 TEST (EditorLayout, StoredFoldFlagsThatBothFoldAreMadeConsistent)
@@ -348,9 +348,9 @@ TEST (EditorWiring, PanelCallbacksReachSettingsAndTheCurveView)
     EXPECT_EQ (view.dbScale, 6);
 
     editor->bottomBar->onFftToggled (true);
-    EXPECT_TRUE (editor->processor.chain.analyserEnabled.load());
+    EXPECT_TRUE (editor->processor.chain.meters().analyserEnabled().load());
     editor->bottomBar->onFftToggled (false);
-    EXPECT_FALSE (editor->processor.chain.analyserEnabled.load());
+    EXPECT_FALSE (editor->processor.chain.meters().analyserEnabled().load());
     EXPECT_FALSE (ui.uiFftEnabled.load());
 
     editor->topBar->onPeakModeChanged (true);

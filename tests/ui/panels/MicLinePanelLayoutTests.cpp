@@ -207,7 +207,8 @@ TEST (MicLinePanelLayout, Pictures)
                 if (variant.mutedAndCounting)
                 {
                     processor.startAutoInputTrim();
-                    processor.chain.autoTrimCount = processor.chain.autoTrimTarget.load() / 2;
+                    processor.chain.meters().autoTrim().autoTrimCount =
+                        processor.chain.meters().autoTrim().autoTrimTarget.load() / 2;
                     panel.updateAutoTrimStatus();
                 }
 

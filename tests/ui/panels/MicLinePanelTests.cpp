@@ -378,8 +378,8 @@ TEST_F (MicLinePanelTest, AutoTrimButtonsCountDownAndCancel)
 
     in.triggerClick();
     runMessages();
-    ASSERT_EQ (processor->chain.autoTrimState.load(), 1);
-    EXPECT_EQ (processor->chain.autoTrimMode.load(), 1);
+    ASSERT_EQ (processor->chain.meters().autoTrim().autoTrimState.load(), 1);
+    EXPECT_EQ (processor->chain.meters().autoTrim().autoTrimMode.load(), 1);
 
     struct Case
     {
@@ -395,9 +395,9 @@ TEST_F (MicLinePanelTest, AutoTrimButtonsCountDownAndCancel)
 
     for (const auto& c : cases)
     {
-        processor->chain.autoTrimMode = c.mode;
-        processor->chain.autoTrimTarget = c.target;
-        processor->chain.autoTrimCount = c.count;
+        processor->chain.meters().autoTrim().autoTrimMode = c.mode;
+        processor->chain.meters().autoTrim().autoTrimTarget = c.target;
+        processor->chain.meters().autoTrim().autoTrimCount = c.count;
         panel->updateAutoTrimStatus();
 
         EXPECT_EQ (in.getButtonText(), c.inputText);
@@ -409,7 +409,7 @@ TEST_F (MicLinePanelTest, AutoTrimButtonsCountDownAndCancel)
     // Pressing the running button cancels; the texts return at the next tick.
     out.triggerClick();
     runMessages();
-    EXPECT_EQ (processor->chain.autoTrimState.load(), 0);
+    EXPECT_EQ (processor->chain.meters().autoTrim().autoTrimState.load(), 0);
     panel->updateAutoTrimStatus();
     EXPECT_EQ (in.getButtonText(), "Auto Input");
     EXPECT_EQ (out.getButtonText(), "Auto Output");
@@ -418,10 +418,10 @@ TEST_F (MicLinePanelTest, AutoTrimButtonsCountDownAndCancel)
     // A finished measurement is completed by the panel.
     out.triggerClick();
     runMessages();
-    EXPECT_EQ (processor->chain.autoTrimMode.load(), 2);
-    processor->chain.autoTrimState = 2;
+    EXPECT_EQ (processor->chain.meters().autoTrim().autoTrimMode.load(), 2);
+    processor->chain.meters().autoTrim().autoTrimState = 2;
     panel->updateAutoTrimStatus();
-    EXPECT_EQ (processor->chain.autoTrimState.load(), 0);
+    EXPECT_EQ (processor->chain.meters().autoTrim().autoTrimState.load(), 0);
     EXPECT_EQ (out.getButtonText(), "Auto Output");
     EXPECT_TRUE (in.isEnabled() && out.isEnabled());
 }

@@ -230,8 +230,8 @@ TEST_F (TrimRowFixture, RightClickOnUnityCyclesBackwards)
 
 TEST_F (TrimRowFixture, RmsReadoutsSmoothAndPeakReadoutsJump)
 {
-    setLevels (processor.chain.inputMeter, -20.0f, -30.0f, -6.0f, -3.0f);
-    setLevels (processor.chain.outputMeter, -80.0f, -80.0f, -80.0f, -80.0f);
+    setLevels (processor.chain.meters().inputMeter(), -20.0f, -30.0f, -6.0f, -3.0f);
+    setLevels (processor.chain.meters().outputMeter(), -80.0f, -80.0f, -80.0f, -80.0f);
 
     // RMS: 91.7 % of the remaining distance per editor tick.
     row.updateMeters();
@@ -249,7 +249,7 @@ TEST_F (TrimRowFixture, RmsReadoutsSmoothAndPeakReadoutsJump)
     EXPECT_TRUE (row.inputMeterView.peakMode);
     EXPECT_TRUE (row.outputMeterView.peakMode);
 
-    setLevels (processor.chain.inputMeter, -20.0f, -30.0f, 30.0f, nan());
+    setLevels (processor.chain.meters().inputMeter(), -20.0f, -30.0f, 30.0f, nan());
     row.updateReadouts();
     EXPECT_EQ (row.inReadout.getText(), "+24.0");
 }
@@ -259,13 +259,13 @@ TEST_F (TrimRowFixture, ABadMeterReadingDoesNotStickInTheRmsReadout)
     for (const float bad : { nan(), -inf() })
     {
         row.smoothedInRms = -20.0f;
-        setLevels (processor.chain.inputMeter, bad, bad, bad, bad);
+        setLevels (processor.chain.meters().inputMeter(), bad, bad, bad, bad);
         row.updateMeters();
         row.updateReadouts();
         EXPECT_TRUE (std::isfinite (row.smoothedInRms));
         EXPECT_EQ (row.inReadout.getText(), "-75.0");
 
-        setLevels (processor.chain.inputMeter, -12.0f, -12.0f, -12.0f, -12.0f);
+        setLevels (processor.chain.meters().inputMeter(), -12.0f, -12.0f, -12.0f, -12.0f);
         for (int tick = 0; tick < 10; ++tick)
             row.updateMeters();
         row.updateReadouts();
@@ -322,8 +322,8 @@ TEST_F (TrimRowFixture, RegistersItsHelpTexts)
 // Unity mode; the pictures are written when VANTREL_GALLERY_DIR is set. Each meter must show lit segments.
 TEST_F (TrimRowFixture, PaintsAtEveryEditorWidth)
 {
-    setLevels (processor.chain.inputMeter, -12.0f, -20.0f, -4.0f, -9.0f);
-    setLevels (processor.chain.outputMeter, -3.0f, -33.0f, 2.0f, -30.0f);
+    setLevels (processor.chain.meters().inputMeter(), -12.0f, -20.0f, -4.0f, -9.0f);
+    setLevels (processor.chain.meters().outputMeter(), -3.0f, -33.0f, 2.0f, -30.0f);
     processor.chain.refCalInDb = -12.5f;
 
     for (const int width : { 825, 1100, 2200 })

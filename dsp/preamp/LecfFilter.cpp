@@ -1,4 +1,4 @@
-#include "dsp/chain/LecfFilter.h"
+#include "dsp/preamp/LecfFilter.h"
 
 #include <algorithm>
 #include <cmath>
