@@ -118,10 +118,10 @@ juce::String formatValueText (ValueTextKind kind, double v, bool showQValues)
     return {};
 }
 
-VoicingColours voicingColoursFor (int voicing) noexcept
+VoicingKnobColours voicingColoursFor (int voicing) noexcept
 {
     // Indexed by EqVoicing.
-    static constexpr VoicingColours colours[] = {
+    static constexpr VoicingKnobColours colours[] = {
         { KnobColour::black, KnobColour::blue, KnobColour::green, KnobColour::pink },
         { KnobColour::brown, KnobColour::deepBlue, KnobColour::deepGreen, KnobColour::red },
         { KnobColour::orange, KnobColour::deepBlue, KnobColour::deepGreen, KnobColour::red },

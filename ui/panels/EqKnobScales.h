@@ -82,13 +82,13 @@ juce::NormalisableRange<double> makeSteppedKnobRange (const std::vector<double>&
 juce::String formatValueText (ValueTextKind kind, double value, bool showQValues);
 
 /** The filmstrip colours of the band knobs in one voicing. */
-struct VoicingColours
+struct VoicingKnobColours
 {
     KnobColour lf, lmf, hmf, hf;
 };
 
 /** The band knob colours of a voicing (Pink's for an index outside 0..3). Any thread. */
-VoicingColours voicingColoursFor (int voicing) noexcept;
+VoicingKnobColours voicingColoursFor (int voicing) noexcept;
 
 /** The colour of the HPF, LPF and Q knobs in every voicing. */
 inline constexpr KnobColour eqNeutralKnobColour = KnobColour::grey;
