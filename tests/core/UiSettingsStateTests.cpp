@@ -85,6 +85,9 @@ TEST (UiSettingsState, UserDefaultWritesTheSettingsWithTheLanguageLast)
                                        "uiDbScale",       "uiFftViewCycle",    "editWhileBypassed", "uiLanguageJa",
                                        "impMorphVariable" };
     EXPECT_EQ (attributeNames (*xml), expected);
+
+    // A setting added to the list is carried by the chunk at once; the User Default must name it too.
+    klv2850::forEachUiSetting ([&] (const auto& field) { EXPECT_TRUE (xml->hasAttribute (field.key)) << field.key; });
 }
 
 TEST (UiSettingsState, EverySettingComesBackAndRestoredNumbersStayShowable)
