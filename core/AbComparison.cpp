@@ -1,6 +1,7 @@
 // The two comparison slots, A and B, each remembering its own settings and preset.
 #include "core/FlagScope.h"
 #include "core/ParameterIds.h"
+#include "core/StateSanitising.h"
 #include "core/VantrelProcessor.h"
 
 namespace klv2850
@@ -19,7 +20,13 @@ void VantrelProcessor::setCurrentPreset (int id, const juce::String& name)
     auto& slot = abSlots[activeAbSlot ? 1 : 0];
     slot.presetId = id;
     if (name.isNotEmpty())
-        slot.presetName = name;
+        slot.presetName = boundedPresetName (name);
+}
+
+juce::ValueTree VantrelProcessor::slotSnapshotOf (const juce::ValueTree& tree) const
+{
+    return parameterValuesOnly (tree,
+                                [this] (const juce::String& id) { return parameters.getParameter (id) != nullptr; });
 }
 
 void VantrelProcessor::replaceStateKeeping (const juce::ValueTree& snapshot)
@@ -37,7 +44,7 @@ void VantrelProcessor::switchAbSlot (bool toB)
     const FlagScope inProgress (abSwitchInProgress);
 
     auto& oldSlot = abSlots[activeAbSlot ? 1 : 0];
-    oldSlot.snapshot = parameters.copyState();
+    oldSlot.snapshot = slotSnapshotOf (parameters.copyState());
     {
         const juce::ScopedLock presetLock (slotPresetLock);
         oldSlot.presetId = currentPresetId;
@@ -83,7 +90,7 @@ void VantrelProcessor::copyAbSlot (bool fromB)
     const bool sourceActive = activeAbSlot == fromB;
 
     if (sourceActive)
-        source.snapshot = parameters.copyState();
+        source.snapshot = slotSnapshotOf (parameters.copyState());
     if (source.snapshot.isValid())
         target.snapshot = source.snapshot.createCopy();
 

@@ -1,5 +1,6 @@
 #include "core/ParameterLayout.h"
 
+#include "core/FiniteValueParameter.h"
 #include "core/ParameterIds.h"
 
 #include <cmath>
@@ -43,23 +44,28 @@ using Kind = EqParameterSpec::Kind;
 
 juce::NormalisableRange<float> linearRange (float start, float end) { return { start, end, 0.01f, 1.0f }; }
 
+void add (Layout& layout, std::unique_ptr<juce::RangedAudioParameter> parameter)
+{
+    layout.add (std::make_unique<FiniteValueParameter> (std::move (parameter)));
+}
+
 void addSwitch (Layout& layout, const char* id, const char* name, bool defaultOn, bool isMeta = false)
 {
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, name, defaultOn,
-                                                            juce::AudioParameterBoolAttributes().withMeta (isMeta)));
+    add (layout, std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, name, defaultOn,
+                                                             juce::AudioParameterBoolAttributes().withMeta (isMeta)));
 }
 
 void addChoice (Layout& layout, const char* id, const char* name, juce::StringArray choices, int defaultIndex)
 {
-    layout.add (
-        std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 1 }, name, choices, defaultIndex));
+    add (layout,
+         std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 1 }, name, choices, defaultIndex));
 }
 
 void addFloat (Layout& layout, const char* id, const char* name, float start, float end, float defaultValue,
                const char* unit, ValueTextForm form, bool isMeta = false)
 {
-    layout.add (
-        std::make_unique<VantrelFloatParameter> (id, name, linearRange (start, end), defaultValue, unit, form, isMeta));
+    add (layout, std::make_unique<VantrelFloatParameter> (id, name, linearRange (start, end), defaultValue, unit, form,
+                                                          isMeta));
 }
 } // namespace
 
@@ -117,8 +123,8 @@ void addEqParameter (Layout& layout, const EqParameterSpec& spec, bool secondSet
     switch (spec.kind)
     {
         case Kind::toggle:
-            layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, name,
-                                                                    spec.defaultValue > 0.5f));
+            add (layout, std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, name,
+                                                                     spec.defaultValue > 0.5f));
             break;
 
         case Kind::frequency:
@@ -126,18 +132,18 @@ void addEqParameter (Layout& layout, const EqParameterSpec& spec, bool secondSet
             // "off" typed into a filter turns it off: the low-pass filter's off position is the top of its
             // range, where 0 would be its heaviest cut.
             const auto offText = spec.off == FrequencyOff::top ? (float) spec.offValue : 0.0f;
-            layout.add (std::make_unique<VantrelFloatParameter> (
-                id, name, makeFrequencyRange (spec.start, spec.end, spec.corners, spec.offValue, spec.off),
-                spec.defaultValue, spec.unit, ValueTextForm::plain, false, offText));
+            add (layout, std::make_unique<VantrelFloatParameter> (
+                             id, name, makeFrequencyRange (spec.start, spec.end, spec.corners, spec.offValue, spec.off),
+                             spec.defaultValue, spec.unit, ValueTextForm::plain, false, offText));
             break;
         }
 
         case Kind::linear:
         {
             const auto isQ = name.endsWith (" Q") || name.endsWith (" Q (R)");
-            layout.add (std::make_unique<VantrelFloatParameter> (id, name, linearRange (spec.start, spec.end),
-                                                                 spec.defaultValue, spec.unit,
-                                                                 isQ ? ValueTextForm::q : ValueTextForm::plain));
+            add (layout, std::make_unique<VantrelFloatParameter> (id, name, linearRange (spec.start, spec.end),
+                                                                  spec.defaultValue, spec.unit,
+                                                                  isQ ? ValueTextForm::q : ValueTextForm::plain));
             break;
         }
     }

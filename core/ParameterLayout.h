@@ -54,6 +54,6 @@ const std::vector<EqParameterSpec>& getEqParameterSpecs();
 void addEqParameter (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const EqParameterSpec& spec,
                      bool secondSet);
 
-/** The 57 automatable parameters in host order. */
+/** The 57 automatable parameters in host order, each behind a FiniteValueParameter. */
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 } // namespace klv2850

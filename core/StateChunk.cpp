@@ -34,7 +34,7 @@ void VantrelProcessor::getStateInformation (juce::MemoryBlock& destData)
     state.setProperty ("muteFlags", muteFlagsToBits (muteFlags), nullptr);
 
     juce::ValueTree snapshots[2] = { abSlots[0].snapshot, abSlots[1].snapshot };
-    snapshots[activeAbSlot ? 1 : 0] = parameters.copyState();
+    snapshots[activeAbSlot ? 1 : 0] = slotSnapshotOf (state);
 
     for (int slot = 0; slot < 2; ++slot)
     {
@@ -97,7 +97,7 @@ void VantrelProcessor::setStateInformation (const void* data, int sizeInBytes)
             continue;
 
         // A slot that holds anything but a parameter tree counts as empty.
-        abSlots[(size_t) slot].snapshot = sanitisedParameterTree (holder.getChild (0));
+        abSlots[(size_t) slot].snapshot = slotSnapshotOf (sanitisedParameterTree (holder.getChild (0)));
     }
 
     for (int slot = 0; slot < 2; ++slot)
@@ -106,7 +106,7 @@ void VantrelProcessor::setStateInformation (const void* data, int sizeInBytes)
         {
             const auto name = tree.getProperty (abNameKeys[slot]).toString();
             const juce::ScopedLock presetLock (slotPresetLock);
-            abSlots[(size_t) slot].presetName = name;
+            abSlots[(size_t) slot].presetName = boundedPresetName (name);
             tree.removeProperty (abNameKeys[slot], nullptr);
         }
     }
@@ -132,7 +132,7 @@ void VantrelProcessor::setStateInformation (const void* data, int sizeInBytes)
     applyEqOptions();
     applyAnalogExpansion();
     updateAllEqBands();
-    abSlots[activeAbSlot ? 1 : 0].snapshot = parameters.copyState();
+    abSlots[activeAbSlot ? 1 : 0].snapshot = slotSnapshotOf (parameters.copyState());
     chain.resetRequested.store (true);
 }
 } // namespace klv2850

@@ -45,13 +45,12 @@ bool VantrelProcessor::applyParameterTree (const juce::ValueTree& stored, const 
         {
             // A switch the host left between its two positions keeps that in-between value when the
             // arriving raw value is the same; the state's value is exactly 0 or 1.
-            auto* toggle = dynamic_cast<juce::AudioParameterBool*> (parameter);
-            if (toggle == nullptr)
+            if (! parameter->isBoolean())
                 continue;
 
-            const bool isKept =
-                std::any_of (kept.begin(), kept.end(), [toggle] (const auto& entry) { return entry.first == toggle; });
-            const auto exact = toggle->get() ? 1.0f : 0.0f;
+            const bool isKept = std::any_of (kept.begin(), kept.end(),
+                                             [parameter] (const auto& entry) { return entry.first == parameter; });
+            const auto exact = parameter->getValue() >= 0.5f ? 1.0f : 0.0f;
             if (! isKept && parameter->getValue() != exact)
                 parameter->setValueNotifyingHost (exact);
         }

@@ -52,4 +52,25 @@ juce::ValueTree sanitisedParameterTree (const juce::ValueTree& stored)
     dropNonFiniteParameterValues (tree);
     return tree;
 }
+
+juce::ValueTree parameterValuesOnly (const juce::ValueTree& tree,
+                                     const std::function<bool (const juce::String&)>& isKnownId)
+{
+    static const juce::Identifier idKey { "id" }, valueKey { "value" };
+    juce::ValueTree values (parametersTag);
+
+    for (const auto& child : tree)
+    {
+        if (! child.hasType (parameterTag) || ! isKnownId (child.getProperty (idKey).toString()))
+            continue;
+
+        juce::ValueTree parameter (parameterTag);
+        parameter.setProperty (idKey, child.getProperty (idKey), nullptr);
+        if (child.hasProperty (valueKey))
+            parameter.setProperty (valueKey, child.getProperty (valueKey), nullptr);
+        values.appendChild (parameter, nullptr);
+    }
+
+    return values.getNumChildren() > 0 ? values : juce::ValueTree();
+}
 } // namespace klv2850

@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <functional>
+
 namespace klv2850
 {
 /** The tag of the parameter tree's state and of every stored copy of it. */
@@ -19,4 +21,11 @@ void dropNonFiniteParameterValues (juce::ValueTree& tree);
     repeated ID only the last (the one the parameter tree applies), with non-finite values dropped. Invalid
     when the tree is of any other type or holds no "PARAM" child. */
 juce::ValueTree sanitisedParameterTree (const juce::ValueTree& stored);
+
+/** The parameter values of a parameter tree and nothing else: a "Parameters" tree without attributes, with one
+    "PARAM" child holding only "id" and "value" for each child of the tree whose ID isKnownId accepts, in the
+    tree's order. What else a stored tree carries (attributes, foreign elements, parameters of another
+    version) is left out, so copies made of the result never repeat it. Invalid when no child is left. */
+juce::ValueTree parameterValuesOnly (const juce::ValueTree& tree,
+                                     const std::function<bool (const juce::String&)>& isKnownId);
 } // namespace klv2850

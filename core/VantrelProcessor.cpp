@@ -41,6 +41,13 @@ VantrelProcessor::VantrelProcessor()
     chain.waveshaperLuts = std::shared_ptr<const WaveshaperLutSet> (preampModels, &preampModels->waveshaperLuts);
     chain.clipperModel = preampModels->clipper;
 
+    // The parameter tree passes a parameter's first notification on to its listeners even when the value has not
+    // changed, and a host's non-finite value, which the parameter ignores, still notifies (the framework sends
+    // the value on as it came): it must not reach the routing, where a structural parameter would fade the audio
+    // out and in. Every parameter announces its starting value once, before anything listens.
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+
     for (auto* id : listenedParameterIds)
         parameters.addParameterListener (id, this);
 

@@ -184,6 +184,8 @@ private:
     void applyEqOptions();
     void followUnityToClip();
     void copyAbSlot (bool fromB);
+    /** What a slot keeps of a parameter tree: the values of this instance's parameters, nothing else. */
+    juce::ValueTree slotSnapshotOf (const juce::ValueTree& tree) const;
     /** Carries out an A/B switch the "Preset A/B" parameter asks for and the slots do not show yet.
         Under the state lock. */
     void followPresetAbParameter();

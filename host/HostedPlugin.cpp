@@ -98,9 +98,11 @@ bool HostedPlugin::applySetting (const juce::String& setting, juce::String& erro
         return false;
     }
 
-    const auto value = normalised ? text.getFloatValue() : parameter->getValueForText (text);
+    // A normalised value goes to the plug-in as given, as a host's automation or controller may send it (NaN,
+    // infinities and values outside 0..1 included); typed text is the plug-in's own to parse.
+    const auto value = normalised ? text.getFloatValue() : juce::jlimit (0.0f, 1.0f, parameter->getValueForText (text));
     parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value));
+    parameter->setValueNotifyingHost (value);
     parameter->endChangeGesture();
     return true;
 }

@@ -29,7 +29,7 @@ public:
     juce::AudioProcessorParameter* findParameter (const juce::String& key) const;
 
     /** Applies "key=value": value is typed text, handed to the plug-in's own text parsing.
-        "key:=0.25" sets the normalised value directly. */
+        "key:=0.25" sets the normalised value directly, exactly as given ("nan", "inf", 1.5, ...). */
     bool applySetting (const juce::String& setting, juce::String& error);
 
     /** Lets queued parameter changes reach the audio processor by running one silent block. */

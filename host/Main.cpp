@@ -11,9 +11,10 @@ const char* const usage = R"(usage: vantrel-host COMMAND ...
   info BUNDLE [--state-in FILE] [--set id=value ...]
       classes, vendor, version, categories, buses, latency, program lists and every parameter,
       as JSON
-  render BUNDLE IN.wav OUT.wav [--set id=value ...] [--rate R] [--block N] [--double]
-         [--state-in FILE] [--state-out FILE] [--json]
-      processes a mono or stereo WAV file and writes 32-bit float WAV
+  render BUNDLE IN.wav OUT.wav [--set id=value ...] [--set-at SECONDS:id=value ...] [--rate R] [--block N]
+         [--double] [--state-in FILE] [--state-out FILE] [--json]
+      processes a mono or stereo WAV file and writes 32-bit float WAV; --set-at changes a parameter
+      while the audio plays, before the first block that starts at or after SECONDS
   state-save BUNDLE FILE [--state-in FILE] [--set id=value ...]
       writes the instance's state after the settings
   state-load BUNDLE FILE

@@ -1,7 +1,10 @@
 #include "Commands.h"
 #include "HostedPlugin.h"
+#include "ReportedLatency.h"
 #include "WavFiles.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iostream>
 
 namespace vantrelhost
@@ -14,9 +17,40 @@ struct RenderResult
     double seconds = 0.0;
 };
 
-template <typename Sample>
-RenderResult renderBlocks (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& input, int blockSize)
+/** A setting applied while the audio plays: before the first block that starts at or after its time. */
+struct TimedSetting
 {
+    juce::int64 sample = 0;
+    juce::String setting;
+};
+
+/** The --set-at options ("SECONDS:key=value"), in time order (options of one time in their given order). */
+bool parseTimedSettings (const CommandLine& command, double rate, std::vector<TimedSetting>& timed, juce::String& error)
+{
+    for (const auto& option : command.getAll ("--set-at"))
+    {
+        const auto time = option.upToFirstOccurrenceOf (":", false, false).trim();
+        const auto setting = option.fromFirstOccurrenceOf (":", false, false).trim();
+
+        if (! option.contains (":") || time.isEmpty() || ! time.containsOnly ("0123456789.") || setting.isEmpty())
+        {
+            error = "--set-at expects SECONDS:key=value, got \"" + option + "\"";
+            return false;
+        }
+
+        timed.push_back ({ (juce::int64) std::ceil (time.getDoubleValue() * rate), setting });
+    }
+
+    std::stable_sort (timed.begin(), timed.end(), [] (const auto& a, const auto& b) { return a.sample < b.sample; });
+    return true;
+}
+
+template <typename Sample>
+RenderResult renderBlocks (HostedPlugin& plugin, const juce::AudioBuffer<float>& input, int blockSize,
+                           const std::vector<TimedSetting>& timed, juce::String& error)
+{
+    auto& instance = plugin.getInstance();
+    auto nextTimed = timed.begin();
     const auto channels = input.getNumChannels();
     const auto total = input.getNumSamples();
     RenderResult result;
@@ -30,6 +64,10 @@ RenderResult renderBlocks (juce::AudioPluginInstance& instance, const juce::Audi
     {
         const auto n = std::min (blockSize, total - pos);
         block.setSize (channels, n, false, false, true);
+
+        for (; nextTimed != timed.end() && nextTimed->sample <= pos; ++nextTimed)
+            if (! plugin.applySetting (nextTimed->setting, error))
+                return result;
 
         for (int ch = 0; ch < channels; ++ch)
             for (int i = 0; i < n; ++i)
@@ -51,8 +89,8 @@ RenderResult renderBlocks (juce::AudioPluginInstance& instance, const juce::Audi
 int runRender (const CommandLine& command)
 {
     if (command.positional.size() < 4)
-        return fail ("usage: render BUNDLE IN.wav OUT.wav [--set id=value ...] [--rate R] [--block N] [--double] "
-                     "[--state-in FILE] [--state-out FILE] [--json]");
+        return fail ("usage: render BUNDLE IN.wav OUT.wav [--set id=value ...] [--set-at SECONDS:id=value ...] "
+                     "[--rate R] [--block N] [--double] [--state-in FILE] [--state-out FILE] [--json]");
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     const auto bundle = cwd.getChildFile (command.positional[1]);
@@ -92,17 +130,22 @@ int runRender (const CommandLine& command)
     instance.setProcessingPrecision (useDouble ? juce::AudioProcessor::doublePrecision
                                                : juce::AudioProcessor::singlePrecision);
 
-    if (! applyStateAndSettings (*plugin, command, error))
+    std::vector<TimedSetting> timed;
+
+    if (! applyStateAndSettings (*plugin, command, error) || ! parseTimedSettings (command, rate, timed, error))
         return fail (error);
 
     instance.prepareToPlay (rate, blockSize);
 
-    // A plug-in announces a new latency through a restart request that reaches the host on the
-    // message thread; let it arrive before the latency is read.
+    // Work the plug-in posts to the message thread on being prepared (its latency announcement among it).
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    auto result = useDouble ? renderBlocks<double> (instance, input.samples, blockSize)
-                            : renderBlocks<float> (instance, input.samples, blockSize);
-    const auto latency = instance.getLatencySamples();
+    auto result = useDouble ? renderBlocks<double> (*plugin, input.samples, blockSize, timed, error)
+                            : renderBlocks<float> (*plugin, input.samples, blockSize, timed, error);
+
+    if (error.isNotEmpty())
+        return fail (error);
+
+    const auto latency = queryReportedLatency (instance);
     instance.releaseResources();
 
     if (! writeWav (outFile, result.output, rate, error))

@@ -16,6 +16,33 @@ namespace
 {
 void runMessageLoop (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
+/** Runs the message loop until a 30 Hz timer of the host's own has ticked `ticks` times, and for at least their
+    nominal time. The editor's timer is held up by a busy machine as much as this one (its ticks reach the
+    plug-in through this loop), so the editor gets as many ticks on a loaded machine as on an idle one, where
+    a fixed time would give it fewer. Gives up after twenty times the nominal time. */
+void runTimerTicks (int ticks)
+{
+    struct TickCounter final : juce::Timer
+    {
+        void timerCallback() override { ++count; }
+        int count = 0;
+    };
+
+    TickCounter counter;
+    counter.startTimerHz (30);
+    const auto nominal = ticks * 34.0; // a tick of a 30 Hz timer, and a little more
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+
+    for (;;)
+    {
+        runMessageLoop (10);
+        const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+
+        if ((counter.count >= ticks && elapsed >= nominal) || elapsed >= 20.0 * nominal)
+            break;
+    }
+}
+
 bool writePng (const juce::Image& image, const juce::File& file, juce::String& error)
 {
     file.deleteFile();
@@ -138,7 +165,7 @@ int runSnapshot (const CommandLine& command)
             return fail (error.isNotEmpty() ? error : "the editor has no window");
 
     // Let the editor's 30 Hz timer run with audio flowing.
-    runMessageLoop (ticks * 34);
+    runTimerTicks (ticks);
 
     if (idle > 0)
     {

@@ -2,6 +2,7 @@
 // impedance morph between the two mic models and the right channel's spread toward the right-side model.
 #include "dsp/chain/ChannelStripChain.h"
 #include "dsp/neural/WaveNetCPU.h"
+#include "dsp/preamp/NeuralInputLimit.h"
 #include "dsp/preamp/PreampStageGate.h"
 
 #include <algorithm>
@@ -162,23 +163,31 @@ void ChannelStripChain::processNeuralStage (juce::dsp::AudioBlock<float>& block,
 
     auto scratch = [this] (int index) { return neuralScratch[(size_t) index].data(); };
 
-    // The engines see the low-end-cut signal; the dry part of the sum stays unfiltered.
+    // The engines see the signal within the limit of what they are handed, low-end cut; the dry part of the sum
+    // stays as it came. The limit comes first, so the filter never spreads a huge sample into a long tail.
     auto filterInputs = [&]
     {
-        if (! context.lecfActive)
-            return std::array<const float*, 2> { left, right };
+        std::array<const float*, 2> inputs { left, right };
 
         for (int c = 0; c < k; ++c)
         {
-            const float* source = c == 0 ? left : right;
             float* destination = neuralInput[(size_t) c].data();
-            auto& filter = lecfFilters[(size_t) c];
+            const float* source = limitNeuralInput (inputs[(size_t) c], destination, n);
 
-            for (int t = 0; t < n; ++t)
-                destination[t] = (float) filter.process (source[t]);
+            if (context.lecfActive)
+            {
+                auto& filter = lecfFilters[(size_t) c];
+
+                for (int t = 0; t < n; ++t)
+                    destination[t] = (float) filter.process (source[t]);
+
+                source = limitNeuralInput (destination, destination, n);
+            }
+
+            inputs[(size_t) c] = source;
         }
 
-        return std::array<const float*, 2> { neuralInput[0].data(), k == 2 ? neuralInput[1].data() : nullptr };
+        return inputs;
     };
 
     if (morph)

@@ -637,3 +637,68 @@ TEST (StateChunk, TheSaveAfterAnyAcceptedRestoreRestoresTheSameValues)
         EXPECT_EQ (parameterValuesOf (second), applied);
     }
 }
+
+// What a state holds and this version does not know is kept at most once, at the top of the state, and never
+// copied into the A/B slots; a slot's preset name is kept to 256 characters. A chunk with an 8 MB unknown root
+// attribute, unknown attributes on a parameter, on the root and in a slot, a parameter of another version and
+// an overlong name, restored and saved ten times over (each time into a fresh instance), never grows.
+TEST (StateChunk, WhatAStateDoesNotKnowIsNeverMultipliedBySaving)
+{
+    VantrelProcessor source;
+    setRaw (source, "lfGain", 4.0f);
+    source.switchAbSlot (true);
+    setRaw (source, "lfGain", -2.0f);
+    auto xml = chunkXml (savedState (source));
+    ASSERT_NE (xml, nullptr);
+
+    const auto bulk = "bulk:" + juce::String::repeatedString ("0123456789abcdef", 512 * 1024);
+    xml->setAttribute ("unknownSetting", bulk);
+    xml->setAttribute ("abPresetNameA", juce::String::repeatedString ("Long name ", 1000));
+    const auto detail = "detail:" + juce::String::repeatedString ("0123456789", 10000);
+    xml->getChildByAttribute ("id", "hmfGain")->setAttribute ("unknownDetail", detail);
+    auto* otherVersion = xml->createNewChildElement ("PARAM");
+    otherVersion->setAttribute ("id", "unknownParameter");
+    otherVersion->setAttribute ("value", 1.0);
+    xml->getChildByName ("abSlotA")->getFirstChildElement()->setAttribute ("unknownInSlot", "slot only");
+
+    auto chunk = toChunk (*xml);
+    const auto given = chunk.getSize();
+    ASSERT_GT (given, 8u * 1024 * 1024);
+
+    for (int round = 0; round < 10; ++round)
+    {
+        SCOPED_TRACE (round);
+        VantrelProcessor reopened;
+        restore (reopened, chunk);
+        const auto saved = savedState (reopened);
+        EXPECT_LE (saved.getSize(), round == 0 ? given : chunk.getSize()) << "a save never grows";
+
+        const auto text = chunkXml (saved)->toString (juce::XmlElement::TextFormat().singleLine());
+        for (const auto* marker : { "bulk:", "detail:" })
+        {
+            EXPECT_GE (text.indexOf (marker), 0) << "what is unknown at the top is kept";
+            EXPECT_EQ (text.indexOf (marker), text.lastIndexOf (marker)) << "once";
+        }
+        EXPECT_FALSE (text.contains ("slot only")) << "a slot keeps parameter values only";
+
+        for (int slot = 0; slot < 2; ++slot)
+        {
+            const auto& snapshot = reopened.abSlots[(size_t) slot].snapshot;
+            ASSERT_TRUE (snapshot.isValid());
+            EXPECT_EQ (snapshot.getNumProperties(), 0) << "slot " << slot;
+            EXPECT_EQ (snapshot.getNumChildren(), 57) << "slot " << slot;
+            for (const auto& parameter : snapshot)
+                EXPECT_EQ (parameter.getNumProperties(), 2) << parameter.toXmlString();
+        }
+        EXPECT_EQ (reopened.getAbSlotPreset (0).name.length(), 256);
+        EXPECT_NEAR (reopened.rawValue ("lfGain"), -2.0f, 1e-4);
+
+        chunk = saved;
+    }
+
+    VantrelProcessor reopened;
+    restore (reopened, chunk);
+    reopened.switchAbSlot (false);
+    EXPECT_NEAR (reopened.rawValue ("lfGain"), 4.0f, 1e-4);
+    EXPECT_LT (savedState (reopened).getSize(), 1024u * 1024) << "an A/B switch leaves the unknown behind";
+}

@@ -85,8 +85,7 @@ std::vector<TwoSlotState> makeTwoSlotStates()
 /** Runs the message loop until no deferred parameter work is left. */
 void settle (VantrelProcessor& p)
 {
-    for (int i = 0; i < 200 && p.pendingUpdates.load() != 0; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    testsupport::runMessagesUntil ([&p] { return p.pendingUpdates.load() == 0; });
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     ASSERT_EQ (p.pendingUpdates.load(), 0);
 }

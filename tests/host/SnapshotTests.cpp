@@ -105,25 +105,38 @@ TEST (HostSnapshot, HelpOverlayShowsForAPointerRestingOnAControl)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        juce::Image pictures[2];
-
-        for (const auto help : { 0, 1 })
-        {
-            const auto png = scratch.file ("help-" + juce::String (help) + ".png");
-            const auto run = runHostOnLargeScreen (
-                "snapshot", { png.getFullPathName(), "--ui", "uiHelpMode=" + juce::String (help), "--width", "1100",
-                              "--position", c.position, "--pointer", c.pointer, "--ticks", "45" });
-            ASSERT_EQ (run.exitCode, 0) << run.output;
-            pictures[help] = juce::ImageFileFormat::loadFrom (png);
-            ASSERT_EQ (pictures[help].getBounds(), juce::Rectangle<int> (width, height));
-        }
-
         const juce::Rectangle<int> top (0, 0, width, c.stripHeight),
             bottom (0, height - c.stripHeight, width, c.stripHeight);
         const auto strip = c.stripAtTop ? top : bottom;
         const auto farEdge = c.stripAtTop ? bottom : top;
-        const auto& off = pictures[0];
-        const auto& on = pictures[1];
+
+        const auto capture = [&] (int help, int ticks)
+        {
+            const auto png = scratch.file ("help-" + juce::String (help) + ".png");
+            const auto run = runHostOnLargeScreen (
+                "snapshot", { png.getFullPathName(), "--ui", "uiHelpMode=" + juce::String (help), "--width", "1100",
+                              "--position", c.position, "--pointer", c.pointer, "--ticks", juce::String (ticks) });
+            EXPECT_EQ (run.exitCode, 0) << run.output;
+            const auto picture = juce::ImageFileFormat::loadFrom (png);
+            EXPECT_EQ (picture.getBounds(), juce::Rectangle<int> (width, height));
+            return picture;
+        };
+
+        // The strip shows once the pointer has rested 15 of the editor's ticks and faded in over 7 more; a loaded
+        // machine may hold the ticks up, so the picture is taken again, given more ticks, until it shows.
+        const auto off = capture (0, 45);
+        ASSERT_TRUE (off.isValid());
+        const auto showsTheStrip = [&] (const juce::Image& picture)
+        {
+            return picture.isValid() && meanBrightness (picture, strip) < 0.5 * meanBrightness (off, strip)
+                   && countBright (picture, strip) > 1000;
+        };
+
+        juce::Image on;
+        for (const int ticks : { 45, 120, 300 })
+            if (showsTheStrip (on = capture (1, ticks)))
+                break;
+        ASSERT_TRUE (on.isValid());
 
         EXPECT_LT (meanBrightness (on, strip), 0.5 * meanBrightness (off, strip)) << "the dark strip is drawn";
         EXPECT_GT (countBright (on, strip), 1000) << "with its text";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/VantrelProcessor.h"
+#include "support/MessageLoop.h"
 
 namespace testsupport
 {
@@ -16,7 +17,6 @@ inline void setRaw (klv2850::VantrelProcessor& p, const char* id, float value)
     "Preset A/B" parameter asks for among it, from whatever thread. */
 inline void runDeferredWork (klv2850::VantrelProcessor& p)
 {
-    for (int i = 0; i < 200 && p.pendingUpdates.load() != 0; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    runMessagesUntil ([&p] { return p.pendingUpdates.load() == 0; });
 }
 } // namespace testsupport

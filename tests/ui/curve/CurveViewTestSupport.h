@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/MessageLoop.h"
 #include "support/ParameterSetters.h"
 #include "tests/ui/controls/ControlTestSupport.h"
 #include "ui/curve/EQFreqView.h"
@@ -70,8 +71,7 @@ struct WindowFixture : ViewFixture
     {
         moveTo (centreOf (node));
 
-        for (int i = 0; i < 100 && ! (view.getReadoutNode() == node && view.getReadoutAlpha() >= 1.0f); ++i)
-            controltest::runMessages (20);
+        testsupport::runMessagesUntil ([&] { return view.getReadoutNode() == node && view.getReadoutAlpha() >= 1.0f; });
 
         ASSERT_EQ (view.getReadoutNode(), node);
         ASSERT_GE (view.getReadoutAlpha(), 1.0f);

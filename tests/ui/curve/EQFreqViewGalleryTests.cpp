@@ -103,8 +103,7 @@ struct Scene
         view.mouseEnter (move);
         view.mouseMove (move);
 
-        for (int i = 0; i < 100 && ! (view.getReadoutNode() == node && view.getReadoutAlpha() >= 1.0f); ++i)
-            controltest::runMessages (20);
+        testsupport::runMessagesUntil ([&] { return view.getReadoutNode() == node && view.getReadoutAlpha() >= 1.0f; });
 
         paint(); // lays out the readout
     }

@@ -47,8 +47,7 @@ TEST_F (CurveViewReadout, ShowsTheHoveredNodesRowsAndFadesAfterLeaving)
     EXPECT_EQ (view.getReadoutNode(), EqNodeType::hpf);
     EXPECT_GE (view.getReadoutAlpha(), 1.0f);
 
-    for (int i = 0; i < 150 && view.isTimerRunning(); ++i)
-        controltest::runMessages (20);
+    testsupport::runMessagesUntil ([this] { return ! view.isTimerRunning(); });
     EXPECT_EQ (view.getReadoutNode(), EqNodeType::none);
     EXPECT_LE (view.getReadoutAlpha(), 0.0f);
     EXPECT_FALSE (view.isTimerRunning());

@@ -229,6 +229,8 @@ TEST (EditorGallery, HelpOverlayInBothLanguagesAtThreeWidths)
 
 TEST (EditorGallery, MenusAndAboutBox)
 {
+    // The editor's boxes are windows of their own on the shared display and take its keyboard focus.
+    const testsupport::ScopedDesktopLock desktop;
     for (const int scale : { 75, 100, 200 })
     {
         OpenEditor editor (Fold::curveAndKnobs, scale);
@@ -285,6 +287,8 @@ TEST (EditorGallery, MenusAndAboutBox)
 // faces (the framework's plain alert has no font for it and shows empty boxes).
 TEST (EditorGallery, PresetAlertInBothLanguages)
 {
+    // The editor's boxes are windows of their own on the shared display and take its keyboard focus.
+    const testsupport::ScopedDesktopLock desktop;
     OpenEditor editor;
 
     for (const bool japanese : { false, true })

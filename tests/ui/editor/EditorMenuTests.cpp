@@ -387,6 +387,8 @@ TEST (EditorPresetMenu, TicksTheCurrentPresetAtAnyDepthAndMatchesTheBox)
 
 TEST (EditorAboutBox, ShowsVersionAndMakerAndClosesWithOkEscapeOrTheEditor)
 {
+    // The editor's boxes are windows of their own on the shared display and take its keyboard focus.
+    const testsupport::ScopedDesktopLock desktop;
     OpenEditor editor;
     const auto text = klv2850::VantrelEditor::getAboutText();
     EXPECT_TRUE (text.startsWith ("Version 1.0.2  (build 386)\n\nAnalog EQ Modeling Plugin\n"));
@@ -474,6 +476,8 @@ void setParameterValue (klv2850::VantrelProcessor& p, const char* id, float valu
 // settings menu.
 TEST (EditorPresets, SaveLoadAndAFailedSaveThroughTheMenus)
 {
+    // The editor's boxes are windows of their own on the shared display and take its keyboard focus.
+    const testsupport::ScopedDesktopLock desktop;
     OpenEditor editor;
     placeTopBarControls (*editor);
     auto& p = editor.processor;
@@ -543,6 +547,8 @@ TEST (EditorPresets, SaveLoadAndAFailedSaveThroughTheMenus)
 // close with it, and without an editor the framework's alerts speak again.
 TEST (EditorPresets, SaveDialogAlertsAreTheEditorsBoxes)
 {
+    // The editor's boxes are windows of their own on the shared display and take its keyboard focus.
+    const testsupport::ScopedDesktopLock desktop;
     OpenEditor editor;
     auto& p = editor.processor;
     auto& boxes = *editor->alertBoxes;

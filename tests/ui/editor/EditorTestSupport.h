@@ -3,6 +3,7 @@
 #include "core/UiSettings.h"
 #include "core/VantrelProcessor.h"
 #include "support/DesktopLock.h"
+#include "support/MessageLoop.h"
 #include "support/UiEvents.h"
 #include "ui/editor/VantrelEditor.h"
 
@@ -80,15 +81,7 @@ inline void placeTopBarControls (klv2850::VantrelEditor& editor)
                                  juce::roundToInt (28 * a));
 }
 
-/** Runs posted calls until done() holds or two seconds have passed; returns done(). */
-template <typename Condition>
-bool runMessagesUntil (Condition done)
-{
-    for (int i = 0; i < 200 && ! done(); ++i)
-        runMessages (10);
-
-    return done();
-}
+using testsupport::runMessagesUntil;
 
 /** Drives the editor's 30 Hz timer by hand. */
 inline void tick (klv2850::VantrelEditor& editor, int ticks = 1)
@@ -151,10 +144,7 @@ public:
     {
         juce::Desktop::setMousePosition (screenPosition);
 
-        for (int i = 0; i < 100 && juce::Desktop::getMousePosition() != screenPosition; ++i)
-            runMessages (5);
-
-        return juce::Desktop::getMousePosition() == screenPosition;
+        return runMessagesUntil ([&] { return juce::Desktop::getMousePosition() == screenPosition; });
     }
 
 private:

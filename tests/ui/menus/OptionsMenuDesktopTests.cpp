@@ -52,7 +52,14 @@ protected:
 
         window.addToDesktop (0);
         window.setVisible (true);
-        pump (50);
+
+        // The display maps the window in its own time; until then nothing in it can take the keyboard focus.
+        ASSERT_TRUE (pumpUntil (
+            [this]
+            {
+                elsewhere.grabKeyboardFocus();
+                return elsewhere.hasKeyboardFocus (false);
+            }));
     }
 
     void TearDown() override
@@ -87,7 +94,7 @@ protected:
     void openWithPress()
     {
         clickAt (70, 25);
-        pump (30);
+        ASSERT_TRUE (deliverPosted());
     }
 
     /** Sends a key to whichever component has the keyboard focus. */
@@ -124,23 +131,23 @@ TEST_F (OptionsMenuDesktopTest, OpeningPressIsIgnoredAndALaterPressOutsideCloses
     openWithPress();
     ASSERT_TRUE (menu.isVisible());
     EXPECT_TRUE (menu.hasKeyboardFocus (false));
-    pump (30);
+    ASSERT_TRUE (deliverPosted());
     EXPECT_TRUE (menu.isVisible()) << "the press that opened the menu must not close it";
 
     clickAt (20, kRowLoud);
-    pump (30);
+    ASSERT_TRUE (deliverPosted());
     EXPECT_TRUE (menu.isVisible()) << "a press inside the menu keeps it";
     EXPECT_TRUE (menu.getItems()[0].ticked);
 
     clickAt (300, 300);
-    pump (30);
+    ASSERT_TRUE (deliverPosted());
     EXPECT_FALSE (menu.isVisible());
 
     // Shown again, the listener is back and again lets the opening press through.
     openWithPress();
     EXPECT_TRUE (menu.isVisible());
     clickAt (450, 395);
-    pump (30);
+    ASSERT_TRUE (deliverPosted());
     EXPECT_FALSE (menu.isVisible());
 }
 
@@ -154,14 +161,14 @@ TEST_F (OptionsMenuDesktopTest, PressesInAnOpenSubMenuKeepTheChain)
 
     mouseTo ({ 200, kRowSize }, false);
     clickAt (200, 70 + rowCentre (1));
-    pump (30);
+    ASSERT_TRUE (deliverPosted());
     EXPECT_TRUE (menu.isVisible());
     EXPECT_TRUE (child->isVisible());
     EXPECT_TRUE (child->getItems()[1].ticked);
     EXPECT_TRUE (menu.getItems()[1].subItems[1].ticked);
 
     clickAt (300, 300);
-    pump (30);
+    ASSERT_TRUE (deliverPosted());
     EXPECT_FALSE (menu.isVisible());
     EXPECT_FALSE (child->isVisible());
 }
@@ -174,7 +181,7 @@ TEST_F (OptionsMenuDesktopTest, FocusLeavingTheMenuClosesIt)
     elsewhere.grabKeyboardFocus();
     ASSERT_TRUE (elsewhere.hasKeyboardFocus (false));
     EXPECT_TRUE (menu.isVisible()) << "closing waits for the posted check";
-    pump (30);
+    ASSERT_TRUE (deliverPosted());
     EXPECT_FALSE (menu.isVisible());
 }
 
@@ -189,7 +196,7 @@ TEST_F (OptionsMenuDesktopTest, KeyboardFocusFollowsTheSubMenuAndBack)
     auto* child = menu.getChildMenu();
     ASSERT_TRUE (child != nullptr && child->isVisible());
     EXPECT_TRUE (child->hasKeyboardFocus (false));
-    pump (30);
+    ASSERT_TRUE (deliverPosted());
     EXPECT_TRUE (menu.isVisible()) << "focus moving into the submenu keeps the menu open";
 
     key (juce::KeyPress::downKey);
@@ -200,7 +207,7 @@ TEST_F (OptionsMenuDesktopTest, KeyboardFocusFollowsTheSubMenuAndBack)
     EXPECT_TRUE (key (juce::KeyPress::leftKey));
     EXPECT_TRUE (menu.hasKeyboardFocus (false));
     EXPECT_FALSE (child->isVisible());
-    pump (30);
+    ASSERT_TRUE (deliverPosted());
     EXPECT_TRUE (menu.isVisible());
 
     key (juce::KeyPress::rightKey);
@@ -222,7 +229,7 @@ TEST_F (OptionsMenuDesktopTest, FocusMovingWithinTheChainKeepsItAndLeavingItClos
     // A press on the submenu's own entry takes the focus back to the menu; the submenu stays.
     mouseTo ({ 20, kRowSize }, false);
     clickAt (20, kRowSize);
-    pump (30);
+    ASSERT_TRUE (deliverPosted());
     EXPECT_TRUE (chainHasFocus());
     EXPECT_TRUE (menu.isVisible());
     EXPECT_TRUE (child->isVisible());
@@ -234,7 +241,7 @@ TEST_F (OptionsMenuDesktopTest, FocusMovingWithinTheChainKeepsItAndLeavingItClos
     mouseTo ({ 20, kRowLoud }, false);
     EXPECT_FALSE (child->isVisible());
     EXPECT_TRUE (menu.hasKeyboardFocus (false));
-    pump (30);
+    ASSERT_TRUE (deliverPosted());
     EXPECT_TRUE (menu.isVisible());
 
     // Focus leaving a focused submenu closes the whole chain, not the submenu alone.
@@ -243,7 +250,7 @@ TEST_F (OptionsMenuDesktopTest, FocusMovingWithinTheChainKeepsItAndLeavingItClos
     clickAt (200, 70 + rowCentre (0));
     ASSERT_TRUE (child->hasKeyboardFocus (false));
     elsewhere.grabKeyboardFocus();
-    pump (30);
+    ASSERT_TRUE (deliverPosted());
     EXPECT_FALSE (child->isVisible());
     EXPECT_FALSE (menu.isVisible());
 }
@@ -259,7 +266,7 @@ TEST_F (OptionsMenuDesktopTest, PendingClosingsOfADestroyedMenuDoNothing)
     clickAt (20, 400);             // posts a closing for the press outside
     elsewhere.grabKeyboardFocus(); // and one for the focus loss
     owned.reset();
-    pump (30);
+    ASSERT_TRUE (deliverPosted());
     SUCCEED();
 }
 

@@ -3,12 +3,14 @@
 // Helpers for the options menu tests: the embedded typeface, hand-made mouse events, item builders and a
 // parent component that stands in for the editor.
 
+#include "support/MessageLoop.h"
 #include "support/UiEvents.h"
 #include "ui/images/ResourceCatalogue.h"
 #include "ui/menus/OptionsMenu.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <vector>
 
 namespace menutest
@@ -48,14 +50,18 @@ inline void pump (int milliseconds) { juce::MessageManager::getInstance()->runDi
 
 /** Delivers messages until done() holds or the time is up (generous, for loaded machines); returns done(). */
 template <typename Condition>
-bool pumpUntil (Condition done, int timeoutMilliseconds = 3000)
+bool pumpUntil (Condition done, int timeoutMilliseconds = 10000)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+    return testsupport::runMessagesUntil (done, timeoutMilliseconds);
+}
 
-    while (! done() && juce::Time::getMillisecondCounter() < end)
-        pump (10);
-
-    return done();
+/** Delivers every message posted so far, such as a menu's posted check on a press or a focus change: the queue
+    is first in, first out, so a marker posted now arrives after them. Returns whether it arrived. */
+inline bool deliverPosted()
+{
+    auto arrived = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([arrived] { *arrived = true; });
+    return pumpUntil ([&arrived] { return *arrived; });
 }
 
 inline MenuItem action (const juce::String& text, std::function<void()> onSelect = {})

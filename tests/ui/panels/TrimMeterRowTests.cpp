@@ -1,4 +1,5 @@
 #include "PanelPictures.h"
+#include "support/MessageLoop.h"
 #include "tests/ui/controls/ControlTestSupport.h"
 
 #include "ui/controls/PanelDrawing.h"
@@ -154,8 +155,8 @@ TEST_F (TrimRowFixture, CalibrationOffsetIsShownAndFollowedByTheTimer)
     row.timerCallback();
     EXPECT_EQ (row.unityButton.getButtonText(), "Ref Cal (-36.0)");
     processor.chain.refCalInDb = 2.5f;
-    controltest::runMessages (80); // the row's own 30 Hz timer
-    EXPECT_EQ (row.unityButton.getButtonText(), "Ref Cal (+2.5)");
+    EXPECT_TRUE (testsupport::runMessagesUntil ([this] { return row.unityButton.getButtonText() == "Ref Cal (+2.5)"; }))
+        << "the row's own 30 Hz timer shows it";
 }
 
 TEST_F (TrimRowFixture, UnityToClipClickSwitchesUnityGainOn)
