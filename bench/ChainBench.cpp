@@ -1,176 +1,222 @@
-// The whole processing chain, one instance, stereo, block 512.
+// The whole processing chain, one instance, stereo noise, at host blocks of 32, 64 and 512 samples.
 //
-// "full_eq_automated" moves every band's gain and both filters' corners on both channels once per block, as a host
-// plays automation lanes; the designs happen outside the timing (they are the message thread's work), so the line
-// shows what following them costs the audio thread.
+// "Chain/<setting>/block:N": an instance prepared for blocks of N, as multiples of real time.
 //
-// The preamplifier configurations run the embedded models when the module has them; a model slot that is
-// still empty after prepare is filled with one of the same size (fixed-seed random weights, or a smooth
-// residual curve on the embedded tables' grid), so the cost measured is the same either way.
-#include "core/VantrelProcessor.h"
-#include "tests/support/WaveNetDocuments.h"
+// "ChainBlockRatio/<setting>": one instance per block size, taking turns on segments of two seconds of audio; the
+// fastest of seven segments of each counts. per_sample_32 and per_sample_64 are the CPU time per sample at blocks
+// of 32 and 64 over that at 512 (1.0: small blocks cost no more per sample than large ones).
+//
+// "ChainInstructions/<setting>/block:N": one pass over half a second of audio after a warm-up, with callgrind
+// collecting only inside it (bench/instructions-per-sample.sh runs these and prints instructions per sample);
+// outside valgrind it is a single, noisy timing.
+//
+// "ChainOutput/<setting>/block:N": a hash of the output of the same pass (label), to compare two builds' output
+// bit for bit where the render host has no neural models to load.
+//
+// "full_eq_automated" moves every band's gain and both filters' corners on both channels every 512 samples, as a
+// host plays automation lanes; the designs happen outside the timing (they are the message thread's work), so the
+// line shows what following them costs the audio thread.
+#include "bench/ChainBenchSetup.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
+
 namespace
 {
-struct ChainConfig
+using namespace chainbench;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPiece = 512; ///< automation steps and timings fall between pieces of this many samples
+
+/** One instance fed consecutive host blocks of one size from a noise source, piece by piece. */
+class BlockFeed
 {
-    const char* name;
-    double rate;
-    int oversample;
-    int mode;
-    bool fullEqualiser = false; ///< every band and both filters on, channels set separately
-    float drive = 0.0f;         ///< "driveMic", %
-    float expansion = 0.0f;     ///< "analogExpansion", %
-    float morph = -1.0f;        ///< "impMorph", %, with the impedance morph switched on; < 0: morph off
-    bool automated = false;     ///< the full equaliser's gains and corners move every block
-};
-
-const ChainConfig chainConfigs[] = {
-    { "48k_x1", 48000.0, 0, 0 },
-    { "48k_x2", 48000.0, 1, 0 },
-    { "48k_x4", 48000.0, 2, 0 },
-    { "44k1_x1_resampled", 44100.0, 0, 0 },
-    { "44k1_x2_resampled", 44100.0, 1, 0 },
-    { "48k_x1_full_eq", 48000.0, 0, 0, true },
-    { "48k_x1_full_eq_automated", 48000.0, 0, 0, true, 0.0f, 0.0f, -1.0f, true },
-    { "Standard_drive_48k_x1", 48000.0, 0, 0, false, 60.0f },
-    { "Standard_drive_48k_x2", 48000.0, 1, 0, false, 60.0f },
-    { "Standard_drive_48k_x4", 48000.0, 2, 0, false, 60.0f },
-    { "Hybrid_single_48k_x1", 48000.0, 0, 1, false, 60.0f },
-    { "Hybrid_single_48k_x2", 48000.0, 1, 1, false, 60.0f },
-    { "Hybrid_single_48k_x4", 48000.0, 2, 1, false, 60.0f },
-    { "Hybrid_morph_spread_48k_x1", 48000.0, 0, 1, false, 60.0f, 60.0f, 40.0f },
-    { "Hybrid_morph_spread_48k_x2", 48000.0, 1, 1, false, 60.0f, 60.0f, 40.0f },
-    { "Hybrid_morph_spread_48k_x4", 48000.0, 2, 1, false, 60.0f, 60.0f, 40.0f },
-};
-
-/** Fills the table slots and engine slots that the embedded data left empty; true when any was. */
-bool fillMissingModels (klv2850::VantrelProcessor& processor)
-{
-    bool filled = false;
-    auto luts = *processor.chain.waveshaperLuts;
-
-    for (size_t model = 0; model < 3; ++model)
+public:
+    BlockFeed (const ChainConfig& chainConfig, int hostBlock, int noiseSamples)
+        : config (chainConfig)
+        , blockSize (hostBlock)
+        , processor (makeChainProcessor (chainConfig, hostBlock))
+        , source (chainNoise (noiseSamples))
+        , buffer (2, hostBlock)
     {
-        for (size_t side = 0; side < 2; ++side)
-        {
-            auto& table = luts[model][side];
-            if (! table.isUsable())
-            {
-                table = {};
-                for (int i = 0; i <= 4096; ++i)
-                {
-                    const double x = -1.0 + i / 2048.0;
-                    table.xGrid.push_back (x);
-                    table.residual.push_back (0.02 * x * x - 0.01 * x * x * x);
-                }
-                table.range = 1.0;
-                filled = true;
-            }
-
-            auto& engine = processor.chain.neuralEngines[model][side];
-            if (engine == nullptr)
-            {
-                testsupport::WaveNetDocumentBuilder document;
-                document.fillRandom ((std::uint32_t) (7 + model * 2 + side), 0.3);
-                document.metadata["norm_factor"] = 0.7943;
-                engine = klv2850::createWaveNetEngine();
-                engine->loadModel (document.text());
-                filled = true;
-            }
-        }
     }
 
-    if (filled)
-        processor.chain.waveshaperLuts = std::make_shared<const klv2850::WaveshaperLutSet> (std::move (luts));
-    return filled;
-}
+    /** Moves the automated settings to where the next piece plays them (message-thread work). */
+    void automate() { stepEqualiserAutomation (*processor, config, pieces++); }
 
-void setRaw (klv2850::VantrelProcessor& p, const char* id, float value)
-{
-    auto* parameter = p.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
-const std::pair<const char*, float> fullEqualiserSettings[] = {
-    { "hpfStep", 50.0f }, { "lpfStep", 12000.0f }, { "lfGain", 4.0f },
-    { "lmfGain", -5.0f }, { "hmfGain", 3.0f },     { "hfGain", 6.0f },
-};
-
-/** The full equaliser with every setting moved by swing (-1..1): gains by up to 3 dB, corners by up to a third. */
-void setFullEqualiser (klv2850::VantrelProcessor& p, float swing)
-{
-    for (const char* suffix : { "", "B" })
-        for (const auto& [name, value] : fullEqualiserSettings)
-        {
-            const bool corner = juce::String (name).endsWith ("Step");
-            const auto id = juce::String (name) + suffix;
-            setRaw (p, id.toRawUTF8(), corner ? value * (1.0f + swing / 3.0f) : value + 3.0f * swing);
-        }
-}
-
-void setFullEqualiser (klv2850::VantrelProcessor& p)
-{
-    setRaw (p, "stereoLink", 0.0f);
-    setRaw (p, "eqVersion", 2.0f);
-    setFullEqualiser (p, 0.0f);
-}
-
-void processChain (benchmark::State& state, const ChainConfig& config)
-{
-    constexpr int blockSize = 512;
-    klv2850::VantrelProcessor processor;
-    setRaw (processor, "oversample", (float) config.oversample);
-    setRaw (processor, "mode", (float) config.mode);
-    if (config.fullEqualiser)
-        setFullEqualiser (processor);
-    setRaw (processor, "driveMic", config.drive);
-    setRaw (processor, "analogExpansion", config.expansion);
-    if (config.morph >= 0.0f)
+    /** Processes the next kPiece samples in host blocks; returns the seconds spent in the plug-in. */
+    double processPiece()
     {
-        processor.impMorphVariable = true;
-        setRaw (processor, "impMorph", config.morph);
+        const auto start = Clock::now();
+        for (int done = 0; done < kPiece; done += blockSize)
+        {
+            if (position + blockSize > source.getNumSamples())
+                position = 0;
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, 0, source, ch, position, blockSize);
+            position += blockSize;
+
+            processor->processBlock (buffer, midi);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+
+            if (outputHash != nullptr)
+                for (int ch = 0; ch < 2; ++ch)
+                    *outputHash = hashBytes (*outputHash, buffer.getReadPointer (ch), blockSize);
+        }
+        return std::chrono::duration<double> (Clock::now() - start).count();
     }
-    processor.prepareToPlay (config.rate, blockSize);
 
-    if (fillMissingModels (processor))
-        processor.prepareToPlay (config.rate, blockSize); // prepares and tunes the engines just added
+    /** Processes numSamples (whole pieces); returns the seconds spent in the plug-in. */
+    double process (int numSamples)
+    {
+        double seconds = 0.0;
+        for (int done = 0; done < numSamples; done += kPiece)
+        {
+            automate();
+            seconds += processPiece();
+        }
+        return seconds;
+    }
 
-    juce::AudioBuffer<float> source (2, blockSize), buffer (2, blockSize);
-    juce::Random random (1);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < blockSize; ++i)
-            source.setSample (ch, i, random.nextFloat() * 0.5f - 0.25f);
+    const ChainConfig& config;
+    const int blockSize;
+    std::uint64_t* outputHash = nullptr; ///< when set, every block's output is folded into it
+
+    /** FNV-1a over the samples' bytes. */
+    static std::uint64_t hashBytes (std::uint64_t hash, const float* samples, int count)
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*> (samples);
+        for (size_t i = 0; i < sizeof (float) * (size_t) count; ++i)
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+        return hash;
+    }
+
+private:
+    std::unique_ptr<klv2850::VantrelProcessor> processor;
+    juce::AudioBuffer<float> source, buffer;
     juce::MidiBuffer midi;
+    int position = 0, pieces = 0;
+};
 
-    // A one-second sweep of the automated settings, a step per block.
-    int block = 0;
-    const double phaseStep = juce::MathConstants<double>::twoPi * blockSize / config.rate;
+void chainAtBlockSize (benchmark::State& state, const ChainConfig& config, int blockSize)
+{
+    BlockFeed feed (config, blockSize, 48 * kPiece);
+    feed.process (8 * kPiece); // warm-up: the first blocks touch every buffer for the first time
 
+    // Iterations are pieces; their time is what the plug-in spent, without the automation's designs.
+    double seconds = 0.0;
     for (auto _ : state)
     {
-        if (config.automated)
-        {
-            state.PauseTiming();
-            setFullEqualiser (processor, (float) std::sin (phaseStep * block++));
-            state.ResumeTiming();
-        }
-
-        buffer.makeCopyOf (source, true);
-        processor.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        feed.automate();
+        const double piece = feed.processPiece();
+        state.SetIterationTime (piece);
+        seconds += piece;
     }
 
-    state.counters["x_realtime"] =
-        benchmark::Counter (blockSize / config.rate, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["x_realtime"] = (double) state.iterations() * kPiece / config.rate / seconds;
+}
+
+void blockSizeRatio (benchmark::State& state, const ChainConfig& config)
+{
+    constexpr int segment = 188 * kPiece; // two seconds at 48 kHz
+    BlockFeed feeds[] = { { config, 32, segment }, { config, 64, segment }, { config, 512, segment } };
+    double fastest[3];
+    std::fill (std::begin (fastest), std::end (fastest), std::numeric_limits<double>::max());
+
+    for (auto& feed : feeds)
+        feed.process (segment);
+
+    for (auto _ : state)
+        for (size_t i = 0; i < 3; ++i)
+            fastest[i] = std::min (fastest[i], feeds[i].process (segment));
+
+    const double seconds = segment / config.rate;
+    state.counters["x_rt_32"] = seconds / fastest[0];
+    state.counters["x_rt_64"] = seconds / fastest[1];
+    state.counters["x_rt_512"] = seconds / fastest[2];
+    state.counters["per_sample_32"] = fastest[0] / fastest[2];
+    state.counters["per_sample_64"] = fastest[1] / fastest[2];
+}
+
+void chainInstructions (benchmark::State& state, const ChainConfig& config, int blockSize, const std::string& name)
+{
+    constexpr int counted = 48 * kPiece; // half a second at 48 kHz
+    BlockFeed feed (config, blockSize, counted);
+    feed.process (8 * kPiece);
+
+    double seconds = 0.0;
+    for (auto _ : state)
+    {
+        for (int done = 0; done < counted; done += kPiece)
+        {
+            feed.automate();
+            CALLGRIND_TOGGLE_COLLECT;
+            seconds += feed.processPiece();
+            CALLGRIND_TOGGLE_COLLECT;
+        }
+        CALLGRIND_DUMP_STATS_AT (name.c_str());
+        state.SetIterationTime (seconds);
+    }
+
+    state.counters["samples"] = counted;
+    state.counters["x_realtime"] = (double) state.iterations() * counted / config.rate / seconds;
+}
+
+void chainOutput (benchmark::State& state, const ChainConfig& config, int blockSize)
+{
+    constexpr int counted = 48 * kPiece;
+    BlockFeed feed (config, blockSize, counted);
+    std::uint64_t hash = 14695981039346656037ull;
+    feed.outputHash = &hash;
+
+    for (auto _ : state)
+        state.SetIterationTime (feed.process (counted));
+
+    char text[17];
+    std::snprintf (text, sizeof (text), "%016llx", (unsigned long long) hash);
+    state.SetLabel (text);
 }
 
 const bool registered = []
 {
-    for (const auto& config : chainConfigs)
-        benchmark::RegisterBenchmark ((std::string ("Chain/") + config.name).c_str(), processChain, config);
+    for (const auto& config : chainConfigs())
+    {
+        const std::string setting = config.name;
+
+        for (const int block : kBlockSizes)
+            benchmark::RegisterBenchmark (("Chain/" + setting + "/block:" + std::to_string (block)).c_str(),
+                                          chainAtBlockSize, config, block)
+                ->UseManualTime();
+
+        benchmark::RegisterBenchmark (("ChainBlockRatio/" + setting).c_str(), blockSizeRatio, config)->Iterations (7);
+
+        for (const int block : kBlockSizes)
+        {
+            const auto name = "ChainInstructions/" + setting + "/block:" + std::to_string (block);
+            benchmark::RegisterBenchmark (name.c_str(), chainInstructions, config, block, name)
+                ->UseManualTime()
+                ->Iterations (1);
+        }
+
+        for (const int block : kBlockSizes)
+            benchmark::RegisterBenchmark (("ChainOutput/" + setting + "/block:" + std::to_string (block)).c_str(),
+                                          chainOutput, config, block)
+                ->UseManualTime()
+                ->Iterations (1);
+    }
     return true;
 }();
 } // namespace

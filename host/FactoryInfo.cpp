@@ -1,4 +1,5 @@
 #include "FactoryInfo.h"
+#include "ModuleBinary.h"
 
 #include <juce_core/juce_core.h>
 
@@ -10,29 +11,18 @@ namespace
 {
 using GetFactoryFn = Steinberg::IPluginFactory*(PLUGIN_API*) ();
 
-juce::File findModuleBinary (const juce::File& bundle)
-{
-    if (bundle.existsAsFile())
-        return bundle;
-
-#if JUCE_WINDOWS
-    const auto arch = juce::String ("x86_64-win");
-    const auto extension = juce::String (".vst3");
-#else
-    const auto arch = juce::String ("x86_64-linux");
-    const auto extension = juce::String (".so");
-#endif
-
-    return bundle.getChildFile ("Contents")
-        .getChildFile (arch)
-        .getChildFile (bundle.getFileNameWithoutExtension() + extension);
-}
-
+/** A class ID as the 32 hex digits of its four 32-bit words, the same on every platform. Where the SDK lays IDs
+    out as COM GUIDs (Windows), the first word and the two 16-bit halves of the second are stored little-endian. */
 std::string uidToString (const Steinberg::TUID uid)
 {
+#if COM_COMPATIBLE
+    constexpr int byteOrder[16] = { 3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15 };
+#else
+    constexpr int byteOrder[16] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 };
+#endif
     juce::String text;
 
-    for (int i = 0; i < 16; ++i)
+    for (const auto i : byteOrder)
         text << juce::String::toHexString ((int) (unsigned char) uid[i]).paddedLeft ('0', 2).toUpperCase();
 
     return text.toStdString();

@@ -1,4 +1,5 @@
 #include "HostedPlugin.h"
+#include "ModuleBinary.h"
 
 namespace vantrelhost
 {
@@ -7,7 +8,12 @@ std::unique_ptr<HostedPlugin> HostedPlugin::load (const juce::File& bundle, doub
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
+#if JUCE_WINDOWS
+    // The framework's hosting on Windows opens the module file itself, not the bundle folder around it.
+    format.findAllTypesForFile (types, findModuleBinary (bundle).getFullPathName());
+#else
     format.findAllTypesForFile (types, bundle.getFullPathName());
+#endif
 
     if (types.isEmpty())
     {

@@ -11,10 +11,15 @@ const char* const usage = R"(usage: vantrel-host COMMAND ...
   info BUNDLE [--state-in FILE] [--set id=value ...]
       classes, vendor, version, categories, buses, latency, program lists and every parameter,
       as JSON
-  render BUNDLE IN.wav OUT.wav [--set id=value ...] [--set-at SECONDS:id=value ...] [--rate R] [--block N]
-         [--double] [--state-in FILE] [--state-out FILE] [--json]
-      processes a mono or stereo WAV file and writes 32-bit float WAV; --set-at changes a parameter
-      while the audio plays, before the first block that starts at or after SECONDS
+  render BUNDLE IN.wav OUT.wav [--set id=value ...] [--ui key=value ...] [--rate R] [--block N]
+         [--blocks N,N,...] [--change SAMPLE:id=value ...] [--set-at SECONDS:id=value ...] [--double]
+         [--state-in FILE] [--state-out FILE] [--json]
+      processes a mono or stereo WAV file and writes 32-bit float WAV; the instance is prepared for
+      blocks of --block (default 512) and called with blocks of that length, or of the --blocks
+      lengths in turn; --change sets a parameter from the first block that starts at or after
+      SAMPLE (and gives the plug-in's message thread 250 ms before and after that block, so
+      that renders repeat exactly); --set-at does the same at SECONDS without the pause, as a host's
+      automation lands while it plays; --ui sets state-kept editor settings as for snapshot
   state-save BUNDLE FILE [--state-in FILE] [--set id=value ...]
       writes the instance's state after the settings
   state-load BUNDLE FILE

@@ -3,6 +3,11 @@
 #if JUCE_LINUX || JUCE_BSD
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#elif JUCE_WINDOWS
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 #endif
 
 namespace vantrelhost
@@ -103,16 +108,94 @@ bool clickInto (juce::ComponentPeer& hostPeer, juce::Point<int> pointInWindow, j
 {
     return movePointer (hostPeer, pointInWindow, Press::click, error);
 }
+#elif JUCE_WINDOWS
+namespace
+{
+enum class Press
+{
+    none,
+    click
+};
+
+/** One mouse event at a point of the virtual screen, through the system's input queue as a real device's. */
+bool sendMouse (DWORD flags, juce::Point<int> onScreen)
+{
+    const auto left = GetSystemMetrics (SM_XVIRTUALSCREEN), top = GetSystemMetrics (SM_YVIRTUALSCREEN);
+    const auto width = juce::jmax (2, GetSystemMetrics (SM_CXVIRTUALSCREEN));
+    const auto height = juce::jmax (2, GetSystemMetrics (SM_CYVIRTUALSCREEN));
+
+    INPUT input {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = (LONG) MulDiv (onScreen.x - left, 65535, width - 1);
+    input.mi.dy = (LONG) MulDiv (onScreen.y - top, 65535, height - 1);
+    input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+    return SendInput (1, &input, sizeof (input)) == 1;
+}
+
+bool movePointer (juce::ComponentPeer& hostPeer, juce::Point<int> pointInWindow, Press press, juce::String& error)
+{
+    const auto hostWindow = (HWND) hostPeer.getNativeHandle();
+    RECT client {};
+    POINT origin {};
+
+    if (hostWindow == nullptr || ! GetClientRect (hostWindow, &client) || ! ClientToScreen (hostWindow, &origin))
+    {
+        error = "the host window is gone";
+        return false;
+    }
+
+    const juce::Rectangle<int> window ((int) origin.x, (int) origin.y, (int) (client.right - client.left),
+                                       (int) (client.bottom - client.top));
+    const auto target = window.getPosition() + pointInWindow;
+
+    if (! window.contains (target))
+    {
+        error = "the pointer position " + pointInWindow.toString() + " lies outside the window ("
+                + window.withZeroOrigin().toString() + ")";
+        return false;
+    }
+
+    // From just beyond the window's right or bottom edge (wherever the screen leaves room), then onto the point.
+    const auto screenRight = GetSystemMetrics (SM_XVIRTUALSCREEN) + GetSystemMetrics (SM_CXVIRTUALSCREEN);
+    const auto screenBottom = GetSystemMetrics (SM_YVIRTUALSCREEN) + GetSystemMetrics (SM_CYVIRTUALSCREEN);
+    const juce::Point<int> outside (window.getRight() < screenRight ? window.getRight() : window.getX() - 1,
+                                    window.getBottom() < screenBottom ? window.getBottom() : window.getY() - 1);
+
+    auto sent = sendMouse (0, outside) && sendMouse (0, target);
+
+    if (press == Press::click)
+        sent = sent && sendMouse (MOUSEEVENTF_LEFTDOWN, target) && sendMouse (MOUSEEVENTF_LEFTUP, target);
+
+    if (! sent)
+    {
+        error = "the system refused the pointer input";
+        return false;
+    }
+
+    // The events wait in this thread's queue until the message loop runs, which delivers them in order.
+    return true;
+}
+} // namespace
+
+bool movePointerInto (juce::ComponentPeer& hostPeer, juce::Point<int> pointInWindow, juce::String& error)
+{
+    return movePointer (hostPeer, pointInWindow, Press::none, error);
+}
+
+bool clickInto (juce::ComponentPeer& hostPeer, juce::Point<int> pointInWindow, juce::String& error)
+{
+    return movePointer (hostPeer, pointInWindow, Press::click, error);
+}
 #else
 bool movePointerInto (juce::ComponentPeer&, juce::Point<int>, juce::String& error)
 {
-    error = "moving the pointer is implemented for X11 only";
+    error = "moving the pointer is implemented for X11 and Windows only";
     return false;
 }
 
 bool clickInto (juce::ComponentPeer&, juce::Point<int>, juce::String& error)
 {
-    error = "clicking is implemented for X11 only";
+    error = "clicking is implemented for X11 and Windows only";
     return false;
 }
 #endif

@@ -1,11 +1,15 @@
 #include "Commands.h"
 #include "HostedPlugin.h"
 #include "ReportedLatency.h"
+#include "UiStateEdit.h"
 #include "WavFiles.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace vantrelhost
 {
@@ -17,16 +21,51 @@ struct RenderResult
     double seconds = 0.0;
 };
 
-/** A setting applied while the audio plays: before the first block that starts at or after its time. */
-struct TimedSetting
+/** The lengths of the host's process calls, repeated in turn: "--blocks 32,7,512", or the prepared block size. */
+std::vector<int> blockPattern (const CommandLine& command, int blockSize)
+{
+    std::vector<int> pattern;
+
+    for (const auto& length : juce::StringArray::fromTokens (command.getOption ("--blocks"), ",", {}))
+        pattern.push_back (length.trim().getIntValue());
+
+    if (pattern.empty())
+        pattern.push_back (blockSize);
+
+    return pattern;
+}
+
+/** How long the host waits before and after a block that brings changes. */
+constexpr int settleMilliseconds = 250;
+
+/** A setting the host changes while it plays, as automation would. "--change SAMPLE:id=value" lands with the
+    first block that starts at or after SAMPLE, and the host lets the plug-in's message thread settle around that
+    block, so that renders repeat exactly. "--set-at SECONDS:id=value" lands the same way but without the pause,
+    as a host's automation reaches the plug-in while it plays. */
+struct TimedChange
 {
     juce::int64 sample = 0;
     juce::String setting;
+    bool settle = true;
 };
 
-/** The --set-at options ("SECONDS:key=value"), in time order (options of one time in their given order). */
-bool parseTimedSettings (const CommandLine& command, double rate, std::vector<TimedSetting>& timed, juce::String& error)
+/** The --change and --set-at options in time order (options of one time in their given order); false and an
+    error for one without a position. */
+bool timedChanges (const CommandLine& command, double rate, std::vector<TimedChange>& changes, juce::String& error)
 {
+    for (const auto& option : command.getAll ("--change"))
+    {
+        const auto position = option.upToFirstOccurrenceOf (":", false, false).trim();
+
+        if (! option.contains (":") || position.isEmpty() || ! position.containsOnly ("0123456789"))
+        {
+            error = "expected --change SAMPLE:id=value, got \"" + option + "\"";
+            return false;
+        }
+
+        changes.push_back ({ position.getLargeIntValue(), option.fromFirstOccurrenceOf (":", false, false), true });
+    }
+
     for (const auto& option : command.getAll ("--set-at"))
     {
         const auto time = option.upToFirstOccurrenceOf (":", false, false).trim();
@@ -34,40 +73,64 @@ bool parseTimedSettings (const CommandLine& command, double rate, std::vector<Ti
 
         if (! option.contains (":") || time.isEmpty() || ! time.containsOnly ("0123456789.") || setting.isEmpty())
         {
-            error = "--set-at expects SECONDS:key=value, got \"" + option + "\"";
+            error = "expected --set-at SECONDS:id=value, got \"" + option + "\"";
             return false;
         }
 
-        timed.push_back ({ (juce::int64) std::ceil (time.getDoubleValue() * rate), setting });
+        changes.push_back ({ (juce::int64) std::ceil (time.getDoubleValue() * rate), setting, false });
     }
 
-    std::stable_sort (timed.begin(), timed.end(), [] (const auto& a, const auto& b) { return a.sample < b.sample; });
+    std::stable_sort (changes.begin(), changes.end(),
+                      [] (const auto& a, const auto& b) { return a.sample < b.sample; });
     return true;
 }
 
+/** A number with a fixed count of decimals, as printf's "%.Nf" writes it. The summary is put together from such
+    pieces and UTF-8 text: the framework's printf-style formatting goes through the wide C library, which reads
+    narrow "%s" arguments differently on Windows. */
+std::string fixed (double value, int decimals)
+{
+    char text[64];
+    std::snprintf (text, sizeof (text), "%.*f", decimals, value);
+    return text;
+}
+
 template <typename Sample>
-RenderResult renderBlocks (HostedPlugin& plugin, const juce::AudioBuffer<float>& input, int blockSize,
-                           const std::vector<TimedSetting>& timed, juce::String& error)
+RenderResult renderBlocks (HostedPlugin& plugin, const juce::AudioBuffer<float>& input, const std::vector<int>& pattern,
+                           const std::vector<TimedChange>& changes, juce::String& error)
 {
     auto& instance = plugin.getInstance();
-    auto nextTimed = timed.begin();
     const auto channels = input.getNumChannels();
     const auto total = input.getNumSamples();
     RenderResult result;
     result.output.setSize (channels, total);
 
-    juce::AudioBuffer<Sample> block (channels, blockSize);
+    juce::AudioBuffer<Sample> block (channels, *std::max_element (pattern.begin(), pattern.end()));
     juce::MidiBuffer midi;
     const auto start = juce::Time::getHighResolutionTicks();
+    size_t call = 0;
+    auto nextChange = changes.begin();
 
-    for (int pos = 0; pos < total; pos += blockSize)
+    for (int pos = 0, n = 0; pos < total; pos += n)
     {
-        const auto n = std::min (blockSize, total - pos);
-        block.setSize (channels, n, false, false, true);
+        // A change lands with the first block that starts at or after its sample.
+        bool changed = false;
+        for (; nextChange != changes.end() && nextChange->sample <= pos; ++nextChange)
+        {
+            if (! plugin.applySetting (nextChange->setting, error))
+                return {};
 
-        for (; nextTimed != timed.end() && nextTimed->sample <= pos; ++nextTimed)
-            if (! plugin.applySetting (nextTimed->setting, error))
-                return result;
+            changed = changed || nextChange->settle;
+        }
+
+        // A change reaches the plug-in through its controller at once and through the next block. Work it
+        // defers to its own message thread from either is done before the block, or after it, never during
+        // it, so that a render with changes comes out the same every time.
+        if (changed)
+            juce::Thread::sleep (settleMilliseconds);
+
+        n = std::min (pattern[call++ % pattern.size()], total - pos);
+        block.setSize (channels, n, false, false, true);
 
         for (int ch = 0; ch < channels; ++ch)
             for (int i = 0; i < n; ++i)
@@ -75,6 +138,9 @@ RenderResult renderBlocks (HostedPlugin& plugin, const juce::AudioBuffer<float>&
 
         instance.processBlock (block, midi);
         midi.clear();
+
+        if (changed)
+            juce::Thread::sleep (settleMilliseconds);
 
         for (int ch = 0; ch < channels; ++ch)
             for (int i = 0; i < n; ++i)
@@ -89,8 +155,10 @@ RenderResult renderBlocks (HostedPlugin& plugin, const juce::AudioBuffer<float>&
 int runRender (const CommandLine& command)
 {
     if (command.positional.size() < 4)
-        return fail ("usage: render BUNDLE IN.wav OUT.wav [--set id=value ...] [--set-at SECONDS:id=value ...] "
-                     "[--rate R] [--block N] [--double] [--state-in FILE] [--state-out FILE] [--json]");
+        return fail (
+            "usage: render BUNDLE IN.wav OUT.wav [--set id=value ...] [--ui key=value ...] [--rate R] "
+            "[--block N] [--blocks N,N,...] [--change SAMPLE:id=value ...] [--set-at SECONDS:id=value ...] [--double] [--state-in FILE] "
+            "[--state-out FILE] [--json]");
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     const auto bundle = cwd.getChildFile (command.positional[1]);
@@ -111,8 +179,14 @@ int runRender (const CommandLine& command)
     const auto blockSize = command.getOption ("--block", "512").getIntValue();
     const auto useDouble = command.hasFlag ("--double");
 
-    if (rate <= 0.0 || blockSize < 1)
-        return fail ("the rate and the block size must be positive");
+    const auto pattern = blockPattern (command, blockSize);
+    std::vector<TimedChange> changes;
+
+    if (! timedChanges (command, rate, changes, error))
+        return fail (error);
+
+    if (rate <= 0.0 || blockSize < 1 || *std::min_element (pattern.begin(), pattern.end()) < 1)
+        return fail ("the rate and the block sizes must be positive");
 
     auto plugin = HostedPlugin::load (bundle, rate, blockSize, error);
 
@@ -130,17 +204,16 @@ int runRender (const CommandLine& command)
     instance.setProcessingPrecision (useDouble ? juce::AudioProcessor::doublePrecision
                                                : juce::AudioProcessor::singlePrecision);
 
-    std::vector<TimedSetting> timed;
-
-    if (! applyStateAndSettings (*plugin, command, error) || ! parseTimedSettings (command, rate, timed, error))
+    if (! applyStateAndSettings (*plugin, command, error)
+        || ! applyUiSettings (instance, command.getAll ("--ui"), error))
         return fail (error);
 
     instance.prepareToPlay (rate, blockSize);
 
     // Work the plug-in posts to the message thread on being prepared (its latency announcement among it).
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    auto result = useDouble ? renderBlocks<double> (*plugin, input.samples, blockSize, timed, error)
-                            : renderBlocks<float> (*plugin, input.samples, blockSize, timed, error);
+    auto result = useDouble ? renderBlocks<double> (*plugin, input.samples, pattern, changes, error)
+                            : renderBlocks<float> (*plugin, input.samples, pattern, changes, error);
 
     if (error.isNotEmpty())
         return fail (error);
@@ -191,17 +264,18 @@ int runRender (const CommandLine& command)
         return 0;
     }
 
-    std::cout << juce::String::formatted (
-        "Loaded      %s %s (VST3, %d parameters)\n"
-        "Audio       %s: %.2f s, %d ch, %.0f Hz, block %d, %s precision\n"
-        "Latency     %d samples\n"
-        "Input       peak %.1f dBFS, RMS %.1f dBFS\n"
-        "Output      peak %.1f dBFS, RMS %.1f dBFS -> %s\n"
-        "Time        %.3f s processing, %.1f x real time\n",
-        plugin->getDescription().name.toRawUTF8(), plugin->getDescription().version.toRawUTF8(),
-        instance.getParameters().size(), inFile.getFileName().toRawUTF8(), audioSeconds, input.samples.getNumChannels(),
-        rate, blockSize, useDouble ? "double" : "single", latency, inLevels.peakDb, inLevels.rmsDb, outLevels.peakDb,
-        outLevels.rmsDb, outFile.getFullPathName().toRawUTF8(), result.seconds, realTime)
+    std::cout << "Loaded      " << plugin->getDescription().name << " " << plugin->getDescription().version
+              << " (VST3, " << instance.getParameters().size() << " parameters)\n"
+              << "Audio       " << inFile.getFileName() << ": " << fixed (audioSeconds, 2) << " s, "
+              << input.samples.getNumChannels() << " ch, " << fixed (rate, 0) << " Hz, block " << blockSize << ", "
+              << (useDouble ? "double" : "single") << " precision\n"
+              << "Latency     " << latency << " samples\n"
+              << "Input       peak " << fixed (inLevels.peakDb, 1) << " dBFS, RMS " << fixed (inLevels.rmsDb, 1)
+              << " dBFS\n"
+              << "Output      peak " << fixed (outLevels.peakDb, 1) << " dBFS, RMS " << fixed (outLevels.rmsDb, 1)
+              << " dBFS -> " << outFile.getFullPathName() << "\n"
+              << "Time        " << fixed (result.seconds, 3) << " s processing, " << fixed (realTime, 1)
+              << " x real time\n"
               << std::flush;
     return 0;
 }

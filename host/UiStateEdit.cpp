@@ -76,10 +76,11 @@ bool parseSettings (const std::vector<juce::String>& settings, juce::StringPairA
 
 const juce::StringArray& uiStateKeys()
 {
-    static const juce::StringArray keys {
-        "uiScalePercent", "uiEqCurveExpanded", "uiEqKnobVisible", "uiLanguageJa", "uiHelpMode",     "uiPeakMode",
-        "uiFftEnabled",   "uiFftSize",         "uiOctCorr",       "uiDbScale",    "uiFftViewCycle", "editWhileBypassed"
-    };
+    static const juce::StringArray keys { "uiScalePercent",  "uiEqCurveExpanded", "uiEqKnobVisible",
+                                          "uiLanguageJa",    "uiHelpMode",        "uiPeakMode",
+                                          "uiFftEnabled",    "uiFftSize",         "uiOctCorr",
+                                          "uiDbScale",       "uiFftViewCycle",    "editWhileBypassed",
+                                          "impMorphVariable" };
     return keys;
 }
 

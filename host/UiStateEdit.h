@@ -6,8 +6,8 @@
 
 namespace vantrelhost
 {
-/** The editor settings a Vantrel state chunk carries as root attributes (window size, fold mode, language and
-    the display settings). */
+/** The editor settings a Vantrel state chunk carries as root attributes (window size, fold mode, language, the
+    display settings and whether the impedance morph is offered). */
 const juce::StringArray& uiStateKeys();
 
 /** Applies "key=value" editor settings to a hosted instance the way a host's project restore would: the

@@ -1,5 +1,7 @@
 // Test entry: every test process gets a JUCE GUI scope (message manager, timers) and a private
-// HOME folder, so nothing a test writes lands in the user's real application-data folder.
+// HOME folder, so nothing a test writes lands in the user's real application-data folder. (Windows takes
+// the user's folders from the system, not from HOME: the Windows checks run the tests under Wine in
+// prefixes of their own, tests/windows/run_unit_tests.sh.)
 // That folder starts with a fresh update-check record, so no instance created by a test (or by a
 // plug-in hosted from one) asks the maker's server; the update-check tests set up their own. No test
 // opens a web browser: the editor's launches (update notice, product page) go nowhere unless a test records them.

@@ -5,6 +5,7 @@
 // over from the delayed dry signal along a crossfade. Engaging bypass while the chain is heard
 // crossfades the other way first, the chain running on until only the dry signal is heard.
 #include "dsp/chain/ChannelStripChain.h"
+#include "dsp/chain/CpuLoadClock.h"
 #include "dsp/chain/NonFiniteInput.h"
 
 namespace klv2850
@@ -12,7 +13,7 @@ namespace klv2850
 void ChannelStripChain::process (juce::AudioBuffer<float>& buffer) noexcept
 {
     juce::ScopedNoDenormals noDenormals;
-    const auto startTicks = juce::Time::getHighResolutionTicks();
+    const auto startTicks = CpuLoadClock::now();
     const int numChannels = buffer.getNumChannels();
     const int numSamples = buffer.getNumSamples();
 
@@ -54,8 +55,7 @@ void ChannelStripChain::process (juce::AudioBuffer<float>& buffer) noexcept
     if (preparedSampleRate > 0.0)
     {
         const double duration = numSamples / preparedSampleRate;
-        const double elapsed =
-            juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks);
+        const double elapsed = CpuLoadClock::secondsBetween (startTicks, CpuLoadClock::now());
         const double load = duration > 0.0 ? elapsed / duration : 0.0;
         cpuLoad.store ((float) (0.9 * cpuLoad.load() + 0.1 * load));
     }

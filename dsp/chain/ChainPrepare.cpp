@@ -3,6 +3,7 @@
 #include "dsp/chain/ChainLatency.h"
 #include "dsp/chain/ChainMath.h"
 #include "dsp/chain/ChannelStripChain.h"
+#include "dsp/chain/CpuLoadClock.h"
 #include "dsp/chain/HostRateTable.h"
 
 namespace klv2850
@@ -30,6 +31,7 @@ void ChannelStripChain::prepare (double sampleRate, int maximumExpectedSamplesPe
     const int block = std::max (maximumExpectedSamplesPerBlock, 1);
     preparedSampleRate = sampleRate;
     preparedBlockSize = block;
+    CpuLoadClock::ticksPerSecond(); // measured here, never on the audio thread
 
     eqEngine.prepare (sampleRate, block, 2);
 

@@ -15,6 +15,7 @@
 #include "dsp/meters/AutoTrim.h"
 #include "dsp/meters/LevelMeterState.h"
 #include "dsp/neural/NeuralEngines.h"
+#include "dsp/preamp/ClipperCurve.h"
 #include "dsp/preamp/ClipperModel.h"
 #include "dsp/preamp/WaveshaperLut.h"
 #include "dsp/resampler/RationalResampler.h"
@@ -120,6 +121,8 @@ public:
     std::shared_ptr<const WaveshaperLutSet> waveshaperLuts;
     /** The clipper's constants (the built-in ones where the clipper document failed to load) and its mode. */
     ClipperModel clipperModel;
+    /** The clipper's curve for the present constants. */
+    ClipperCurveCache clipperCurves;
 
     bool neuralStageActive = false;
     bool morphWasActive = false;

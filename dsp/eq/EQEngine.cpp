@@ -155,6 +155,14 @@ void EQEngine::processBands (juce::AudioBuffer<float>& buffer) noexcept
     const int channelsInBlock = std::min (buffer.getNumChannels(), kNumChannels);
     const int numSamples = buffer.getNumSamples();
 
+    // Idle bands, or the equaliser out on both channels with no band glide left, when nothing ran in the last pass
+    // either: nothing runs, restarts or lands.
+    if ((! anyBand || (! anyChannelIn && ! bandSectionsGliding)) && ! anyBandSectionRan())
+    {
+        heardSincePrepare = heardSincePrepare || numSamples > 0;
+        return;
+    }
+
     bool channelRuns[kNumChannels] {};
     bool bandRuns[kNumBands] {};
 
@@ -196,6 +204,7 @@ void EQEngine::processBands (juce::AudioBuffer<float>& buffer) noexcept
 
     const bool bothRun = channelRuns[0] && channelRuns[1];
     const auto& course = glideCourse;
+    GlideLandings landed {};
 
     for (int c = 0; c < kNumChannels; ++c)
     {
@@ -233,26 +242,56 @@ void EQEngine::processBands (juce::AudioBuffer<float>& buffer) noexcept
                 }
 
                 passedThrough = false;
+                const auto group = b * 2 + (i >= layout.gatedStart() ? 1 : 0);
 
                 if (bothRun)
-                    LiveSection::processPair (section, *paired, data, pairedData, numSamples, course);
-                else
-                    section.process (data, numSamples, course);
+                {
+                    if (LiveSection::processPair (section, *paired, data, pairedData, numSamples, course))
+                        landed[0][group] = landed[1][group] = true;
+                }
+                else if (section.process (data, numSamples, course))
+                {
+                    landed[(size_t) c][group] = true;
+                }
             }
 
-            if (filters.correctionRan[b])
-                filters.corrections[b].process (data, numSamples, course);
+            if (filters.correctionRan[b] && filters.corrections[b].process (data, numSamples, course))
+                landed[(size_t) c][b * 2 + 1] = true;
 
-            if (bothRun && channelFilters[1].correctionRan[b])
-                channelFilters[1].corrections[b].process (pairedData, numSamples, course);
+            if (bothRun && channelFilters[1].correctionRan[b]
+                && channelFilters[1].corrections[b].process (pairedData, numSamples, course))
+                landed[1][b * 2 + 1] = true;
 
             passedThrough =
                 passedThrough && ! filters.correctionRan[b] && ! (bothRun && channelFilters[1].correctionRan[b]);
         }
     }
 
-    landUnheardGlides (true);
+    landUnheardGlides (true, landed);
     heardSincePrepare = heardSincePrepare || numSamples > 0;
+}
+
+bool EQEngine::anyFilterRunsOrRan() const noexcept
+{
+    for (size_t c = 0; c < kNumChannels; ++c)
+    {
+        const auto& filters = channelFilters[c];
+        if (hpfActive[c] || lpfActive[c] || filterGliding[c][0] || filterGliding[c][1] || filters.hpfRan
+            || filters.lpfRan)
+            return true;
+    }
+
+    return false;
+}
+
+bool EQEngine::anyBandSectionRan() const noexcept
+{
+    for (const auto& filters : channelFilters)
+        for (size_t b = 0; b < kNumBands; ++b)
+            if (filters.alwaysRan[b] || filters.gatedRan[b] || filters.correctionRan[b])
+                return true;
+
+    return false;
 }
 
 void EQEngine::processFilters (juce::AudioBuffer<float>& buffer) noexcept
@@ -261,6 +300,13 @@ void EQEngine::processFilters (juce::AudioBuffer<float>& buffer) noexcept
 
     const int channelsInBlock = std::min (buffer.getNumChannels(), kNumChannels);
     const int numSamples = buffer.getNumSamples();
+
+    // Filters that are off, were off in the last pass and glide nowhere: nothing runs, restarts or lands.
+    if (! anyFilterRunsOrRan())
+    {
+        heardSincePrepare = heardSincePrepare || numSamples > 0;
+        return;
+    }
 
     // Each filter's two sections, per channel; both channels run together where both run the filter.
     constexpr int filterSections[2][2] = { { kHpfA, kHpfB }, { kLpfA, kLpfB } };
@@ -286,28 +332,34 @@ void EQEngine::processFilters (juce::AudioBuffer<float>& buffer) noexcept
         }
     }
 
+    GlideLandings landed {};
+
     for (int f = 0; f < 2; ++f)
     {
+        const auto group = (size_t) (kNumGlideGroups - 2 + f);
+
         for (int section : filterSections[f])
         {
             const auto s = (size_t) section;
 
             if (runs[f][0] && runs[f][1])
             {
-                LiveSection::processPair (channelFilters[0].sections[s], channelFilters[1].sections[s],
-                                          buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples,
-                                          glideCourse);
+                if (LiveSection::processPair (channelFilters[0].sections[s], channelFilters[1].sections[s],
+                                              buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples,
+                                              glideCourse))
+                    landed[0][group] = landed[1][group] = true;
                 continue;
             }
 
             for (int c = 0; c < kNumChannels; ++c)
-                if (runs[f][c])
-                    channelFilters[(size_t) c].sections[s].process (buffer.getWritePointer (c), numSamples,
-                                                                    glideCourse);
+                if (runs[f][c]
+                    && channelFilters[(size_t) c].sections[s].process (buffer.getWritePointer (c), numSamples,
+                                                                       glideCourse))
+                    landed[(size_t) c][group] = true;
         }
     }
 
-    landUnheardGlides (false);
+    landUnheardGlides (false, landed);
     heardSincePrepare = heardSincePrepare || numSamples > 0;
 }
 

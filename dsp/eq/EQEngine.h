@@ -32,6 +32,8 @@ public:
     static constexpr int kNumChannels = 2;
     static constexpr int kNumSections = 28;
     static constexpr int kNumBands = 4;
+    /** Each band's sections that always run, its gated sections with its correction section, the HPF, the LPF. */
+    static constexpr int kNumGlideGroups = 2 * kNumBands + 2;
 
     EQEngine();
 
@@ -138,10 +140,23 @@ private:
     void takeOverStaged (bool glide, int blockSamples) noexcept;
     void glideBandSections (int blockSamples) noexcept;
     void glideFilterSections (int blockSamples) noexcept;
-    /** Lands the glides of a pass's sections (bands or filters) that did not run in it: they are not heard. */
-    void landUnheardGlides (bool bands) noexcept;
+    /** Per channel and glide group: a glide came to its end in the pass. */
+    using GlideLandings = std::array<std::array<bool, kNumGlideGroups>, kNumChannels>;
+    /** Lands the glides of a pass's sections (bands or filters) that did not run in it (they are not heard), and
+        looks again at the groups where a glide came to its end. */
+    void landUnheardGlides (bool bands, GlideLandings& landed) noexcept;
     void endGlides() noexcept;
+    /** Works the glide flags out from every section (after a hand-over), or only from the groups where a glide
+        came to its end (after a pass). */
     void refreshGlideFlags() noexcept;
+    void refreshGlidingGroups (const GlideLandings& landed) noexcept;
+    void deriveGlideFlags() noexcept;
+    /** Some section of either pass may be gliding (the flags say so). */
+    bool isAnythingGliding() const noexcept;
+    /** Some band section or correction section ran in the last pass of the bands. */
+    bool anyBandSectionRan() const noexcept;
+    /** Some channel's HPF or LPF is on, glides, or ran in the last pass of the filters. */
+    bool anyFilterRunsOrRan() const noexcept;
     SectionCoefficients liveTarget (size_t channel, int section) const noexcept;
     CorrectionCoefficients liveCorrectionTarget (size_t channel, size_t band) const noexcept;
     bool stagedChangeIsStructural() const noexcept;
@@ -170,6 +185,10 @@ private:
     bool bandSectionsGliding = false;
     std::array<bool, kNumBands> bandGliding {};
     std::array<std::array<bool, 2>, kNumChannels> filterGliding {};
+    /** The same per group of sections a channel starts and stops together (see kNumGlideGroups): a glide only
+        starts at a hand-over, which looks at every group, so after a pass only the groups where a glide came to
+        its end need a look. */
+    std::array<std::array<bool, kNumGlideGroups>, kNumChannels> groupGliding {};
     bool holdStructuralChanges = false;
     bool structuralChangeHeld = false;
 

@@ -25,6 +25,43 @@ bool isGatedSection (int section) noexcept
     return b >= 0 && section >= kBandLayouts[b].gatedStart();
 }
 
+/** The glide groups: 2 b the sections of band b that always run, 2 b + 1 its gated sections and its correction
+    section, then the HPF and the LPF. */
+constexpr int kHpfGroup = 2 * EQEngine::kNumBands, kLpfGroup = kHpfGroup + 1;
+
+/** Calls section (LiveSection&) for every single-precision section of a group and correction
+    (CorrectionSection&) for its correction section. */
+template <typename SectionVisit, typename CorrectionVisit>
+void forEachInGroup (EQChannelFilters& live, int group, SectionVisit&& section, CorrectionVisit&& correction) noexcept
+{
+    if (group == kHpfGroup || group == kLpfGroup)
+    {
+        for (int i : group == kHpfGroup ? std::array<int, 2> { kHpfA, kHpfB } : std::array<int, 2> { kLpfA, kLpfB })
+            section (live.sections[(size_t) i]);
+        return;
+    }
+
+    const auto b = (size_t) (group / 2);
+    const auto& layout = kBandLayouts[b];
+    const bool gated = group % 2 == 1;
+
+    for (int i = gated ? layout.gatedStart() : layout.firstSection; i < (gated ? layout.end() : layout.gatedStart());
+         ++i)
+        section (live.sections[(size_t) i]);
+
+    if (gated)
+        correction (live.corrections[b]);
+}
+
+bool isGroupGliding (EQChannelFilters& live, int group) noexcept
+{
+    bool gliding = false;
+    forEachInGroup (
+        live, group, [&] (const LiveSection& s) { gliding = gliding || s.isGliding(); },
+        [&] (const CorrectionSection& c) { gliding = gliding || c.isGliding(); });
+    return gliding;
+}
+
 /** Takes one section over along a glide: a running section heads for its target from where it stands; one that
     starts running starts as the identity from rest and glides in; one that is not heard takes its target at once. */
 template <typename Section, typename Coefficients>
@@ -198,33 +235,51 @@ void EQEngine::glideFilterSections (int blockSamples) noexcept
     }
 }
 
-void EQEngine::landUnheardGlides (bool bands) noexcept
+void EQEngine::landUnheardGlides (bool bands, GlideLandings& landed) noexcept
 {
+    // The glide flags may still say a glide runs that has just arrived, never the other way round: with none
+    // raised, nothing is gliding and nothing is left to land.
+    if (! isAnythingGliding())
+        return;
+
     // Sections that ran followed their glides themselves; one that did not run is not heard and lands at once.
-    for (auto& live : channelFilters)
+    for (size_t c = 0; c < kNumChannels; ++c)
     {
+        auto& live = channelFilters[c];
+        const auto land = [&] (int group, bool ran, bool correctionRan)
+        {
+            if (! groupGliding[c][(size_t) group] || (ran && correctionRan))
+                return;
+
+            forEachInGroup (
+                live, group,
+                [ran] (LiveSection& s)
+                {
+                    if (! ran)
+                        s.endGlide();
+                },
+                [correctionRan] (CorrectionSection& s)
+                {
+                    if (! correctionRan)
+                        s.endGlide();
+                });
+            landed[c][(size_t) group] = true;
+        };
+
         for (size_t b = 0; b < kNumBands && bands; ++b)
         {
-            const auto& layout = kBandLayouts[b];
-
-            for (int i = layout.firstSection; i < layout.end(); ++i)
-                if (! (i >= layout.gatedStart() ? live.gatedRan[b] : live.alwaysRan[b]))
-                    live.sections[(size_t) i].endGlide();
-
-            if (! live.correctionRan[b])
-                live.corrections[b].endGlide();
+            land ((int) (2 * b), live.alwaysRan[b], true);
+            land ((int) (2 * b + 1), live.gatedRan[b], live.correctionRan[b]);
         }
 
         if (! bands)
         {
-            if (! live.hpfRan)
-                live.sections[kHpfA].endGlide(), live.sections[kHpfB].endGlide();
-            if (! live.lpfRan)
-                live.sections[kLpfA].endGlide(), live.sections[kLpfB].endGlide();
+            land (kHpfGroup, live.hpfRan, true);
+            land (kLpfGroup, live.lpfRan, true);
         }
     }
 
-    refreshGlideFlags();
+    refreshGlidingGroups (landed);
 }
 
 void EQEngine::endGlides() noexcept
@@ -238,35 +293,63 @@ void EQEngine::endGlides() noexcept
             correction.endGlide();
     }
 
-    refreshGlideFlags();
+    for (auto& channel : groupGliding)
+        channel.fill (false);
+
+    deriveGlideFlags();
+}
+
+bool EQEngine::isAnythingGliding() const noexcept
+{
+    for (const auto& channel : filterGliding)
+        if (channel[0] || channel[1])
+            return true;
+
+    return bandSectionsGliding;
 }
 
 void EQEngine::refreshGlideFlags() noexcept
+{
+    for (size_t c = 0; c < kNumChannels; ++c)
+        for (int g = 0; g < kNumGlideGroups; ++g)
+            groupGliding[c][(size_t) g] = isGroupGliding (channelFilters[c], g);
+
+    deriveGlideFlags();
+}
+
+void EQEngine::refreshGlidingGroups (const GlideLandings& landed) noexcept
+{
+    bool changed = false;
+
+    for (size_t c = 0; c < kNumChannels; ++c)
+        for (size_t g = 0; g < (size_t) kNumGlideGroups; ++g)
+            if (landed[c][g] && groupGliding[c][g])
+            {
+                groupGliding[c][g] = isGroupGliding (channelFilters[c], (int) g);
+                changed = changed || ! groupGliding[c][g];
+            }
+
+    if (changed)
+        deriveGlideFlags();
+}
+
+void EQEngine::deriveGlideFlags() noexcept
 {
     bandSectionsGliding = false;
     bandGliding = {};
 
     for (size_t c = 0; c < kNumChannels; ++c)
     {
-        const auto& live = channelFilters[c];
+        const auto& groups = groupGliding[c];
 
         for (size_t b = 0; b < kNumBands; ++b)
         {
-            const auto& layout = kBandLayouts[b];
-
-            for (int i = layout.firstSection; i < layout.end(); ++i)
-            {
-                const bool gliding = live.sections[(size_t) i].isGliding();
-                bandSectionsGliding = bandSectionsGliding || gliding;
-                bandGliding[b] = bandGliding[b] || (gliding && i >= layout.gatedStart());
-            }
-
-            bandGliding[b] = bandGliding[b] || live.corrections[b].isGliding();
-            bandSectionsGliding = bandSectionsGliding || live.corrections[b].isGliding();
+            bandGliding[b] = bandGliding[b] || groups[2 * b + 1];
+            bandSectionsGliding = bandSectionsGliding || groups[2 * b] || groups[2 * b + 1];
         }
 
-        filterGliding[c][0] = live.sections[kHpfA].isGliding() || live.sections[kHpfB].isGliding();
-        filterGliding[c][1] = live.sections[kLpfA].isGliding() || live.sections[kLpfB].isGliding();
+        filterGliding[c][0] = groups[kHpfGroup];
+        filterGliding[c][1] = groups[kLpfGroup];
     }
 }
 } // namespace klv2850

@@ -12,9 +12,10 @@
 namespace klv2850
 {
 /** Follows a section's glide from the start of a block while it lasts (a ramp in one run, a curve in pieces) and
-    returns the samples done; the rest of the block belongs to the coefficients the glide arrived at. Audio thread. */
+    returns the samples done; the rest of the block belongs to the coefficients the glide arrived at. Sets landed
+    when the glide came to its end. Audio thread. */
 template <typename Section>
-int followGlide (Section& section, float* data, int numSamples, const GlideCourse& course) noexcept
+int followGlide (Section& section, float* data, int numSamples, const GlideCourse& course, bool& landed) noexcept
 {
     auto& glide = section.glide;
     const auto target = toCoefficientVector (section.coefficients);
@@ -41,7 +42,7 @@ int followGlide (Section& section, float* data, int numSamples, const GlideCours
         done += piece;
 
         if (glide.advance (piece, target, course))
-            section.land (section.z1, section.z2);
+            landed = section.land (section.z1, section.z2) || landed;
     }
 
     return done;
@@ -142,19 +143,22 @@ struct LiveSection
         z2 = flushed (z2);
     }
 
-    /** As process, along the glide while one runs (the block starts where the glide stands). */
-    void process (float* data, int numSamples, const GlideCourse& course) noexcept
+    /** As process, along the glide while one runs (the block starts where the glide stands); true when the glide
+        came to its end. */
+    bool process (float* data, int numSamples, const GlideCourse& course) noexcept
     {
-        const int done = followGlide (*this, data, numSamples, course);
+        bool landed = false;
+        const int done = followGlide (*this, data, numSamples, course, landed);
 
         if (done < numSamples)
         {
             process (data + done, numSamples - done);
-            return;
+            return landed;
         }
 
         z1 = flushed (z1);
         z2 = flushed (z2);
+        return landed;
     }
 
     static double flushed (double v) noexcept { return (std::isnan (v) || std::abs (v) <= 1.0e-8) ? 0.0 : v; }
@@ -185,15 +189,18 @@ struct LiveSection
 
     /** processPair along the glides. A section at rest rides along unchanged in its lane: its coefficients stay
         exactly what they are, and a first-order one runs with b2 = a2 = 0, which computes the same bits. Ramps run
-        together in one loop; once a lane follows a curve, both lanes follow their weights in pieces. */
-    static void processPair (LiveSection& first, LiveSection& second, float* data0, float* data1, int numSamples,
+        together in one loop; once a lane follows a curve, both lanes follow their weights in pieces. True when a
+        glide came to its end. */
+    static bool processPair (LiveSection& first, LiveSection& second, float* data0, float* data1, int numSamples,
                              const GlideCourse& course) noexcept
     {
         if (! first.isGliding() && ! second.isGliding())
         {
             processPair (first, second, data0, data1, numSamples);
-            return;
+            return false;
         }
+
+        bool landedAny = false;
 
         LiveSection* sections[2] = { &first, &second };
         const CoefficientVector targets[2] = { toCoefficientVector (first.coefficients),
@@ -215,25 +222,14 @@ struct LiveSection
 
             // Each lane as recursions::GlideWeights describes it: a ramp has its start as goal and its step as lead, a
             // section at rest its coefficients as goal.
+            const LaneForm form0 = LaneForm::of (g0, targets[0]), form1 = LaneForm::of (g1, targets[1]);
             std::array<DoublePair, 5> goal, settle, lead, bend;
             for (size_t k = 0; k < 5; ++k)
             {
-                const auto laneGoal = [&] (const CoefficientGlide& g, int lane) {
-                    return g.mode == CoefficientGlide::ramping ? g.at[k] : g.isActive() ? g.goal[k] : targets[lane][k];
-                };
-                const auto laneSettle = [&] (const CoefficientGlide& g)
-                { return g.mode == CoefficientGlide::curving ? g.settle[k] : 0.0; };
-                const auto laneLead = [&] (const CoefficientGlide& g) {
-                    return g.mode == CoefficientGlide::ramping   ? g.step[k]
-                           : g.mode == CoefficientGlide::curving ? g.lead[k]
-                                                                 : 0.0;
-                };
-                const auto laneBend = [&] (const CoefficientGlide& g)
-                { return g.mode == CoefficientGlide::curving ? g.bend[k] : 0.0; };
-                goal[k] = DoublePair::of (laneGoal (g0, 0), laneGoal (g1, 1));
-                settle[k] = DoublePair::of (laneSettle (g0), laneSettle (g1));
-                lead[k] = DoublePair::of (laneLead (g0), laneLead (g1));
-                bend[k] = DoublePair::of (laneBend (g0), laneBend (g1));
+                goal[k] = DoublePair::of ((*form0.goal)[k], (*form1.goal)[k]);
+                settle[k] = DoublePair::of ((*form0.settle)[k], (*form1.settle)[k]);
+                lead[k] = DoublePair::of ((*form0.lead)[k], (*form1.lead)[k]);
+                bend[k] = DoublePair::of ((*form0.bend)[k], (*form1.bend)[k]);
             }
 
             if (curve)
@@ -259,6 +255,8 @@ struct LiveSection
                 s1 = DoublePair::of (z[0][0], z[1][0]);
                 s2 = DoublePair::of (z[0][1], z[1][1]);
             }
+
+            landedAny = landedAny || landed;
         }
 
         first.z1 = s1.first();
@@ -269,14 +267,35 @@ struct LiveSection
         if (done < numSamples)
         {
             processPair (first, second, data0 + done, data1 + done, numSamples - done);
-            return;
+            return landedAny;
         }
 
         first.storePairedState (first.z1, first.z2);
         second.storePairedState (second.z1, second.z2);
+        return landedAny;
     }
 
 private:
+    /** Where one lane's goal, settle, lead and bend (recursions::weighted) come from, worked out once per piece
+        rather than per coefficient. */
+    struct LaneForm
+    {
+        const CoefficientVector *goal, *settle, *lead, *bend;
+
+        static LaneForm of (const CoefficientGlide& g, const CoefficientVector& target) noexcept
+        {
+            static constexpr CoefficientVector none {};
+
+            if (g.mode == CoefficientGlide::ramping)
+                return { &g.at, &none, &g.step, &none };
+
+            if (g.mode == CoefficientGlide::curving)
+                return { &g.goal, &g.settle, &g.lead, &g.bend };
+
+            return { &target, &none, &none, &none };
+        }
+    };
+
     void storePairedState (double state1, double state2) noexcept
     {
         z1 = flushed (state1);
@@ -335,11 +354,14 @@ struct CorrectionSection
         }
     }
 
-    /** As process, along the glide while one runs (the block starts where the glide stands). */
-    void process (float* data, int numSamples, const GlideCourse& course) noexcept
+    /** As process, along the glide while one runs (the block starts where the glide stands); true when the glide
+        came to its end. */
+    bool process (float* data, int numSamples, const GlideCourse& course) noexcept
     {
-        const int done = followGlide (*this, data, numSamples, course);
+        bool landed = false;
+        const int done = followGlide (*this, data, numSamples, course, landed);
         process (data + done, numSamples - done);
+        return landed;
     }
 };
 

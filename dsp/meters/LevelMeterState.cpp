@@ -19,16 +19,29 @@ MeterBallistics MeterBallistics::forSampleRate (double sampleRate) noexcept
     return b;
 }
 
-LevelMeterState::LevelMeterState() noexcept
+float LevelMeterState::getRmsDb (int channel) const noexcept
 {
-    for (auto& v : rmsDb)
-        v.store (meterFloorDb, std::memory_order_relaxed);
+    return meanSquareToDb (shownMeanSquare[(std::size_t) (channel & 1)].load (std::memory_order_relaxed));
+}
 
-    for (auto& v : peakDb)
-        v.store (meterFloorDb, std::memory_order_relaxed);
+float LevelMeterState::getPeakDb (int channel) const noexcept
+{
+    return peakToDb (shownPeak[(std::size_t) (channel & 1)].load (std::memory_order_relaxed));
 }
 
 void LevelMeterState::resetMeanSquares() noexcept { meanSquare = { 1.0e-10, 1.0e-10 }; }
+
+float LevelMeterState::releaseOver (float base, int n) noexcept
+{
+    if (n != releaseSamples || base != releaseBase)
+    {
+        releaseBase = base;
+        releaseSamples = n;
+        releaseFactor = std::pow (base, (float) n);
+    }
+
+    return releaseFactor;
+}
 
 float meanSquareToDb (double meanSquare) noexcept
 {
@@ -91,15 +104,15 @@ void updateLevelMeter (LevelMeterState& state, const MeterBallistics& ballistics
         }
         else if (state.holdSamples[c] < 1)
         {
-            state.peak[c] = std::max (state.peak[c] * std::pow (ballistics.meterRelease, (float) n), blockPeak);
+            state.peak[c] = std::max (state.peak[c] * state.releaseOver (ballistics.meterRelease, n), blockPeak);
         }
         else
         {
             state.holdSamples[c] -= n;
         }
 
-        state.rmsDb[c].store (meanSquareToDb (state.meanSquare[c]), std::memory_order_relaxed);
-        state.peakDb[c].store (peakToDb (state.peak[c]), std::memory_order_relaxed);
+        state.shownMeanSquare[c].store (state.meanSquare[c], std::memory_order_relaxed);
+        state.shownPeak[c].store (state.peak[c], std::memory_order_relaxed);
     }
 }
 } // namespace klv2850

@@ -21,33 +21,35 @@ struct MeterBallistics
 constexpr float meterFloorDb = -80.0f;
 constexpr float peakFloorLinear = 1.0e-7f;
 
-/** One level meter: per channel an RMS level and a held peak, in dB.
+/** One level meter: per channel an RMS level and a held peak, read in dB.
 
-    The audio thread writes it through updateLevelMeter; the editor reads rmsDb and peakDb (atomics,
-    relaxed). meanSquare, peak and holdSamples belong to the audio thread. */
+    The audio thread writes it through updateLevelMeter, publishing the mean square and the held peak as they
+    stand after each block (atomics, relaxed); the editor reads them in dB through getRmsDb and getPeakDb, which
+    turn them into decibels on the reading side, at the editor's rate instead of every block. meanSquare, peak
+    and holdSamples belong to the audio thread. */
 struct LevelMeterState
 {
-    LevelMeterState() noexcept;
-
-    std::array<std::atomic<float>, 2> rmsDb;
-    std::array<std::atomic<float>, 2> peakDb;
+    std::array<std::atomic<double>, 2> shownMeanSquare { 0.0, 0.0 };
+    std::array<std::atomic<float>, 2> shownPeak { 0.0f, 0.0f };
 
     std::array<double, 2> meanSquare { 1.0e-10, 1.0e-10 };
     std::array<float, 2> peak { 0.0f, 0.0f };
     std::array<int, 2> holdSamples { 0, 0 };
 
+    /** The held peaks' fall over releaseSamples samples at a fall of releaseBase per sample, kept between
+        blocks of one length. Audio thread. */
+    float releaseBase = 1.0f, releaseFactor = 1.0f;
+    int releaseSamples = 0;
+
+    /** releaseBase^n, worked out again only when the length or the fall changes. Audio thread. */
+    float releaseOver (float base, int n) noexcept;
+
     /** Restarts the RMS averages (the held peaks and readings stay). Not concurrent with updates. */
     void resetMeanSquares() noexcept;
 
-    /** Editor-side reads. Any thread. */
-    float getRmsDb (int channel) const noexcept
-    {
-        return rmsDb[(std::size_t) (channel & 1)].load (std::memory_order_relaxed);
-    }
-    float getPeakDb (int channel) const noexcept
-    {
-        return peakDb[(std::size_t) (channel & 1)].load (std::memory_order_relaxed);
-    }
+    /** Editor-side reads in dB (the floor until the first block). Any thread. */
+    float getRmsDb (int channel) const noexcept;
+    float getPeakDb (int channel) const noexcept;
 };
 
 /** Feeds n samples of two channels into a meter (pass channel 0 twice for mono). Audio thread. */

@@ -27,17 +27,19 @@ inline Vec streamTanh (Vec v)
     return Simd::whereLess (v, -4.0f, -1.0f, r);
 }
 
+/** One layer over a piece of a run: channel c's present input of step t is rows[c][present + t], its delayed
+    input rows[c][delayed + t]; the output goes to outputRows[c][written + t]. The row tables are the rings'
+    own, so a piece only sets up three indices. */
 struct StreamLayer
 {
-    const float* input;
-    std::ptrdiff_t inputStride;
-    int delay;
+    const float* const* rows;
+    int present, delayed;
     const float* weights;
     const float* bias;
     const float* gamma;
     const float* beta;
-    float* output;
-    std::ptrdiff_t outputStride;
+    float* const* outputRows;
+    int written;
 };
 
 constexpr int kGroup = Simd::vectorsPerGroup;
@@ -49,9 +51,9 @@ constexpr int kGroup = Simd::vectorsPerGroup;
 #define VANTREL_UNROLLED
 #endif
 
-/** acc[g][c] += rows[j][g] * weights[j][c] for the 8 rows j in order (row j at rows + j * stride). */
+/** acc[g][c] += rows[j][index + g W] * weights[j][c] for the 8 rows j in order. */
 template <int Vectors>
-inline void accumulateRows (Vec (&acc)[Vectors][kFilmChannels], const float* rows, std::ptrdiff_t stride,
+inline void accumulateRows (Vec (&acc)[Vectors][kFilmChannels], const float* const* rows, int index,
                             const float* weights)
 {
     VANTREL_UNROLLED
@@ -59,7 +61,7 @@ inline void accumulateRows (Vec (&acc)[Vectors][kFilmChannels], const float* row
     {
         Vec x[Vectors];
         for (int g = 0; g < Vectors; ++g)
-            x[g] = Simd::load (rows + j * stride + g * Simd::width);
+            x[g] = Simd::load (rows[j] + index + g * Simd::width);
 
         VANTREL_UNROLLED
         for (int c = 0; c < kFilmChannels; ++c)
@@ -72,9 +74,11 @@ inline void accumulateRows (Vec (&acc)[Vectors][kFilmChannels], const float* row
 }
 
 /** `Vectors` vectors of steps from t on, all eight outputs; every lane computes its step alike, so any
-    number of vectors gives the same values. */
-template <int Vectors>
-inline void streamLayerGroup (const StreamLayer& k, int t)
+    number of vectors gives the same values. Only the first `steps` steps are stored (Masked; all of them
+    otherwise): what a group computes past the end of its piece reads whatever the rows hold there, and
+    must not overwrite history the rings still hold. */
+template <int Vectors, bool Masked = false>
+inline void streamLayerGroup (const StreamLayer& k, int t, int steps = Vectors * Simd::width)
 {
     Vec acc[Vectors][kFilmChannels];
     VANTREL_UNROLLED
@@ -87,9 +91,8 @@ inline void streamLayerGroup (const StreamLayer& k, int t)
 
     // Inputs 0..7 are the delayed steps, 8..15 the present ones, summed in this order as in the row
     // layout's kernel.
-    const float* present = k.input + t;
-    accumulateRows (acc, present - k.delay, k.inputStride, k.weights);
-    accumulateRows (acc, present, k.inputStride, k.weights + kFilmChannels * kFilmChannels);
+    accumulateRows (acc, k.rows, k.delayed + t, k.weights);
+    accumulateRows (acc, k.rows, k.present + t, k.weights + kFilmChannels * kFilmChannels);
 
     VANTREL_UNROLLED
     for (int c = 0; c < kFilmChannels; ++c)
@@ -99,14 +102,19 @@ inline void streamLayerGroup (const StreamLayer& k, int t)
         for (int g = 0; g < Vectors; ++g)
         {
             const Vec v = Simd::fmadd (gamma, acc[g][c], beta);
-            const Vec h = Simd::load (present + c * k.inputStride + g * Simd::width);
-            Simd::store (k.output + c * k.outputStride + t + g * Simd::width, Simd::add (h, streamTanh (v)));
+            const Vec h = Simd::load (k.rows[c] + k.present + t + g * Simd::width);
+            float* destination = k.outputRows[c] + k.written + t + g * Simd::width;
+            if (Masked)
+                Simd::storeFirst (destination, Simd::add (h, streamTanh (v)),
+                                  std::clamp (steps - g * Simd::width, 0, Simd::width));
+            else
+                Simd::store (destination, Simd::add (h, streamTanh (v)));
         }
     }
 }
 
-/** One layer over n steps, in whole groups, the last one a single vector where that covers what is left
-    (so up to one group past n). */
+/** One layer over n steps, in whole groups, the last one a single vector where that covers what is left;
+    it reads up to one group past n, and writes nothing past n. */
 inline void streamLayer (int n, const StreamLayer& k)
 {
     constexpr int groupSteps = Simd::width * kGroup;
@@ -117,14 +125,14 @@ inline void streamLayer (int n, const StreamLayer& k)
     if (t >= n)
         return;
     if (kGroup > 1 && n - t <= Simd::width)
-        streamLayerGroup<1> (k, t);
+        streamLayerGroup<1, true> (k, t, n - t);
     else
-        streamLayerGroup<kGroup> (k, t);
+        streamLayerGroup<kGroup, true> (k, t, n - t);
 }
 
-/** Layer 0's input for n steps into rows: inputWeight[c] * (x * invNorm) + inputBias[c], product and
-    sum rounded apart. */
-inline void streamInputProjection (const FilmStreamRun& r, const float* in, int n, float* rows, std::ptrdiff_t stride)
+/** Layer 0's input for n steps from index `at` of the rows: inputWeight[c] * (x * invNorm) + inputBias[c],
+    product and sum rounded apart. */
+inline void streamInputProjection (const FilmStreamRun& r, const float* in, int n, float* const* rows, int at)
 {
     constexpr int W = Simd::width;
     const Vec invNorm = Simd::set1 (r.invNorm);
@@ -134,14 +142,14 @@ inline void streamInputProjection (const FilmStreamRun& r, const float* in, int 
     {
         const Vec u = Simd::mul (Simd::load (in + t), invNorm);
         for (int c = 0; c < kFilmChannels; ++c)
-            Simd::store (rows + c * stride + t,
+            Simd::store (rows[c] + at + t,
                          Simd::add (Simd::mul (Simd::set1 (r.inputWeight[c]), u), Simd::set1 (r.inputBias[c])));
     }
     for (; t < n; ++t)
     {
         const float u = in[t] * r.invNorm;
         for (int c = 0; c < kFilmChannels; ++c)
-            rows[c * stride + t] = r.inputWeight[c] * u + r.inputBias[c];
+            rows[c][at + t] = r.inputWeight[c] * u + r.inputBias[c];
     }
 }
 
@@ -149,16 +157,15 @@ inline void streamInputProjection (const FilmStreamRun& r, const float* in, int 
 inline void streamOutputProjection (const FilmStreamRun& r)
 {
     constexpr int W = Simd::width;
-    const auto& last = r.rings[kFilmLayers];
-    const float* h = last.rows + last.position;
-    const std::ptrdiff_t stride = last.stride;
+    const auto& last = r.lastRing;
+    const int at = last.position;
 
     int t = 0;
     for (; t + W <= r.n; t += W)
     {
         Vec y = Simd::set1 (r.outputBias);
         for (int c = 0; c < kFilmChannels; ++c)
-            y = Simd::add (y, Simd::mul (Simd::load (h + c * stride + t), Simd::set1 (r.outputWeight[c])));
+            y = Simd::add (y, Simd::mul (Simd::load (last.rows[c] + at + t), Simd::set1 (r.outputWeight[c])));
         const Vec network = Simd::mul (Simd::sub (y, Simd::set1 (r.silentOutput)), Simd::set1 (r.normFactor));
         Simd::store (r.out + t, Simd::mul (Simd::add (network, Simd::load (r.in + t)), Simd::set1 (r.outputGain)));
     }
@@ -166,8 +173,21 @@ inline void streamOutputProjection (const FilmStreamRun& r)
     {
         float y = r.outputBias;
         for (int c = 0; c < kFilmChannels; ++c)
-            y += h[c * stride + t] * r.outputWeight[c];
+            y += last.rows[c][at + t] * r.outputWeight[c];
         r.out[t] = ((y - r.silentOutput) * r.normFactor + r.in[t]) * r.outputGain;
+    }
+}
+
+/** values[c] := filmWeight[row 8 + c] x conditioning + filmBias[row 8 + c] for the 8 channels, the product
+    and the sum rounded apart (explicit operations, which no compiler fuses). */
+inline void filmModulation (const FilmStreamRun& r, int row, float* values)
+{
+    const __m128 conditioning = _mm_set1_ps (r.conditioning);
+    for (int c = 0; c < kFilmChannels; c += 4)
+    {
+        const int at = row * kFilmChannels + c;
+        const __m128 product = _mm_mul_ps (_mm_loadu_ps (r.filmWeight + at), conditioning);
+        _mm_storeu_ps (values + c, _mm_add_ps (product, _mm_loadu_ps (r.filmBias + at)));
     }
 }
 
@@ -177,9 +197,14 @@ inline int ringIndex (int index, int size) { return index >= size ? index - size
 /** Layer l over the run, in pieces that wrap neither its input ring (present or delayed) nor its output ring. */
 inline void streamRunLayer (const FilmStreamRun& r, int l)
 {
-    const auto& in = r.rings[l];
-    const auto& out = r.rings[l + 1];
+    const auto& in = r.layerRings[l];
+    const auto& out = l + 1 < kFilmLayers ? r.layerRings[l + 1] : r.lastRing;
     const int delay = r.delays[l];
+
+    // This run's FiLM scales and offsets: a product and a sum, each rounded, as the scalar engine has them.
+    float gamma[kFilmChannels], beta[kFilmChannels];
+    filmModulation (r, l, gamma);
+    filmModulation (r, kFilmLayers + l, beta);
 
     for (int t = 0; t < r.n;)
     {
@@ -188,8 +213,7 @@ inline void streamRunLayer (const FilmStreamRun& r, int l)
         const int written = ringIndex (out.position + t, out.size);
         const int n = std::min ({ r.n - t, in.size - present, in.size - delayed, out.size - written });
 
-        streamLayer (n, { in.rows + present, in.stride, present - delayed, r.convWeight[l], r.convBias[l], r.gamma[l],
-                          r.beta[l], out.rows + written, out.stride });
+        streamLayer (n, { in.rows, present, delayed, r.convWeight[l], r.convBias[l], gamma, beta, out.rows, written });
         t += n;
     }
 }
@@ -198,15 +222,23 @@ inline void streamStep (int n, const float* input, std::ptrdiff_t inputStride, i
                         const float* bias, const float* gamma, const float* beta, float* output,
                         std::ptrdiff_t outputStride)
 {
-    streamLayer (n, { input, inputStride, delay, weights, bias, gamma, beta, output, outputStride });
+    const float* rows[kFilmChannels];
+    float* outputRows[kFilmChannels];
+    for (int c = 0; c < kFilmChannels; ++c)
+    {
+        rows[c] = input + c * inputStride;
+        outputRows[c] = output + c * outputStride;
+    }
+
+    streamLayer (n, { rows, 0, -delay, weights, bias, gamma, beta, outputRows, 0 });
 }
 
 inline void streamRun (const FilmStreamRun& r)
 {
-    const auto& first = r.rings[0];
+    const auto& first = r.layerRings[0];
     const int beforeWrap = std::min (r.n, first.size - first.position);
-    streamInputProjection (r, r.in, beforeWrap, first.rows + first.position, first.stride);
-    streamInputProjection (r, r.in + beforeWrap, r.n - beforeWrap, first.rows, first.stride);
+    streamInputProjection (r, r.in, beforeWrap, first.rows, first.position);
+    streamInputProjection (r, r.in + beforeWrap, r.n - beforeWrap, first.rows, 0);
 
     for (int l = 0; l < kFilmLayers; ++l)
         streamRunLayer (r, l);

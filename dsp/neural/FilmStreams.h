@@ -17,31 +17,30 @@ namespace klv2850
 /** Layers of the FiLM network. */
 constexpr int kFilmLayers = 10;
 
-/** Steps past the end of a run that the stream kernels may read and write in every row (whole vectors):
-    rows must stay addressable that far; the values computed there are of no use. */
+/** Steps past the end of a run that the stream kernels may read in every row (whole vectors): rows must
+    stay addressable that far. They write nothing past a run's end. */
 constexpr int kFilmStreamOverrun = 32;
 
 /** One FiLM layer over n steps in the stream layout. Channel c's present input of step t is
     input[c * inputStride + t], its delayed input input[c * inputStride + t - delay]; the output
     (present input plus the activation) goes to output[c * outputStride + t]. weights, bias, gamma and
-    beta are as for filmLayerStep. Reads and writes up to kFilmStreamOverrun steps past n. */
+    beta are as for filmLayerStep. Reads up to kFilmStreamOverrun steps past n, writes none. */
 using FilmStreamStepFunction = void (*) (int n, const float* input, std::ptrdiff_t inputStride, int delay,
                                          const float* weights, const float* bias, const float* gamma, const float* beta,
                                          float* output, std::ptrdiff_t outputStride);
 
 /** A layer input's rows used as a ring over time: step index i (0 <= i < size) of channel c is at
-    rows[c * stride + i]; `position` is the index of the run's first step. Every row must be addressable
+    rows[c][i]; `position` is the index of the run's first step. Every row must be addressable
     kFilmStreamOverrun steps past `size`. */
 struct FilmStreamRing
 {
-    float* rows = nullptr;
-    std::ptrdiff_t stride = 0;
+    float* rows[kFilmChannels] {};
     int size = 0;
     int position = 0;
 };
 
 /** A run of steps through the whole FiLM network in the stream layout: the input projection into
-    layer 0's ring, the ten layers (each writing into the next layer's ring; the last into `rings[10]`),
+    layer 0's ring, the ten layers (each writing into the next layer's ring; the last into `lastRing`),
     and the output projection, each along time with the scalar engine's rounding. The layers are cut
     where a ring wraps. */
 struct FilmStreamRun
@@ -58,14 +57,20 @@ struct FilmStreamRun
 
     const float* convWeight[kFilmLayers] {}; ///< 16 x 8 each, as for filmLayerStep
     const float* convBias[kFilmLayers] {};   ///< 8 each
-    const float* gamma[kFilmLayers] {};      ///< 8 each
-    const float* beta[kFilmLayers] {};       ///< 8 each
     int delays[kFilmLayers] {};
 
-    /** Layer l's input (its ring holds delays[l] steps of history before the run's first step and
-        room for the run, delays[l] + n <= size); rings[10] takes the last layer's output and must not
-        wrap within the run. */
-    FilmStreamRing rings[kFilmLayers + 1] {};
+    /** The conditioning projection (2 x kFilmLayers x 8: the scales, then the offsets, as the model stores
+        them) and this run's conditioning value: layer l's gamma[c] is filmWeight[l 8 + c] x conditioning +
+        filmBias[l 8 + c], its beta[c] the same at (kFilmLayers + l) 8 + c, each product and sum rounded apart. */
+    const float* filmWeight = nullptr;
+    const float* filmBias = nullptr;
+    float conditioning = 0.0f;
+
+    /** Layer l's input in layerRings[l] (its ring holds delays[l] steps of history before the run's first step
+        and room for the run, delays[l] + n <= size); lastRing takes the last layer's output and must not wrap
+        within the run. */
+    const FilmStreamRing* layerRings = nullptr;
+    FilmStreamRing lastRing;
 };
 
 using FilmStreamRunFunction = void (*) (const FilmStreamRun& run);

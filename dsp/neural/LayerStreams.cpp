@@ -17,28 +17,45 @@ std::ptrdiff_t strideFor (std::ptrdiff_t steps)
     const auto lines = (steps + kFloatsPerLine - 1) / kFloatsPerLine;
     return (lines | 1) * kFloatsPerLine;
 }
+
+/** The power of two at or above the longest run: ring lengths are whole multiples of it. */
+int periodFor (int longestRun) noexcept
+{
+    int period = 1;
+    while (period < longestRun)
+        period <<= 1;
+    return period;
+}
+
+int ringSteps (int delay, int room, int period) noexcept { return (delay + room + period - 1) / period * period; }
 } // namespace
 
-std::size_t LayerStreams::floatsFor (const std::array<int, kLayers>& maxDelays) noexcept
+std::size_t LayerStreams::floatsFor (const std::array<int, kLayers>& maxDelays, int longestRun) noexcept
 {
     std::ptrdiff_t total = 0;
     for (size_t l = 0; l < (size_t) kLayers; ++l)
-        total += kChannels * strideFor (maxDelays[l] + kRoom + kFilmStreamOverrun);
+        total +=
+            kChannels
+            * strideFor (ringSteps (maxDelays[l], roomFor (longestRun), periodFor (longestRun)) + kFilmStreamOverrun);
     return (std::size_t) (total + kFloatsPerLine); // and up to a line to align the first row
 }
 
-void LayerStreams::prepare (const std::array<int, kLayers>& maxDelays, float* storage)
+void LayerStreams::prepare (const std::array<int, kLayers>& maxDelays, int longestRun, float* storage)
 {
+    preparedLongestRun = std::max (longestRun, 1);
+    room = roomFor (preparedLongestRun);
+    period = periodFor (preparedLongestRun);
+    std::array<std::ptrdiff_t, kLayers> offsets {}, strides {};
     std::ptrdiff_t total = 0;
     for (size_t l = 0; l < (size_t) kLayers; ++l)
     {
         offsets[l] = total;
         // The ring, plus what a run cut at the ring's end may write past it.
-        strides[l] = strideFor (maxDelays[l] + kRoom + kFilmStreamOverrun);
+        strides[l] = strideFor (ringSteps (maxDelays[l], room, period) + kFilmStreamOverrun);
         total += kChannels * strides[l];
     }
 
-    const auto floats = floatsFor (maxDelays);
+    const auto floats = floatsFor (maxDelays, longestRun);
     if (storage != nullptr)
     {
         memory = {};
@@ -56,9 +73,11 @@ void LayerStreams::prepare (const std::array<int, kLayers>& maxDelays, float* st
 
     for (size_t l = 0; l < (size_t) kLayers; ++l)
     {
-        delays[l] = maxDelays[l];
-        sizes[l] = delays[l] + kRoom;
-        positions[l] = delays[l];
+        auto& ring = layerRings[l];
+        for (size_t c = 0; c < (size_t) kChannels; ++c)
+            ring.rows[c] = base + offsets[l] + (std::ptrdiff_t) c * strides[l];
+        ring.size = ringSteps (maxDelays[l], room, period);
+        ring.position = 0;
     }
 }
 
@@ -68,38 +87,36 @@ void LayerStreams::release()
     base = nullptr;
 }
 
-void LayerStreams::reset (const std::array<int, kLayers>& newDelays,
-                          const std::array<std::array<float, kChannels>, kLayers>& history) noexcept
+void LayerStreams::reset (const std::array<int, kLayers>& delays,
+                          const std::array<std::array<float, kChannels>, kLayers>& history, int longestRun) noexcept
 {
     if (base == nullptr)
         return;
 
+    const int runs = std::clamp (longestRun, 1, preparedLongestRun);
+    room = roomFor (runs);
+    period = periodFor (runs);
+
+    // Runs start on multiples of the period, so that while the host's blocks keep one length no run's present
+    // steps, and no delayed steps a whole number of runs back, straddle a ring's end: the history sits at the end
+    // of each ring, just before the first step written.
     for (size_t l = 0; l < (size_t) kLayers; ++l)
     {
-        delays[l] = newDelays[l];
-        sizes[l] = delays[l] + kRoom;
-        positions[l] = delays[l];
+        auto& ring = layerRings[l];
+        ring.size = ringSteps (delays[l], room, period);
+        ring.position = 0;
         for (size_t c = 0; c < (size_t) kChannels; ++c)
-        {
-            float* row = base + offsets[l] + (std::ptrdiff_t) c * strides[l];
-            std::fill (row, row + delays[l], history[l][c]);
-        }
+            std::fill (ring.rows[c] + ring.size - delays[l], ring.rows[c] + ring.size, history[l][c]);
     }
-}
-
-FilmStreamRing LayerStreams::ring (int layer) noexcept
-{
-    const auto l = (size_t) layer;
-    return { base + offsets[l], strides[l], sizes[l], positions[l] };
 }
 
 void LayerStreams::advance (int n) noexcept
 {
-    for (size_t l = 0; l < (size_t) kLayers; ++l)
+    for (auto& ring : layerRings)
     {
-        positions[l] += n;
-        if (positions[l] >= sizes[l])
-            positions[l] -= sizes[l];
+        ring.position += n;
+        if (ring.position >= ring.size)
+            ring.position -= ring.size;
     }
 }
 } // namespace klv2850

@@ -19,6 +19,12 @@ struct Simd
 
     static Vec load (const float* p) { return _mm256_loadu_ps (p); }
     static void store (float* p, Vec v) { _mm256_storeu_ps (p, v); }
+    /** Stores the first `count` lanes (0..width) and leaves the memory past them untouched. */
+    static void storeFirst (float* p, Vec v, int count)
+    {
+        const __m256i lanes = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
+        _mm256_maskstore_ps (p, _mm256_cmpgt_epi32 (_mm256_set1_epi32 (count), lanes), v);
+    }
     static Vec set1 (float x) { return _mm256_set1_ps (x); }
     static Vec add (Vec a, Vec b) { return _mm256_add_ps (a, b); }
     static Vec sub (Vec a, Vec b) { return _mm256_sub_ps (a, b); }

@@ -20,6 +20,11 @@ struct Simd
 
     static Vec load (const float* p) { return _mm512_loadu_ps (p); }
     static void store (float* p, Vec v) { _mm512_storeu_ps (p, v); }
+    /** Stores the first `count` lanes (0..width) and leaves the memory past them untouched. */
+    static void storeFirst (float* p, Vec v, int count)
+    {
+        _mm512_mask_storeu_ps (p, (__mmask16) ((1u << count) - 1u), v);
+    }
     static Vec set1 (float x) { return _mm512_set1_ps (x); }
     static Vec add (Vec a, Vec b) { return _mm512_add_ps (a, b); }
     static Vec sub (Vec a, Vec b) { return _mm512_sub_ps (a, b); }

@@ -62,6 +62,31 @@ void WaveNetCPU::setDilations (int scale) noexcept
             ring <<= 1;
         ringMasks[l] = ring - 1;
     }
+
+    refreshStreamSetup();
+}
+
+void WaveNetCPU::refreshStreamSetup() noexcept
+{
+    auto& run = streamSetup;
+    run.invNorm = invNorm;
+    run.normFactor = weights().normFactor;
+    run.outputGain = weights().outputGain;
+    run.outputBias = weights().outputBias;
+    run.silentOutput = silentNetworkOutput;
+    run.inputWeight = weights().inputWeight.data();
+    run.inputBias = weights().inputBias.data();
+    run.outputWeight = weights().outputWeight.data();
+    run.filmWeight = weights().filmWeight.data();
+    run.filmBias = weights().filmBias.data();
+
+    for (int l = 0; l < L; ++l)
+    {
+        const auto lu = static_cast<std::size_t> (l);
+        run.convWeight[l] = weights().filmConvWeight[lu].data();
+        run.convBias[l] = weights().filmConvBias[lu].data();
+        run.delays[l] = dilations[lu];
+    }
 }
 
 bool WaveNetCPU::setKernelBuild (KernelBuild build)
@@ -99,6 +124,20 @@ std::array<int, WaveNetCPU::L> WaveNetCPU::largestStreamDelays (int largestScale
     return delays;
 }
 
+int WaveNetCPU::longestStreamRun (int maximumBlock) noexcept
+{
+    return std::min (kStreamRun, std::max (kMinChunkSize, maximumBlock));
+}
+
+int WaveNetCPU::longestStreamRunNow() const noexcept
+{
+    // The chain's calls grow with its oversampling factor, which the dilation scale follows: at the largest
+    // scale they take whole chunks, at a quarter of it a quarter. Runs never exceed what the rings take, so a
+    // longer call only makes more runs.
+    const int runs = (int) ((long long) chunkSize * dilationScale / std::max (maxDilationScale, 1));
+    return std::clamp (runs, kMinStreamRun, longestStreamRun (chunkSize));
+}
+
 std::array<int, WaveNetCPU::L> WaveNetCPU::largestStreamDelays() const noexcept
 {
     return largestStreamDelays (maxDilationScale);
@@ -108,8 +147,8 @@ std::size_t WaveNetCPU::historyFloatsFor (const WaveNetCapacity& capacity) const
 {
     if (! usesChannelStreams())
         return 0;
-    const auto slice =
-        HistoryArena::sliceFloats (LayerStreams::floatsFor (largestStreamDelays (capacity.maxDilationScale)));
+    const auto slice = HistoryArena::sliceFloats (LayerStreams::floatsFor (
+        largestStreamDelays (capacity.maxDilationScale), longestStreamRun (capacity.maximumBlock)));
     return static_cast<std::size_t> (std::clamp (capacity.channels, 1, 2)) * slice;
 }
 
@@ -157,7 +196,7 @@ void WaveNetCPU::prepareFor (double sampleRate, const WaveNetCapacity& capacity)
     std::size_t sliceFloats = 0;
     if (capacity.histories != nullptr && usesChannelStreams())
     {
-        sliceFloats = LayerStreams::floatsFor (largestStreamDelays());
+        sliceFloats = LayerStreams::floatsFor (largestStreamDelays(), longestStreamRun (chunkSize));
         for (int channel = 0; channel < preparedChannels; ++channel)
             slices[static_cast<std::size_t> (channel)] = capacity.histories->take (sliceFloats);
     }
@@ -182,7 +221,8 @@ void WaveNetCPU::sizeWorkBuffers()
 
     const bool streams = usesChannelStreams();
     const auto largestDilations = largestStreamDelays();
-    const bool slicesFit = historySliceFloats >= LayerStreams::floatsFor (largestDilations);
+    const int longestRun = longestStreamRun (chunkSize);
+    const bool slicesFit = historySliceFloats >= LayerStreams::floatsFor (largestDilations, longestRun);
 
     for (int channel = 0; channel < 2; ++channel)
     {
@@ -190,7 +230,7 @@ void WaveNetCPU::sizeWorkBuffers()
         const bool used = channel < preparedChannels;
 
         if (used && streams)
-            state.streams.prepare (largestDilations,
+            state.streams.prepare (largestDilations, longestRun,
                                    slicesFit ? historySlices[static_cast<std::size_t> (channel)] : nullptr);
         else
             state.streams.release();
@@ -227,7 +267,7 @@ void WaveNetCPU::fillHistoriesWithSettledState (ChannelState& state) noexcept
     {
         std::array<int, L> layerDelays {};
         std::copy (historyLengths.begin(), historyLengths.end(), layerDelays.begin());
-        state.streams.reset (layerDelays, settledLayerInputs);
+        state.streams.reset (layerDelays, settledLayerInputs, longestStreamRunNow());
     }
 
     // Writing restarts at slot 0, so only the `dilation` slots just below the end of the ring in use can
@@ -277,6 +317,8 @@ void WaveNetCPU::computeSettledState() noexcept
         runPlainHead (h, 1, rectified, hidden);
         silentNetworkOutput = plainNetworkOutput (hidden);
     }
+
+    refreshStreamSetup(); // new weights or a new build come through here
 }
 
 void WaveNetCPU::setSampleRate (double sampleRate)

@@ -46,7 +46,9 @@ public:
     static constexpr int kMinChunkSize = 64;
     /** Steps the channel-stream layout takes through all layers at a time (its cache-sized tile). */
     static constexpr int kStreamRun = 256;
-    /** Steps per row of the channel-stream layout's last-layer output (one run and the kernels' overrun). */
+    /** The shortest run the rings make room for (two AVX-512 vectors). */
+    static constexpr int kMinStreamRun = 32;
+    /** Steps per row of the channel-stream layout's last-layer output (one run and what the kernels read past it). */
     static constexpr int kFinalActivationStride = kStreamRun + kFilmStreamOverrun + 16;
 
     WaveNetCPU();
@@ -129,6 +131,8 @@ private:
     static void updateConditioningTogether (const GroupCall* calls, int count, int offset, int n,
                                             float (&conditioning)[kMaxGroupCalls][2]) noexcept;
     void filmModulation (int layer, float conditioning, float* gamma, float* beta) const noexcept;
+    /** Points streamSetup at the weights, dilations and silent output in use; called whenever one changes. */
+    void refreshStreamSetup() noexcept;
 
     // Forward passes (WaveNetPasses.cpp)
     void forwardPass (ChannelState& state, float conditioning, const float* in, float* out, int n) noexcept;
@@ -152,6 +156,12 @@ private:
     /** The channel-stream layout's largest delay per layer at the prepared (or a given) largest scale. */
     std::array<int, L> largestStreamDelays() const noexcept;
     static std::array<int, L> largestStreamDelays (int largestScale) noexcept;
+    /** The channel-stream layout's longest run for calls of up to maximumBlock samples (a forward pass takes at
+        most a chunk). */
+    static int longestStreamRun (int maximumBlock) noexcept;
+    /** The longest run the rings make room for at the next reset: what the calls at the present dilation
+        scale bring (at most longestStreamRun (chunkSize)). */
+    int longestStreamRunNow() const noexcept;
 
     int receptiveField = 0;
     int chunkSize = 0;
@@ -167,6 +177,11 @@ private:
     const WaveNetWeights* weightsInUse = nullptr;      // weightsHeld, or all-zero weights
     float envelopeCoeff = 0.0f;
     float invNorm = 1.0f;
+
+    // The channel-stream layout's run description, its weights, delays and constants filled whenever the
+    // weights, dilations or silent output change, so that a forward pass only adds its steps, rings and
+    // conditioning value.
+    FilmStreamRun streamSetup;
 
     std::array<ChannelState, 2> channelStates;
     std::array<std::array<float, C>, L> settledLayerInputs {}; // each layer's input on long silence

@@ -11,9 +11,6 @@ namespace klv2850
 {
 namespace
 {
-// A run, and what its last whole vectors write past it, must never reach the history a ring still holds.
-static_assert (WaveNetCPU::kStreamRun + kFilmStreamOverrun < LayerStreams::kRoom);
-
 void copyStep (float* destination, const float* source) noexcept
 {
     std::memcpy (destination, source, sizeof (float) * WaveNetWeights::channels);
@@ -63,38 +60,25 @@ void WaveNetCPU::forwardPassRows (ChannelState& state, float conditioning, const
 void WaveNetCPU::forwardPassStreams (ChannelState& state, float conditioning, const float* in, float* out,
                                      int n) noexcept
 {
-    float gamma[L][C], beta[L][C];
+    auto& run = streamSetup;
+    run.conditioning = conditioning;
+    run.layerRings = state.streams.rings();
 
-    FilmStreamRun run;
-    run.invNorm = invNorm;
-    run.normFactor = weights().normFactor;
-    run.outputGain = weights().outputGain;
-    run.outputBias = weights().outputBias;
-    run.silentOutput = silentNetworkOutput;
-    run.inputWeight = weights().inputWeight.data();
-    run.inputBias = weights().inputBias.data();
-    run.outputWeight = weights().outputWeight.data();
-    for (int l = 0; l < L; ++l)
-    {
-        const auto lu = static_cast<std::size_t> (l);
-        filmModulation (l, conditioning, gamma[l], beta[l]);
-        run.convWeight[l] = weights().filmConvWeight[lu].data();
-        run.convBias[l] = weights().filmConvBias[lu].data();
-        run.gamma[l] = gamma[l];
-        run.beta[l] = beta[l];
-        run.delays[l] = dilations[lu];
-    }
+    // The last layer's output for one run; the shared workspace may have grown since the last pass.
+    float* finalRows = workspace->finalActivations.data();
+    for (int c = 0; c < C; ++c)
+        run.lastRing.rows[c] = finalRows + c * kFinalActivationStride;
+    run.lastRing.size = kStreamRun;
+    run.lastRing.position = 0;
 
     // The whole network in runs of a few hundred steps, so each layer reads what the previous one has
-    // just written while it is still in the nearest cache.
-    for (int done = 0; done < n; done += kStreamRun)
+    // just written while it is still in the nearest cache; no longer than the rings have room for.
+    const int longestRun = std::max (state.streams.getLongestRun(), 1);
+    for (int done = 0; done < n; done += longestRun)
     {
-        run.n = std::min (kStreamRun, n - done);
+        run.n = std::min (longestRun, n - done);
         run.in = in + done;
         run.out = out + done;
-        for (int l = 0; l < L; ++l)
-            run.rings[l] = state.streams.ring (l);
-        run.rings[L] = { workspace->finalActivations.data(), kFinalActivationStride, kStreamRun, 0 };
         streamRun (run);
         state.streams.advance (run.n);
     }

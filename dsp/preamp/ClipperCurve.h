@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
 #include <emmintrin.h>
@@ -185,5 +186,29 @@ struct ClipperCurve
 
     float limit, kneePos, kneeNeg, makeupPos, makeupNeg;
     float linearBelowPos, linearBelowNeg;
+};
+
+/** The curve of a model's active constants, built again only when they change (building it takes powers).
+    Audio thread. */
+class ClipperCurveCache
+{
+public:
+    const ClipperCurve& curveFor (const ClipperModel& model) noexcept
+    {
+        const double constants[] = { model.limit, model.kneePos, model.kneeNeg, model.makeupPos, model.makeupNeg };
+
+        if (! std::equal (std::begin (constants), std::end (constants), std::begin (builtFrom)))
+        {
+            curve = ClipperCurve (model);
+            std::copy (std::begin (constants), std::end (constants), std::begin (builtFrom));
+        }
+
+        return curve;
+    }
+
+private:
+    ClipperCurve curve { ClipperModel {} };
+    double builtFrom[5] { ClipperModel {}.limit, ClipperModel {}.kneePos, ClipperModel {}.kneeNeg,
+                          ClipperModel {}.makeupPos, ClipperModel {}.makeupNeg };
 };
 } // namespace klv2850

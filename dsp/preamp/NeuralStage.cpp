@@ -6,6 +6,7 @@
 #include "dsp/preamp/PreampStageGate.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace klv2850
 {
@@ -67,7 +68,8 @@ private:
               float* out1) noexcept
     {
         jassert (count < WaveNetCPU::kMaxGroupCalls);
-        auto* cpu = dynamic_cast<WaveNetCPU*> (engine);
+        // The CPU engine class is final: comparing the dynamic type is exact, and far cheaper than a cast.
+        auto* cpu = typeid (*engine) == typeid (WaveNetCPU) ? static_cast<WaveNetCPU*> (engine) : nullptr;
         together = together && cpu != nullptr;
         engines[(size_t) count] = engine;
         calls[(size_t) count++] = { cpu, channels, { in0, in1 }, { out0, out1 } };

@@ -107,7 +107,7 @@ void ChannelStripChain::processClipperStage (juce::dsp::AudioBlock<float>& block
     if (clipperModel.off)
         return;
 
-    const ClipperCurve curve (clipperModel);
+    const auto& curve = clipperCurves.curveFor (clipperModel);
     float largest[2] = { 0.0f, 0.0f };
 
     for (int c = 0; c < channels; ++c)

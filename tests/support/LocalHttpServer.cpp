@@ -1,23 +1,70 @@
 #include "support/LocalHttpServer.h"
 
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 namespace testsupport
 {
 namespace
 {
+using Socket = LocalHttpServer::Socket;
+
 constexpr int kPollIntervalMs = 20;
 
-int openLoopbackSocket (int& boundPort)
+// The few calls where POSIX sockets and Winsock differ.
+#if defined(_WIN32)
+constexpr int kNoSignal = 0; // Winsock raises no signal on a closed connection
+constexpr int kShutdownWrite = SD_SEND;
+
+/** Winsock is started once per process, on first use. */
+void startSockets()
 {
+    static const bool started = []
+    {
+        WSADATA data {};
+        return WSAStartup (MAKEWORD (2, 2), &data) == 0;
+    }();
+    (void) started;
+}
+
+SOCKET native (Socket s) { return (SOCKET) s; }
+void closeSocket (Socket s) { ::closesocket (native (s)); }
+int pollSockets (pollfd* entries, unsigned long count, int timeoutMs) { return ::WSAPoll (entries, count, timeoutMs); }
+#else
+// The client may hang up early (it stops reading oversized answers); MSG_NOSIGNAL keeps that from raising SIGPIPE
+// in the test process.
+constexpr int kNoSignal = MSG_NOSIGNAL;
+constexpr int kShutdownWrite = SHUT_WR;
+
+void startSockets() {}
+int native (Socket s) { return (int) s; }
+void closeSocket (Socket s) { ::close (native (s)); }
+int pollSockets (pollfd* entries, nfds_t count, int timeoutMs) { return ::poll (entries, count, timeoutMs); }
+#endif
+
+Socket openLoopbackSocket (int& boundPort)
+{
+    startSockets();
     const auto fd = ::socket (AF_INET, SOCK_STREAM, 0);
 
+#if defined(_WIN32)
+    if (fd == INVALID_SOCKET)
+        return -1;
+#else
     if (fd < 0)
         return -1;
+#endif
 
     sockaddr_in address {};
     address.sin_family = AF_INET;
@@ -28,21 +75,23 @@ int openLoopbackSocket (int& boundPort)
     if (::bind (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0
         || ::getsockname (fd, reinterpret_cast<sockaddr*> (&address), &length) != 0)
     {
-        ::close (fd);
+        closeSocket ((Socket) fd);
         return -1;
     }
 
     boundPort = ntohs (address.sin_port);
-    return fd;
+    return (Socket) fd;
 }
 
-bool waitReadable (int fd, const std::atomic<bool>& stopping)
+bool waitReadable (Socket fd, const std::atomic<bool>& stopping)
 {
     while (! stopping.load())
     {
-        pollfd entry { fd, POLLIN, 0 };
+        pollfd entry {};
+        entry.fd = native (fd);
+        entry.events = POLLIN;
 
-        if (::poll (&entry, 1, kPollIntervalMs) > 0)
+        if (pollSockets (&entry, 1, kPollIntervalMs) > 0)
             return true;
     }
 
@@ -71,7 +120,7 @@ LocalHttpServer::LocalHttpServer()
 {
     listenSocket = openLoopbackSocket (port);
 
-    if (listenSocket >= 0 && ::listen (listenSocket, 8) == 0)
+    if (listenSocket >= 0 && ::listen (native (listenSocket), 8) == 0)
         thread = std::thread ([this] { serve(); });
 }
 
@@ -83,10 +132,10 @@ LocalHttpServer::~LocalHttpServer()
         thread.join();
 
     for (auto fd : heldConnections)
-        ::close (fd);
+        closeSocket (fd);
 
     if (listenSocket >= 0)
-        ::close (listenSocket);
+        closeSocket (listenSocket);
 }
 
 void LocalHttpServer::setReply (Reply newReply)
@@ -107,21 +156,21 @@ void LocalHttpServer::serve()
 {
     while (waitReadable (listenSocket, stopping))
     {
-        const auto client = ::accept (listenSocket, nullptr, nullptr);
+        const auto client = (Socket)::accept (native (listenSocket), nullptr, nullptr);
 
         if (client >= 0)
             answer (client);
     }
 }
 
-void LocalHttpServer::answer (int client)
+void LocalHttpServer::answer (Socket client)
 {
     std::string request;
     char buffer[1024];
 
     while (request.find ("\r\n\r\n") == std::string::npos && waitReadable (client, stopping))
     {
-        const auto numRead = ::recv (client, buffer, sizeof (buffer), 0);
+        const auto numRead = ::recv (native (client), buffer, (int) sizeof (buffer), 0);
 
         if (numRead <= 0)
             break;
@@ -151,11 +200,9 @@ void LocalHttpServer::answer (int client)
 
     response += "\r\n" + current.body;
 
-    // The client may hang up early (it stops reading oversized answers); MSG_NOSIGNAL keeps that from
-    // raising SIGPIPE in the test process.
     for (size_t sent = 0; sent < response.size();)
     {
-        const auto n = ::send (client, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
+        const auto n = ::send (native (client), response.data() + sent, (int) (response.size() - sent), kNoSignal);
 
         if (n <= 0)
             break;
@@ -163,8 +210,8 @@ void LocalHttpServer::answer (int client)
         sent += (size_t) n;
     }
 
-    ::shutdown (client, SHUT_WR);
-    ::close (client);
+    ::shutdown (native (client), kShutdownWrite);
+    closeSocket (client);
 }
 
 int findClosedLoopbackPort()
@@ -173,7 +220,7 @@ int findClosedLoopbackPort()
     const auto fd = openLoopbackSocket (port);
 
     if (fd >= 0)
-        ::close (fd);
+        closeSocket (fd);
 
     return port;
 }

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -37,18 +38,21 @@ public:
     /** The request line ("GET /path HTTP/1.1") of the latest request. */
     std::string getLastRequestLine() const;
 
+    /** A socket of the system's sockets layer (a descriptor, or a Winsock handle), -1 for none. */
+    using Socket = std::intptr_t;
+
 private:
     void serve();
-    void answer (int client);
+    void answer (Socket client);
 
-    int listenSocket = -1;
+    Socket listenSocket = -1;
     int port = 0;
     std::atomic<bool> stopping { false };
     std::atomic<int> requestCount { 0 };
     mutable std::mutex lock;
     Reply reply;
     std::string lastRequestLine;
-    std::vector<int> heldConnections;
+    std::vector<Socket> heldConnections;
     std::thread thread;
 };
 

@@ -10,8 +10,14 @@ VANTREL_PACKAGES=(
 
 vantrel_install_packages ()
 {
+    vantrel_install_package_list "${VANTREL_PACKAGES[@]}"
+}
+
+# Installs those of the named Debian packages that are missing.
+vantrel_install_package_list ()
+{
     local missing=()
-    for pkg in "${VANTREL_PACKAGES[@]}"; do
+    for pkg in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$pkg")
         fi
@@ -30,10 +36,27 @@ vantrel_install_packages ()
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Runs a command as one named phase of a run and says how long it took (a failing command ends the run).
+vantrel_phase ()
+{
+    local name="$1"
+    shift
+    local start=$SECONDS
+    echo "== $name"
+    "$@"
+    echo "== $name: done in $((SECONDS - start)) s"
+}
+
+# Parallel compile jobs: every core, or VANTREL_BUILD_JOBS where the machine is shared.
+vantrel_build_jobs ()
+{
+    echo "${VANTREL_BUILD_JOBS:-$(nproc)}"
+}
+
 vantrel_build ()
 {
     local build_dir="$1"
     shift
     cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
-    cmake --build "$build_dir" --parallel "$(nproc)"
+    cmake --build "$build_dir" --parallel "$(vantrel_build_jobs)"
 }

@@ -136,6 +136,11 @@ public:
 
     const juce::Typeface::Ptr main = loadEmbeddedTypeface (kMainResource);
     const juce::Typeface::Ptr japanese = loadPlainEmbeddedTypeface (kJapaneseResource);
+#if JUCE_WINDOWS
+    const juce::Typeface::Ptr fallback = loadEmbeddedTypeface (kJapaneseResource);
+#else
+    const juce::Typeface::Ptr fallback = japanese;
+#endif
 
     struct NamedCoverage
     {
@@ -155,6 +160,7 @@ namespace EmbeddedTypefaces
 {
 juce::Typeface::Ptr main() { return EmbeddedTypefaceCache::getInstance()->main; }
 juce::Typeface::Ptr japanese() { return EmbeddedTypefaceCache::getInstance()->japanese; }
+juce::Typeface::Ptr fallback() { return EmbeddedTypefaceCache::getInstance()->fallback; }
 } // namespace EmbeddedTypefaces
 
 const FontCoverage* findEmbeddedCoverage (const juce::Typeface& typeface)

@@ -25,6 +25,12 @@ namespace EmbeddedTypefaces
 juce::Typeface::Ptr main();
 /** IBM Plex Sans JP; null when the resource is missing. */
 juce::Typeface::Ptr japanese();
+/** IBM Plex Sans JP as the face that draws the characters the main face lacks. The framework's custom typefaces
+    (the main face is one) take the glyph numbers their fallback face hands back for characters, so the fallback
+    must number its glyphs by character: the Linux faces do, and there this is japanese(); the Windows memory
+    typeface numbers them by the font file's glyph index, which names some other character of the main face, and
+    there this is the same file as a coverage-checked face that numbers by character. */
+juce::Typeface::Ptr fallback();
 } // namespace EmbeddedTypefaces
 
 /** The character map of the embedded font file a typeface was made from, found by the face's name (the plain and

@@ -26,7 +26,7 @@ private:
 };
 
 GlyphFallback::GlyphFallback()
-    : typeface (EmbeddedTypefaces::japanese())
+    : typeface (EmbeddedTypefaces::fallback())
     , lookAndFeel (std::make_unique<ResolvingLookAndFeel> (typeface))
     , previousFallbackName (juce::Font::getFallbackFontName())
 {

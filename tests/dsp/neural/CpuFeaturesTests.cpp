@@ -1,5 +1,6 @@
 #include "dsp/neural/CpuFeatures.h"
 #include "dsp/neural/NeuralKernels.h"
+#include "support/Wine.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,13 @@
 #include <set>
 #include <sstream>
 #include <string>
+
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 using namespace klv2850;
 
@@ -55,12 +63,16 @@ TEST (CpuFeatures, FlagsAndChosenBuildFollowTheRegisters)
     }
 }
 
-#if defined(__linux__) && (defined(__x86_64__) || defined(__i386__))
-TEST (CpuFeatures, DetectionAgreesWithTheOperatingSystem)
+#if (defined(__linux__) || defined(_WIN32)) && (defined(__x86_64__) || defined(__i386__) || defined(_M_X64))
+namespace
 {
+/** The processor flags the Linux kernel reports (those it saves the register state of); empty elsewhere. */
+std::set<std::string> linuxProcessorFlags()
+{
+    std::set<std::string> flags;
+    // Under Wine the Linux root is drive Z:, and the path is read the same way.
     std::ifstream cpuinfo ("/proc/cpuinfo");
     std::string line;
-    std::set<std::string> flags;
     while (std::getline (cpuinfo, line))
         if (line.rfind ("flags", 0) == 0)
         {
@@ -69,6 +81,23 @@ TEST (CpuFeatures, DetectionAgreesWithTheOperatingSystem)
                 flags.insert (w);
             break;
         }
+    return flags;
+}
+
+bool hasAvx512 (const std::set<std::string>& flags)
+{
+    for (const auto* f : { "avx512f", "avx512dq", "avx512bw", "avx512vl" })
+        if (flags.count (f) == 0)
+            return false;
+    return true;
+}
+} // namespace
+#endif
+
+#if defined(__linux__) && (defined(__x86_64__) || defined(__i386__))
+TEST (CpuFeatures, DetectionAgreesWithTheOperatingSystem)
+{
+    const auto flags = linuxProcessorFlags();
     if (flags.empty())
         GTEST_SKIP() << "no processor flags to compare with";
 
@@ -77,6 +106,33 @@ TEST (CpuFeatures, DetectionAgreesWithTheOperatingSystem)
     EXPECT_EQ (&detected, &detectCpuFeatures());
     EXPECT_EQ (detected.avx, has ("avx"));
     EXPECT_EQ (detected.avx2, has ("avx2") && has ("fma"));
-    EXPECT_EQ (detected.avx512, has ("avx512f") && has ("avx512dq") && has ("avx512bw") && has ("avx512vl"));
+    EXPECT_EQ (detected.avx512, hasAvx512 (flags));
+}
+#elif defined(_WIN32) && (defined(__x86_64__) || defined(_M_X64))
+// Windows' own answers include whether it saves the register state. AVX-512 is compared with the extended state
+// Windows reports as enabled; under Wine, which reports no more than the AVX state whatever the processor does, the
+// operating system that saves the registers is the Linux kernel below it, and its flags are compared instead.
+TEST (CpuFeatures, DetectionAgreesWithWindows)
+{
+    constexpr DWORD avxPresent = 39, avx2Present = 40, avx512FPresent = 41; // PF_AVX*_INSTRUCTIONS_AVAILABLE
+    constexpr DWORD64 zmmState = 0xE0;                                      // opmask, upper and high ZMM
+    const auto& detected = detectCpuFeatures();
+    EXPECT_EQ (&detected, &detectCpuFeatures());
+    EXPECT_EQ (detected.avx, IsProcessorFeaturePresent (avxPresent) != 0);
+    EXPECT_EQ (detected.avx2, IsProcessorFeaturePresent (avx2Present) != 0);
+
+    if (testsupport::runningUnderWine())
+    {
+        const auto flags = linuxProcessorFlags();
+        ASSERT_FALSE (flags.empty()) << "Wine without the Linux kernel's processor flags";
+        EXPECT_EQ (detected.avx512, hasAvx512 (flags));
+        return;
+    }
+
+    using EnabledStateFunction = DWORD64 (WINAPI*)();
+    const auto enabledState = reinterpret_cast<EnabledStateFunction> (
+        reinterpret_cast<void*> (GetProcAddress (GetModuleHandleA ("kernel32.dll"), "GetEnabledXStateFeatures")));
+    const auto zmmEnabled = enabledState != nullptr && (enabledState() & zmmState) == zmmState;
+    EXPECT_EQ (detected.avx512, zmmEnabled && IsProcessorFeaturePresent (avx512FPresent) != 0);
 }
 #endif

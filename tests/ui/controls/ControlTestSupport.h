@@ -94,6 +94,12 @@ private:
     void send (juce::Point<float> inWindow, juce::ModifierKeys mods)
     {
         advance (10);
+#if JUCE_WINDOWS
+        // Windows tells a window where the system's pointer really is (moves and exits of its own, and the
+        // framework's check of the pointer against the last event), so the pointer is put where the event
+        // happens, as the hand behind a real event would have put it.
+        juce::Desktop::setMousePosition (window.localPointToGlobal (inWindow).roundToInt());
+#endif
         juce::ModifierKeys::currentModifiers = mods;
         window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inWindow, mods,
                                             juce::MouseInputSource::defaultPressure,

@@ -1,5 +1,6 @@
 #include "ControlTestSupport.h"
 
+#include "support/MessageLoop.h"
 #include "support/UiEvents.h"
 #include "ui/controls/ClickComboBox.h"
 #include "ui/controls/CycleButton.h"
@@ -188,7 +189,7 @@ TEST (ClickComboBox, PressRunsTheOwnersMenuInsteadOfThePopup)
     DesktopHost host (box, { 10, 10, 200, 26 });
 
     host.click ({ 60.0f, 13.0f });
-    controltest::runMessages (50);
+    testsupport::runMessagesUntil ([&presses] { return presses == 1; });
     EXPECT_EQ (presses, 1);
     EXPECT_FALSE (box.isPopupActive());
 
@@ -205,7 +206,7 @@ TEST (ClickComboBox, PressRunsTheOwnersMenuInsteadOfThePopup)
     box.onPress = nullptr;
     host.advance (1000);
     host.click ({ 60.0f, 13.0f });
-    controltest::runMessages (50);
+    testsupport::runMessagesUntil ([&box] { return box.isPopupActive(); });
     EXPECT_TRUE (box.isPopupActive()) << "without a callback it is a plain combo box";
     box.hidePopup();
     juce::PopupMenu::dismissAllActiveMenus();

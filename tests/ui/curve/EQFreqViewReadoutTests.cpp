@@ -125,7 +125,7 @@ TEST_F (CurveViewReadout, EditorCommitsToTheNodeAndFieldItWasOpenedFor)
     EXPECT_EQ (view.getReadoutNode(), EqNodeType::lmf);
     host.advance (1000);
     host.click (centreOf (EqNodeType::hmf));
-    controltest::runMessages (50);
+    testsupport::runMessagesUntil ([this] { return view.getValueEditor() == nullptr; });
     EXPECT_EQ (view.getValueEditor(), nullptr);
     EXPECT_FLOAT_EQ (value ("lmfFreq"), 1200.0f);
     EXPECT_FLOAT_EQ (value ("hmfFreq"), 3000.0f);
@@ -137,7 +137,7 @@ TEST_F (CurveViewReadout, EditorCommitsToTheNodeAndFieldItWasOpenedFor)
     view.setEditChannel (1, false);
     render(); // the readout now shows channel 1's fields
     host.clickElsewhere();
-    controltest::runMessages (50);
+    testsupport::runMessagesUntil ([this] { return view.getValueEditor() == nullptr; });
     EXPECT_EQ (view.getValueEditor(), nullptr);
     EXPECT_FLOAT_EQ (value ("hfGain"), 4.5f);
     EXPECT_FLOAT_EQ (value ("hfGainB"), 0.0f);

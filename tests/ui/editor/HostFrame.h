@@ -4,6 +4,7 @@
 // refuses, caps or takes back the sizes it asks for.
 
 #include "EditorTestSupport.h"
+#include "support/MessageLoop.h"
 #include "support/PictureChecks.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -90,8 +91,9 @@ public:
         }
     }
 
-    /** Lets the editor's timer and posted calls run for a while (about ten ticks). */
-    static void settle() { runMessages (350); }
+    /** Lets the editor's timer and posted calls run for about ten ticks of its timer, however late a busy
+        machine makes them. */
+    static void settle() { testsupport::runTimerTicks (10); }
 
     /** The requests and editor resizes of a quiet moment: both stay zero once the editor has settled. */
     std::pair<int, int> countWhileIdle()

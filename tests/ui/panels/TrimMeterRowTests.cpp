@@ -32,14 +32,17 @@ struct TrimRowFixture : ::testing::Test
         p.endChangeGesture();
     }
 
-    /** Puts levels into a meter as the audio thread does. */
+    /** Puts levels into a meter as the audio thread does, given as the readings in dB they make. */
     static void setLevels (klv2850::LevelMeterState& meter, float rmsLeft, float rmsRight, float peakLeft,
                            float peakRight)
     {
-        meter.rmsDb[0] = rmsLeft;
-        meter.rmsDb[1] = rmsRight;
-        meter.peakDb[0] = peakLeft;
-        meter.peakDb[1] = peakRight;
+        const float rms[2] = { rmsLeft, rmsRight }, peak[2] = { peakLeft, peakRight };
+
+        for (size_t c = 0; c < 2; ++c)
+        {
+            meter.shownMeanSquare[c] = std::pow (10.0, rms[c] / 10.0) / 2.0;
+            meter.shownPeak[c] = std::pow (10.0f, peak[c] / 20.0f);
+        }
     }
 
     controltest::ProcessorFixture fixture;
