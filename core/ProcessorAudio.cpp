@@ -18,11 +18,30 @@ constexpr const char* replayedParameters[] = {
 };
 } // namespace
 
+// Prepare and release rebuild and clear what a block uses (the engines' history block and workspace, the
+// oversamplers), so they do so under the callback lock, which the framework's client holds around every block:
+// a host that deactivates and reactivates an instance on one thread while another still runs its blocks
+// (which the VST3 rules forbid, but nothing enforces) then waits for the block instead of corrupting the heap.
+// The host hears of the latency after the lock is let go: it may answer on a thread that waits for the
+// process thread.
 void VantrelProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    chain.prepare (
-        sampleRate, maximumExpectedSamplesPerBlock, [this] { replayPreparedParameters(); },
-        [this] { reportLatency(); });
+    {
+        const juce::ScopedLock audio (getCallbackLock());
+        struct HoldLatencyReports
+        {
+            explicit HoldLatencyReports (std::atomic<bool>& f)
+                : flag (f)
+            {
+                flag = true;
+            }
+            ~HoldLatencyReports() { flag = false; }
+            std::atomic<bool>& flag;
+        } quiet { latencyReportsHeld };
+        chain.prepare (
+            sampleRate, maximumExpectedSamplesPerBlock, [this] { replayPreparedParameters(); }, [] {});
+    }
+    reportLatency();
 }
 
 void VantrelProcessor::replayPreparedParameters()
@@ -34,9 +53,17 @@ void VantrelProcessor::replayPreparedParameters()
     inPrepare = false;
 }
 
-void VantrelProcessor::reportLatency() { setLatencySamples (chain.reportedLatencyFor (raw.oversample->load())); }
+void VantrelProcessor::reportLatency()
+{
+    if (! latencyReportsHeld)
+        setLatencySamples (chain.reportedLatencyFor (raw.oversample->load()));
+}
 
-void VantrelProcessor::releaseResources() { chain.release(); }
+void VantrelProcessor::releaseResources()
+{
+    const juce::ScopedLock audio (getCallbackLock());
+    chain.release();
+}
 
 void VantrelProcessor::reset() { chain.reset(); }
 

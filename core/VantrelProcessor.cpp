@@ -57,6 +57,10 @@ VantrelProcessor::VantrelProcessor()
 
 VantrelProcessor::~VantrelProcessor()
 {
+    // Deferred parameter work, the update check's start and result and automatic-trim results may be running
+    // on the message thread right now when the host destroys the instance on a thread of its own: none of it
+    // runs again until the instance is gone, and whatever comes later finds it cancelled or the instance gone.
+    holdMessageLoop();
     cancelPendingUpdate();
     aliveFlag->store (false);
 

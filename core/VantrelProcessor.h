@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AbSlot.h"
+#include "core/MessageLoopHold.h"
 #include "core/ModelDocumentSource.h"
 #include "core/MuteFlags.h"
 #include "core/PresetSavePrompts.h"
@@ -26,8 +27,10 @@ const std::vector<juce::String>& presetKeptParameterIds();
 const std::vector<juce::String>& userDefaultKeptParameterIds();
 const std::vector<juce::String>& factoryResetKeptParameterIds();
 
-/** The plug-in's audio processor: one per instance, created by the host through createPluginFilter. */
-class VantrelProcessor final : public juce::AudioProcessor,
+/** The plug-in's audio processor: one per instance, created by the host through createPluginFilter. The host
+    may create and destroy it on any of its threads (see MessageLoopHold). */
+class VantrelProcessor final : private MessageLoopHold,
+                               public juce::AudioProcessor,
                                public juce::AudioProcessorValueTreeState::Listener,
                                public juce::AsyncUpdater
 {
@@ -80,6 +83,8 @@ public:
 
     std::atomic<int> pendingUpdates { 0 };
     std::atomic<bool> inPrepare { false };
+    /** Set while prepare rebuilds the chain under the callback lock: latency reports wait until it is done. */
+    std::atomic<bool> latencyReportsHeld { false };
 
     /** The slots' snapshots change only under the state lock; their preset ids and names through
         getAbSlotPreset and setCurrentPreset (or under the state lock). */
@@ -173,7 +178,8 @@ public:
     /** Applies an "Auto Output" result in dB to "outputTrim". Message thread. */
     void applyAutoOutputTrimResult (float trimDb);
 
-    /** Reports the processed path's latency for the present "oversample" value. Message thread or prepare. */
+    /** Reports the processed path's latency for the present "oversample" value. Message thread or prepare (once
+        the chain is rebuilt; nothing while it is). */
     void reportLatency();
 
 private:

@@ -7,12 +7,26 @@
 #include <sys/mman.h>
 #endif
 
+// Under AddressSanitizer the block is heap memory with a poisoned line after every slice (and the rest of the
+// slice's last line poisoned too), so a read or write past what a slice was asked for (into the next one, or
+// past the block) is reported where it happens. A mapping has no such guard: the sanitizer neither sees into it
+// nor around it.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define VANTREL_GUARDED_ARENA 1
+#else
+#define VANTREL_GUARDED_ARENA 0
+#endif
+
 namespace klv2850
 {
 namespace
 {
 constexpr std::size_t kLineFloats = 16; // 64-byte cache lines
 constexpr std::size_t kLineBytes = kLineFloats * sizeof (float);
+constexpr std::size_t kGuardFloats = VANTREL_GUARDED_ARENA ? kLineFloats : 0; // after each slice
+
+std::size_t wholeLines (std::size_t floats) noexcept { return (floats + kLineFloats - 1) / kLineFloats * kLineFloats; }
 
 #if defined(__linux__)
 constexpr std::size_t kHugePage = std::size_t { 2 } << 20;
@@ -53,10 +67,7 @@ float* mapHugePageAligned (std::size_t length) noexcept
 #endif
 } // namespace
 
-std::size_t HistoryArena::sliceFloats (std::size_t floats) noexcept
-{
-    return (floats + kLineFloats - 1) / kLineFloats * kLineFloats;
-}
+std::size_t HistoryArena::sliceFloats (std::size_t floats) noexcept { return wholeLines (floats) + kGuardFloats; }
 
 HistoryArena::HistoryArena (std::size_t floats)
     : capacity (sliceFloats (floats))
@@ -65,7 +76,7 @@ HistoryArena::HistoryArena (std::size_t floats)
         return;
 
     const auto bytes = capacity * sizeof (float);
-#if defined(__linux__)
+#if defined(__linux__) && ! VANTREL_GUARDED_ARENA
     const auto length = mappedLengthFor (bytes);
     if ((block = mapHugePageAligned (length)) != nullptr)
     {
@@ -87,6 +98,9 @@ HistoryArena::~HistoryArena()
         return;
     }
 #endif
+#if VANTREL_GUARDED_ARENA
+    ASAN_UNPOISON_MEMORY_REGION (block, capacity * sizeof (float));
+#endif
     ::operator delete (block, std::align_val_t { kLineBytes });
 }
 
@@ -98,6 +112,12 @@ float* HistoryArena::take (std::size_t floats) noexcept
 
     float* start = block + used;
     used += slice;
+#if VANTREL_GUARDED_ARENA
+    // Everything after the values asked for (to the sanitizer's 8-byte granule): the rest of the last line and
+    // the guard line.
+    const auto asked = (floats + 1) / 2 * 2;
+    ASAN_POISON_MEMORY_REGION (start + asked, (slice - asked) * sizeof (float));
+#endif
     return start;
 }
 } // namespace klv2850

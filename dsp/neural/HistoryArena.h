@@ -11,7 +11,9 @@ namespace klv2850
     where a block ends just short of a whole huge page it is rounded up to it. Elsewhere it is an
     ordinary aligned allocation.
 
-    The block is neither cleared nor touched here: whoever takes a slice fills it before using it.
+    The block is neither cleared nor touched here: whoever takes a slice fills it before using it. Built with
+    AddressSanitizer, the block is heap memory with a poisoned line after every slice instead, so that an
+    access past a slice is reported.
     Message thread (from prepare); not copyable. */
 class HistoryArena
 {
@@ -23,7 +25,8 @@ public:
     HistoryArena (const HistoryArena&) = delete;
     HistoryArena& operator= (const HistoryArena&) = delete;
 
-    /** What a slice of `floats` values takes of the block: slices start on 64-byte cache lines. */
+    /** What a slice of `floats` values takes of the block: slices start on 64-byte cache lines (and, built with
+        AddressSanitizer, a guard line follows each). */
     static std::size_t sliceFloats (std::size_t floats) noexcept;
 
     /** The next `floats` values, starting on a cache line; null when the block has no room left. */
