@@ -4,7 +4,7 @@
 // Reported per operation and as operations per second.
 
 #include "resources/NamedResource.h"
-#include "ui/controls/KnobComponent.h"
+#include "ui/controls/knob/KnobComponent.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,10 +11,6 @@ namespace klv2850
 {
 namespace
 {
-const char* const chunkUiKeys[] = { "uiScalePercent", "uiEqCurveExpanded", "uiEqKnobVisible", "uiLanguageJa",
-                                    "uiHelpMode",     "uiPeakMode",        "uiFftEnabled",    "uiFftSize",
-                                    "uiOctCorr",      "uiDbScale",         "uiFftViewCycle",  "editWhileBypassed" };
-
 const juce::Identifier abSlotKeys[] = { "abSlotA", "abSlotB" };
 const juce::Identifier abNameKeys[] = { "abPresetNameA", "abPresetNameB" };
 
@@ -32,8 +28,7 @@ void VantrelProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     auto state = parameters.copyState();
 
-    for (auto* key : chunkUiKeys)
-        writeUiSetting (state, key, uiSettings);
+    writeUiSettings (state, uiSettings);
     state.setProperty ("impMorphVariable", impMorphVariable.load(), nullptr);
     state.setProperty ("refCalInDb", (double) chain.refCalInDb.load(), nullptr);
     state.setProperty ("muteFlags", muteFlagsToBits (muteFlags), nullptr);
@@ -73,7 +68,8 @@ void VantrelProcessor::setStateInformation (const void* data, int sizeInBytes)
     // switch asked for meanwhile compares the slots with the restored "Preset A/B" and finds nothing to do.
     const juce::ScopedLock lock (stateLock);
 
-    readUiSetting (tree, "uiScalePercent", uiSettings);
+    readUiSettings (tree, uiSettings);
+    tree.removeProperty ("editWhileBypassed", nullptr);
     if (tree.hasProperty ("impMorphVariable"))
         impMorphVariable.exchange ((bool) tree.getProperty ("impMorphVariable"));
     if (tree.hasProperty ("refCalInDb"))
@@ -83,10 +79,6 @@ void VantrelProcessor::setStateInformation (const void* data, int sizeInBytes)
                                                           : 0.0f);
         tree.removeProperty ("refCalInDb", nullptr);
     }
-    for (auto* key : { "uiEqCurveExpanded", "uiEqKnobVisible", "uiLanguageJa", "uiHelpMode", "uiPeakMode",
-                       "uiFftEnabled", "uiFftSize", "uiOctCorr", "uiDbScale", "uiFftViewCycle", "editWhileBypassed" })
-        readUiSetting (tree, key, uiSettings);
-    tree.removeProperty ("editWhileBypassed", nullptr);
     if (tree.hasProperty ("muteFlags"))
     {
         setMuteFlagsFromBits (muteFlags, (int) tree.getProperty ("muteFlags"));

@@ -4,20 +4,14 @@ namespace klv2850
 {
 namespace
 {
-template <typename Destination, typename Source>
-void copyFields (Destination& to, const Source& from) noexcept
+void copyPublishedFields (UiSettings& to, const UiSettings& from) noexcept
 {
-    to.uiScalePercent.exchange (from.uiScalePercent.load());
-    to.uiEqCurveExpanded.exchange (from.uiEqCurveExpanded.load());
-    to.uiEqKnobVisible.exchange (from.uiEqKnobVisible.load());
-    to.uiLanguageJa.exchange (from.uiLanguageJa.load());
-    to.uiHelpMode.exchange (from.uiHelpMode.load());
-    to.uiPeakMode.exchange (from.uiPeakMode.load());
-    to.uiFftEnabled.exchange (from.uiFftEnabled.load());
-    to.uiFftSize.exchange (from.uiFftSize.load());
-    to.uiOctCorr.exchange (from.uiOctCorr.load());
-    to.uiDbScale.exchange (from.uiDbScale.load());
-    to.uiFftViewCycle.exchange (from.uiFftViewCycle.load());
+    forEachUiSetting (
+        [&] (const auto& field)
+        {
+            if (field.published)
+                (to.*field.member).exchange ((from.*field.member).load());
+        });
 }
 } // namespace
 
@@ -30,7 +24,7 @@ LastUiSettings& getLastUiSettings() noexcept
 void publishUiSettings (const UiSettings& settings) noexcept
 {
     auto& last = getLastUiSettings();
-    copyFields (last, settings);
+    copyPublishedFields (last, settings);
     last.valid.exchange (true);
 }
 
@@ -41,7 +35,7 @@ bool adoptLastUiSettings (UiSettings& settings) noexcept
     if (! last.valid.load())
         return false;
 
-    copyFields (settings, last);
+    copyPublishedFields (settings, last);
     return true;
 }
 } // namespace klv2850

@@ -13,7 +13,9 @@ void writeUiSetting (juce::ValueTree& tree, const char* key, const UiSettings& s
     framework's value conversion and kept within what the editor can show. Returns whether it had it. */
 bool readUiSetting (const juce::ValueTree& tree, const char* key, UiSettings& settings);
 
-/** The window scales the editor allows, in percent. */
-constexpr int minimumUiScalePercent = 75;
-constexpr int maximumUiScalePercent = 200;
+/** writeUiSetting for every setting, in the order of forEachUiSetting. */
+void writeUiSettings (juce::ValueTree& tree, const UiSettings& settings);
+
+/** readUiSetting for every setting, in the order of forEachUiSetting. */
+void readUiSettings (const juce::ValueTree& tree, UiSettings& settings);
 } // namespace klv2850

@@ -77,7 +77,7 @@ FittedSectionList designBandSections (EqBandId band, float frequency, float gain
                               tuneGain, halfGain);
     };
 
-    if (settings.eqVersion != kPink)
+    if (voicingFacts (settings.eqVersion).alwaysTunedToTarget)
     {
         applyDigitalQ();
         tune (true, true, false);

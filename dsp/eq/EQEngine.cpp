@@ -14,8 +14,6 @@ namespace
 {
 constexpr int kAllPassSections[] = { kHpfA, kHpfB, kLpfA, kLpfB, 2, 3, 10, 15, 19, 20 };
 
-float gainLimitFor (int eqVersion) noexcept { return eqVersion == kPink ? 22.0f : eqVersion == kBlack ? 18.0f : 15.0f; }
-
 float finiteOr (float value, float fallback) noexcept { return std::isfinite (value) ? value : fallback; }
 
 /** The channels a setter addresses: -1 (or any negative) both, 0 the first, 1 (or above) the second. */
@@ -29,18 +27,18 @@ struct AddressedChannels
     }
 };
 
-float clampBandFrequency (EqBandId band, float frequency, int eqVersion) noexcept
+float clampBandFrequency (EqBandId band, float frequency, const VoicingFacts& voicing) noexcept
 {
     switch (band)
     {
         case EqBandId::lf:
-            return juce::jlimit (30.0f, 450.0f, frequency);
+            return BandRanges::lf.clamp (frequency);
         case EqBandId::hf:
-            return juce::jlimit (1500.0f, 16000.0f, frequency);
+            return BandRanges::hf.clamp (frequency);
         case EqBandId::lmf:
-            return eqVersion == kPink ? frequency : juce::jlimit (200.0f, 2500.0f, frequency);
+            return voicing.wideBandRanges ? frequency : BandRanges::lmf.clamp (frequency);
         case EqBandId::hmf:
-            return eqVersion == kPink ? frequency : juce::jlimit (600.0f, 7000.0f, frequency);
+            return voicing.wideBandRanges ? frequency : BandRanges::hmf.clamp (frequency);
     }
 
     return frequency;
@@ -410,7 +408,7 @@ void EQEngine::setHpf (float frequency, int channel)
 
         if (active)
             designHpfSections (sections[kHpfA], sections[kHpfB], fs, corners[c],
-                               eqVersion == kBrown || eqVersion == kOrange);
+                               voicingFacts (eqVersion).hpfWithAllPass);
         else
             sections[kHpfA] = sections[kHpfB] = makeRestingAllPass (fs);
     }
@@ -437,7 +435,7 @@ void EQEngine::setLpf (float frequency, int channel)
         stagedVoicing[c][1] = eqVersion;
 
         if (active)
-            designLpfSections (sections[kLpfA], sections[kLpfB], fs, corner, eqVersion != kPink);
+            designLpfSections (sections[kLpfA], sections[kLpfB], fs, corner, voicingFacts (eqVersion).lpfWithAllPass);
         else
             sections[kLpfA] = sections[kLpfB] = makeRestingAllPass (fs);
     }
@@ -470,9 +468,10 @@ void EQEngine::setBand (EqBandId band, float frequency, float gainDb, float q, b
     const juce::ScopedLock sl (lock);
     const AddressedChannels addressed (channel);
     const auto b = (size_t) band;
-    const auto limit = gainLimitFor (eqVersion);
+    const auto& voicing = voicingFacts (eqVersion);
+    const auto limit = voicing.gainLimitDb;
     const auto gain = juce::jlimit (-limit, limit, finiteOr (gainDb, 0.0f));
-    const auto f = clampBandFrequency (band, finiteOr (frequency, 1000.0f), eqVersion);
+    const auto f = clampBandFrequency (band, finiteOr (frequency, 1000.0f), voicing);
     const bool active = std::abs (gain) > 1.0e-4f;
 
     BandCoefficients designed[2];

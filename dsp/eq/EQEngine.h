@@ -96,7 +96,7 @@ public:
     void setDigitalF (bool enabled) noexcept { digitalF = enabled; }
     void setDigitalQ (bool enabled) noexcept { digitalQ = enabled; }
     void setDigitalG (bool enabled) noexcept { digitalG = enabled; }
-    void setEqVersion (int version) noexcept { eqVersion = juce::jlimit (0, 3, version); }
+    void setEqVersion (int version) noexcept { eqVersion = juce::jlimit (0, kVoicingCount - 1, version); }
 
     /** High-pass corner in Hz (0 = off) for channel 0, 1 or -1 (both). Message thread. */
     void setHpf (float frequency, int channel);

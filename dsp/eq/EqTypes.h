@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/eq/Voicing.h"
+
 namespace klv2850
 {
 /** Kind of a fitted section. */
@@ -17,15 +19,6 @@ enum class EqBandId
     lmf = 1,
     hmf = 2,
     hf = 3
-};
-
-/** The four voicings chosen by the EQ version. */
-enum EqVoicing
-{
-    kPink = 0,
-    kBrown = 1,
-    kOrange = 2,
-    kBlack = 3
 };
 
 /** At most this many sections in one band's fitted list. */

@@ -2,14 +2,15 @@
 
 #include "ui/controls/SecondaryPress.h"
 #include "ui/look/CustomLookAndFeel.h"
+#include "ui/look/Palette.h"
 
 namespace klv2850
 {
 namespace
 {
-const juce::Colour boxColour (0xff121220);
-const juce::Colour offOutlineColour (0xff2a2c36);
-const juce::Colour textColour (0xfff0f0f0);
+const juce::Colour boxColour (Palette::dragValueBox);
+const juce::Colour offOutlineColour (Palette::darkOutline);
+const juce::Colour textColour (Palette::lightInk);
 
 /** Pixels the pointer must move from the press before a press counts as a drag. */
 constexpr float dragThreshold = 3.0f;

@@ -1,10 +1,12 @@
 #include "ui/controls/FlashButton.h"
 
+#include "ui/look/Palette.h"
+
 namespace klv2850
 {
 namespace
 {
-const juce::Colour flashColour (0xffff9800);
+const juce::Colour flashColour (Palette::orange);
 
 juce::Rectangle<float> shrunk (juce::Rectangle<float> r)
 {

@@ -3,6 +3,7 @@
 #include "ui/controls/PanelDrawing.h"
 #include "ui/images/ResourceCatalogue.h"
 #include "ui/look/LayoutWidth.h"
+#include "ui/look/Palette.h"
 
 #include <cmath>
 
@@ -14,7 +15,7 @@ constexpr float baseWidth = 1100.0f;
 constexpr float minimumScale = 0.72f, maximumScale = 1.45f;
 
 const juce::Colour panelColour = juce::Colours::black;
-const juce::Colour scaleTextColour { 0x99ffffff };
+const juce::Colour scaleTextColour { Palette::meterScaleText };
 constexpr float panelCorner = 2.0f;
 constexpr float panelOutlineAlpha = 0.45f;
 
@@ -30,8 +31,10 @@ enum LedColour
     ledColourCount
 };
 
-const juce::Colour glowColours[ledColourCount] = { juce::Colour (0xff00bfbf), juce::Colour (0xff3fbf3f),
-                                                   juce::Colour (0xffe8c420), juce::Colour (0xffec2424) };
+const juce::Colour glowColours[ledColourCount] = { juce::Colour (Palette::meterGlowTeal),
+                                                   juce::Colour (Palette::meterGlowGreen),
+                                                   juce::Colour (Palette::meterGlowYellow),
+                                                   juce::Colour (Palette::meterGlowRed) };
 
 LedColour colourOfSegment (int j) noexcept { return j <= 17 ? cyan : j <= 23 ? green : j <= 29 ? yellow : red; }
 

@@ -2,6 +2,7 @@
 
 #include "ui/images/ResourceCatalogue.h"
 #include "ui/look/CustomLookAndFeel.h"
+#include "ui/look/Palette.h"
 
 namespace klv2850
 {
@@ -142,7 +143,7 @@ void LedTextButton::paintLamp (juce::Graphics& g, juce::Rectangle<float> lamp, f
     else if (drawFallback)
     {
         // Full strength like any lamp, faded only with the rest of a disabled button.
-        const juce::Colour circle (getToggleState() ? 0xffda2c35 : 0xff3b4790);
+        const juce::Colour circle (getToggleState() ? Palette::signalRed : Palette::indigo);
         g.setColour (isEnabled() ? circle : circle.withMultipliedAlpha (opacity));
         g.fillEllipse (square);
     }
@@ -172,7 +173,7 @@ void LedTextButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 
         paintLamp (g, layout.lamp, lampOpacity, false);
 
-        const auto colour = juce::Colour (getToggleState() ? 0xff0f0f0f : 0xff8a8a8a);
+        const auto colour = juce::Colour (getToggleState() ? Palette::darkInk : Palette::unlitLabel);
         g.setColour (enabled ? colour : colour.withMultipliedAlpha (0.45f));
         g.drawFittedText (labelText, layout.label.toNearestInt(), juce::Justification::centred, 1);
         return;
@@ -181,7 +182,7 @@ void LedTextButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
     paintLampShadows (g, layout.lamp, u, down);
     paintLamp (g, layout.lamp, lampOpacity, true);
 
-    const juce::Colour textColour (0xfff0f0f0);
+    const juce::Colour textColour (Palette::lightInk);
     g.setColour (enabled ? textColour : textColour.withMultipliedAlpha (0.45f));
     g.drawFittedText (labelText, layout.label.toNearestInt(), juce::Justification::centredLeft, 1);
 }

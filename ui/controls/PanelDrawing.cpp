@@ -1,8 +1,9 @@
 // Drawing shared by the panels: their own text font, the knob scale dots with the value text, meter readouts.
 #include "ui/controls/PanelDrawing.h"
 
-#include "ui/controls/KnobComponent.h"
+#include "ui/controls/knob/KnobComponent.h"
 #include "ui/look/CustomLookAndFeel.h"
+#include "ui/look/Palette.h"
 
 #include <cmath>
 
@@ -49,7 +50,7 @@ void paintKnobScale (juce::Graphics& g, juce::Slider& knob, float s)
         knobComponent != nullptr && knobComponent->isEditingValue())
         return;
 
-    g.setColour (juce::Colour (0xfff0f0f0));
+    g.setColour (juce::Colour (Palette::lightInk));
     g.setFont (getPanelFont (knob, juce::jmax (12.0f * s, 9.0f)));
     const float textWidth = juce::jmax (120.0f * s, 90.0f);
     const juce::Rectangle<float> textArea (cx - juce::jmax (60.0f * s, 45.0f), cy + r - juce::jmax (4.0f * s, 2.0f),

@@ -1,13 +1,14 @@
 #include "ui/controls/SlideToggle.h"
 
 #include "ui/look/CustomLookAndFeel.h"
+#include "ui/look/Palette.h"
 
 namespace klv2850
 {
 namespace
 {
-const juce::Colour trackColour (0xff1a1c24);
-const juce::Colour dividerColour (0xff2a2c36);
+const juce::Colour trackColour (Palette::switchTrack);
+const juce::Colour dividerColour (Palette::darkOutline);
 
 juce::Rectangle<float> shrunk (juce::Rectangle<float> r)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/look/Palette.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -24,10 +26,10 @@ public:
         after changing them. */
     int segmentCount = 2;
     std::array<juce::String, 4> labels { "A", "B", "", "" };
-    std::array<juce::Colour, 4> segmentColours { juce::Colour (0xff4fc3f7), juce::Colour (0xffff9800),
-                                                 juce::Colour (0xffff8800), juce::Colour (0xfffdd835) };
+    std::array<juce::Colour, 4> segmentColours { juce::Colour (Palette::cyan), juce::Colour (Palette::orange),
+                                                 juce::Colour (Palette::amber), juce::Colour (Palette::yellow) };
     /** Colour of the labels of unselected segments. */
-    juce::Colour textColour { 0xffddddee };
+    juce::Colour textColour { Palette::switchText };
     float fontHeight = 12.0f;
 
     /** Selects segment i (clamped to the segments); animate glides the thumb there at 60 Hz, otherwise it jumps. */

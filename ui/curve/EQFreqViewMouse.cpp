@@ -4,6 +4,7 @@
 
 #include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
+#include "dsp/eq/Voicing.h"
 #include "ui/controls/SecondaryPress.h"
 
 namespace klv2850
@@ -149,7 +150,7 @@ void EQFreqView::mouseDrag (const juce::MouseEvent& event)
 
     if (gainParameter != nullptr)
     {
-        const auto limit = getBandGainLimitDb (getVoicing());
+        const auto limit = voicingFacts (getVoicing()).gainLimitDb;
         const auto gain =
             juce::jlimit (-limit, limit, dragStartGain - (event.position.y - mouseDownPosition.y) / plot.pixelsPerDb());
         gainParameter->setValueNotifyingHost (gainParameter->convertTo0to1 (gain));

@@ -4,6 +4,7 @@
 #include "ui/curve/EQFreqView.h"
 
 #include "ui/controls/PanelDrawing.h"
+#include "ui/look/Palette.h"
 
 #include <cmath>
 
@@ -11,15 +12,15 @@ namespace klv2850
 {
 namespace
 {
-const juce::Colour backgroundColour = juce::Colour (0xff646466).darker (0.55f);
-const juce::Colour topLineColour (0xff606060);
-const juce::Colour gridLineColour (0x22ffffff);
-const juce::Colour zeroLineColour (0x44ffffff);
-const juce::Colour dbLabelColour (0x66ffffff);
-const juce::Colour frequencyLabelColour (0x88ffffff);
-const juce::Colour curveColour (0xffe85aa0);
-const juce::Colour sourceLabelColour (0x88ffffff);
-const juce::Colour sourceLabelHoverColour (0xccffffff);
+const juce::Colour backgroundColour = juce::Colour (Palette::steelDark).darker (0.55f);
+const juce::Colour topLineColour (Palette::dividerGrey);
+const juce::Colour gridLineColour (Palette::gridLine);
+const juce::Colour zeroLineColour (Palette::zeroLine);
+const juce::Colour dbLabelColour (Palette::dbLabel);
+const juce::Colour frequencyLabelColour (Palette::plotLabel);
+const juce::Colour curveColour (Palette::accent);
+const juce::Colour sourceLabelColour (Palette::plotLabel);
+const juce::Colour sourceLabelHoverColour (Palette::plotLabelHover);
 
 constexpr float gridFrequencies[] = { 20.0f,   50.0f,   100.0f,  200.0f,   500.0f,
                                       1000.0f, 2000.0f, 5000.0f, 10000.0f, 20000.0f };

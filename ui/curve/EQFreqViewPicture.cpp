@@ -3,13 +3,14 @@
 #include "ui/curve/EQFreqView.h"
 
 #include "core/VantrelProcessor.h"
+#include "ui/look/Palette.h"
 
 namespace klv2850
 {
 namespace
 {
-const juce::Colour preEqFillColour (0x18c8ccd4);
-const juce::Colour preEqOutlineColour (0x66c8ccd4);
+const juce::Colour preEqFillColour (Palette::preEqSpectrumFill);
+const juce::Colour preEqOutlineColour (Palette::preEqSpectrumOutline);
 
 float getLabelFontHeight (const EqPlotArea& plot) noexcept { return juce::jlimit (9.0f, 18.0f, 12.0f * plot.s); }
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/VantrelProcessor.h"
 #include "ui/controls/FrequencyText.h"
 #include "ui/controls/PanelDrawing.h"
+#include "ui/look/Palette.h"
 
 #include <cmath>
 
@@ -11,11 +12,11 @@ namespace klv2850
 {
 namespace
 {
-const juce::Colour readoutBackground (0xff3b4790);
-const juce::Colour readoutValueColour (0xfff0f0f0);
-const juce::Colour frequencyLabelColour (0xff8fd7ff);
-const juce::Colour qLabelColour (0xffb9a8ff);
-const juce::Colour gainLabelColour (0xfff6d516);
+const juce::Colour readoutBackground (Palette::indigo);
+const juce::Colour readoutValueColour (Palette::lightInk);
+const juce::Colour frequencyLabelColour (Palette::readoutFrequencyLabel);
+const juce::Colour qLabelColour (Palette::readoutQLabel);
+const juce::Colour gainLabelColour (Palette::gold);
 
 /** Hover time before the readout shows, the length of a full fade, and how long it stays after the pointer leaves. */
 constexpr double hoverDelayMs = 300.0, fadeMs = 180.0, holdMs = 2000.0;

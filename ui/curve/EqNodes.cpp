@@ -2,6 +2,8 @@
 #include "ui/curve/EqNodes.h"
 
 #include "core/ParameterIds.h"
+#include "dsp/eq/Voicing.h"
+#include "ui/look/Palette.h"
 
 #include <cmath>
 
@@ -11,8 +13,6 @@ namespace ids = ParameterIds;
 
 namespace
 {
-constexpr int pink = 0, brown = 1, orange = 2, black = 3;
-
 /** Index of a band node in MuteFlags::bandGainMuted's band numbering (0 LF .. 3 HF). */
 int bandNumber (EqNodeType node) noexcept { return (int) node - (int) EqNodeType::lf; }
 } // namespace
@@ -89,21 +89,22 @@ int getVoicingIndex (float eqVersionValue) noexcept { return (int) std::round (e
 
 juce::Colour getNodeColour (EqNodeType node, int voicing) noexcept
 {
-    const bool isPink = voicing == pink;
+    // An index outside the voicings draws in Black's colours.
+    const auto& colours = Palette::voicings[voicing >= 0 && voicing < kVoicingCount ? voicing : kBlack];
 
     switch (node)
     {
         case EqNodeType::hpf:
         case EqNodeType::lpf:
-            return juce::Colour (0xffd1d2d2);
+            return juce::Colour (Palette::filterNode);
         case EqNodeType::lf:
-            return juce::Colour (voicing == brown ? 0xff582a07 : voicing == orange ? 0xfff47a10 : 0xff2f2f2f);
+            return juce::Colour (colours.lfNode);
         case EqNodeType::lmf:
-            return juce::Colour (isPink ? 0xff2d89ec : 0xff156b97);
+            return juce::Colour (colours.lmfNode);
         case EqNodeType::hmf:
-            return juce::Colour (isPink ? 0xff4fcfba : 0xff10684f);
+            return juce::Colour (colours.hmfNode);
         case EqNodeType::hf:
-            return juce::Colour (isPink ? 0xfffc0c8b : 0xffe02923);
+            return juce::Colour (colours.hfNode);
         case EqNodeType::none:
             break;
     }
@@ -113,46 +114,25 @@ juce::Colour getNodeColour (EqNodeType node, int voicing) noexcept
 
 juce::Colour getVoicingAccentColour (int voicing) noexcept
 {
-    switch (voicing)
-    {
-        case brown:
-            return juce::Colour (0xffb07a42);
-        case orange:
-            return juce::Colour (0xffe8862a);
-        case black:
-            return juce::Colour (0xffd6dae2);
-        default:
-            return juce::Colour (0xffe85aa0);
-    }
-}
-
-float getBandGainLimitDb (int voicing) noexcept
-{
-    if (voicing == brown || voicing == orange)
-        return 15.0f;
-
-    return voicing == black ? 18.0f : 22.0f;
+    return juce::Colour (Palette::voicings[voicing >= 0 && voicing < kVoicingCount ? voicing : kPink].accent);
 }
 
 float limitNodeFrequency (EqNodeType node, float hz, int voicing, bool lmfRangeExtended, bool hmfRangeExtended) noexcept
 {
-    const bool isPink = voicing == pink;
-
-    // Below the lower bound the bound is written, else at most the upper bound.
-    auto bounded = [hz] (float lower, float upper) { return hz < lower ? lower : juce::jmin (hz, upper); };
+    const bool wide = voicingFacts (voicing).wideBandRanges;
 
     switch (node)
     {
         case EqNodeType::hpf:
             return juce::jlimit (5.0f, 350.0f, hz);
         case EqNodeType::lf:
-            return isPink ? hz : bounded (30.0f, 450.0f);
+            return wide ? hz : BandRanges::lf.clamp (hz);
         case EqNodeType::lmf:
-            return bounded (isPink && lmfRangeExtended ? 50.0f : 200.0f, 2500.0f);
+            return (wide && lmfRangeExtended ? BandRanges::lmfExtended : BandRanges::lmf).clamp (hz);
         case EqNodeType::hmf:
-            return bounded (600.0f, isPink && hmfRangeExtended ? 18000.0f : 7000.0f);
+            return (wide && hmfRangeExtended ? BandRanges::hmfExtended : BandRanges::hmf).clamp (hz);
         case EqNodeType::hf:
-            return isPink ? hz : bounded (1500.0f, 16000.0f);
+            return wide ? hz : BandRanges::hf.clamp (hz);
         case EqNodeType::lpf:
             return juce::jlimit (3000.0f, 22000.0f, hz);
         case EqNodeType::none:

@@ -58,11 +58,10 @@ juce::Colour getNodeColour (EqNodeType node, int voicing) noexcept;
 /** The voicing's accent: the edit label, the post-EQ spectrum. */
 juce::Colour getVoicingAccentColour (int voicing) noexcept;
 
-/** The band gain limit in dB of a voicing: 22 Pink, 15 Brown and Orange, 18 Black (22 for any other index). */
-float getBandGainLimitDb (int voicing) noexcept;
-
 /** The frequency in Hz a drag or a typed value writes to a node in a voicing, with the LMF and HMF range
-    extensions ("lmfDiv3", "hmfX3") on or off; the parameter's own range bounds it further. */
+    extensions ("lmfDiv3", "hmfX3") on or off: the filters within their own spans, the bands within their
+    BandRanges (a wide-range voicing leaves LF and HF free and lets the extensions count); the parameter's own
+    range bounds it further. */
 float limitNodeFrequency (EqNodeType node, float hz, int voicing, bool lmfRangeExtended,
                           bool hmfRangeExtended) noexcept;
 } // namespace klv2850

@@ -1,6 +1,7 @@
 // The About box: one of the editor's alert boxes, a modal window of its own on the desktop.
 #include "core/UpdateCheck.h"
 #include "ui/editor/VantrelEditor.h"
+#include "ui/look/Palette.h"
 
 namespace klv2850
 {
@@ -10,10 +11,10 @@ namespace
 constexpr const char* buildNumber = "386";
 
 const juce::Colour aboutBackground =
-    juce::Colour (0xff161c38).overlaidWith (juce::Colour (0xffc8ccd4).withAlpha (0.18f));
-const juce::Colour aboutText { 0xfff0f0f0 };
-const juce::Colour aboutOutline { 0xff606060 };
-const juce::Colour aboutButton { 0xffc8ccd4 };
+    juce::Colour (Palette::navy).overlaidWith (juce::Colour (Palette::silver).withAlpha (0.18f));
+const juce::Colour aboutText { Palette::lightInk };
+const juce::Colour aboutOutline { Palette::dividerGrey };
+const juce::Colour aboutButton { Palette::silver };
 } // namespace
 
 juce::String VantrelEditor::getAboutText()

@@ -2,6 +2,7 @@
 // and the racking strips drawn over it on every paint.
 #include "ui/editor/VantrelEditor.h"
 #include "ui/images/ResourceCatalogue.h"
+#include "ui/look/Palette.h"
 
 namespace klv2850
 {
@@ -85,9 +86,9 @@ void VantrelEditor::paintBackground (juce::Graphics& g)
     const auto w = getWidth();
     const auto h = getHeight();
 
-    juce::ColourGradient gradient (juce::Colour (0xff8c8c8e).brighter (0.05f), 0.0f, 0.0f,
-                                   juce::Colour (0xff646466).brighter (0.02f), (float) w, (float) h, false);
-    const juce::Colour middleGrey (0xffa0a0a2);
+    juce::ColourGradient gradient (juce::Colour (Palette::steelMid).brighter (0.05f), 0.0f, 0.0f,
+                                   juce::Colour (Palette::steelDark).brighter (0.02f), (float) w, (float) h, false);
+    const juce::Colour middleGrey (Palette::steelLight);
     gradient.addColour (0.48, middleGrey.withBrightness (middleGrey.getBrightness() * 0.78f));
     g.setGradientFill (gradient);
     g.fillRect (bounds);

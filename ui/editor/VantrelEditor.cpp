@@ -2,6 +2,7 @@
 
 #include "core/UiSettings.h"
 #include "core/VantrelProcessor.h"
+#include "ui/look/Palette.h"
 
 namespace klv2850
 {
@@ -27,7 +28,7 @@ public:
     std::function<void()> onRelease;
 };
 
-const juce::Colour foldButtonColour { 0xff8c8c8e };
+const juce::Colour foldButtonColour { Palette::steelMid };
 
 /** "▲  EQ Curve" while the part is shown, "▼  EQ Curve" while it is folded away. */
 juce::String foldButtonText (bool shown, const char* name)

@@ -4,6 +4,8 @@
 #include "ui/desktop/AlertBoxes.h"
 #include "ui/editor/HostSizeRequests.h"
 #include "ui/editor/ProportionalMinHeightConstrainer.h"
+#include "ui/help/HelpOverlay.h"
+#include "ui/help/HelpTexts.h"
 #include "ui/look/CustomLookAndFeel.h"
 #include "ui/look/EditorLayout.h"
 #include "ui/look/LayoutWidth.h"
@@ -13,8 +15,6 @@
 #include "ui/panels/MicLinePanel.h"
 #include "ui/panels/TopBar.h"
 #include "ui/panels/TrimMeterRow.h"
-#include "ui/text/HelpOverlay.h"
-#include "ui/text/HelpTexts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

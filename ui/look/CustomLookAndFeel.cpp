@@ -2,6 +2,7 @@
 
 #include "ui/images/ResourceCatalogue.h"
 #include "ui/look/LayoutWidth.h"
+#include "ui/look/Palette.h"
 #include "ui/text/EmbeddedTypeface.h"
 
 namespace klv2850
@@ -51,7 +52,7 @@ void drawSlideToggleFace (juce::Graphics& g, const juce::Button& button, juce::R
                           juce::Rectangle<float> r2, bool highlighted)
 {
     const auto on = button.getToggleState();
-    g.setColour (juce::Colour (0xff1a1c24));
+    g.setColour (juce::Colour (Palette::switchTrack));
     g.fillRoundedRectangle (r, 4.0f);
 
     const auto t = button.findColour (juce::TextButton::textColourOffId);
@@ -78,7 +79,7 @@ void drawFlatBand (juce::Graphics& g, const juce::Button& button, juce::Rectangl
 
     if (! hasStyle (button, StyleProperty::noTopDivider))
     {
-        g.setColour (juce::Colour (0xff606060));
+        g.setColour (juce::Colour (Palette::dividerGrey));
         g.drawLine (b.getX(), b.getY() + 0.5f, b.getRight(), b.getY() + 0.5f, 1.0f);
     }
 }
@@ -118,11 +119,11 @@ void drawVintageFace (juce::Graphics& g, const juce::Button& button, juce::Recta
 
     if (on)
     {
-        g.setColour (juce::Colour (0xffffe068).withAlpha (0.2f));
+        g.setColour (juce::Colour (Palette::vintageGlow).withAlpha (0.2f));
         g.drawRoundedRectangle (r.expanded (0.8f), 3.0f, 1.0f);
     }
 
-    g.setColour (juce::Colour (0xff606060).darker (0.35f));
+    g.setColour (juce::Colour (Palette::dividerGrey).darker (0.35f));
     g.drawRoundedRectangle (r, 3.0f, 1.0f);
 }
 
@@ -159,23 +160,23 @@ CustomLookAndFeel::CustomLookAndFeel()
     mainTypeface = EmbeddedTypefaces::main();
     japaneseTypeface = EmbeddedTypefaces::japanese();
 
-    setColour (juce::ResizableWindow::backgroundColourId, juce::Colour (0xff4e5dbd));
-    setColour (juce::Slider::thumbColourId, juce::Colour (0xfff6d516));
-    setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (0xfff6d516));
-    setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xffa8a8a8));
-    setColour (juce::Label::textColourId, juce::Colour (0xfff0f0f0));
-    setColour (juce::TextButton::buttonColourId, juce::Colour (0xffc8ccd4));
-    setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffe85aa0));
-    setColour (juce::TextButton::textColourOffId, juce::Colour (0xfff0f0f0));
-    setColour (juce::TextButton::textColourOnId, juce::Colour (0xfff0f0f0));
-    setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xff5565ce));
-    setColour (juce::ComboBox::textColourId, juce::Colour (0xfff0f0f0));
-    setColour (juce::ComboBox::outlineColourId, juce::Colour (0xff606060));
-    setColour (juce::ComboBox::arrowColourId, juce::Colour (0xffe85aa0));
-    setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff161c38));
-    setColour (juce::PopupMenu::textColourId, juce::Colour (0xfff0f0f0));
-    setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xfff6d516));
-    setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xff0f0f0f));
+    setColour (juce::ResizableWindow::backgroundColourId, juce::Colour (Palette::windowBackground));
+    setColour (juce::Slider::thumbColourId, juce::Colour (Palette::gold));
+    setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (Palette::gold));
+    setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (Palette::rotaryOutline));
+    setColour (juce::Label::textColourId, juce::Colour (Palette::lightInk));
+    setColour (juce::TextButton::buttonColourId, juce::Colour (Palette::silver));
+    setColour (juce::TextButton::buttonOnColourId, juce::Colour (Palette::accent));
+    setColour (juce::TextButton::textColourOffId, juce::Colour (Palette::lightInk));
+    setColour (juce::TextButton::textColourOnId, juce::Colour (Palette::lightInk));
+    setColour (juce::ComboBox::backgroundColourId, juce::Colour (Palette::slateBlue));
+    setColour (juce::ComboBox::textColourId, juce::Colour (Palette::lightInk));
+    setColour (juce::ComboBox::outlineColourId, juce::Colour (Palette::dividerGrey));
+    setColour (juce::ComboBox::arrowColourId, juce::Colour (Palette::accent));
+    setColour (juce::PopupMenu::backgroundColourId, juce::Colour (Palette::navy));
+    setColour (juce::PopupMenu::textColourId, juce::Colour (Palette::lightInk));
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (Palette::gold));
+    setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (Palette::darkInk));
 }
 
 CustomLookAndFeel::~CustomLookAndFeel()
@@ -290,7 +291,7 @@ void CustomLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, 
                                       int buttonW, int buttonH, juce::ComboBox& box)
 {
     const auto r = outlineRect ({ 0.0f, 0.0f, (float) width, (float) height });
-    const juce::Colour frame (0xffc8ccd4);
+    const juce::Colour frame (Palette::silver);
 
     g.setColour (frame.withAlpha (0.18f));
     g.fillRoundedRectangle (r, 4.0f);

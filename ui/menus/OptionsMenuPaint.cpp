@@ -1,6 +1,7 @@
 // Drawing of the options menu: a translucent rounded panel, the entries with their marks, highlight and
 // submenu arrows, clipped to the panel and shifted by the scroll offset.
 
+#include "ui/look/Palette.h"
 #include "ui/menus/OptionsMenu.h"
 #include "ui/menus/OptionsMenuMetrics.h"
 
@@ -10,12 +11,12 @@ using namespace optionsmenu;
 
 namespace
 {
-const juce::Colour kBackground { 0xff161c38 };
-const juce::Colour kOverlay { 0xffc8ccd4 };
-const juce::Colour kSeparatorColour { 0xff606060 };
-const juce::Colour kHighlight { 0xffe85aa0 };
-const juce::Colour kDarkText { 0xff0f0f0f };
-const juce::Colour kLightText { 0xfff0f0f0 };
+const juce::Colour kBackground { Palette::navy };
+const juce::Colour kOverlay { Palette::silver };
+const juce::Colour kSeparatorColour { Palette::dividerGrey };
+const juce::Colour kHighlight { Palette::accent };
+const juce::Colour kDarkText { Palette::darkInk };
+const juce::Colour kLightText { Palette::lightInk };
 } // namespace
 
 void OptionsMenu::paint (juce::Graphics& g)

@@ -5,6 +5,7 @@
 #include "core/VantrelProcessor.h"
 #include "ui/desktop/ProductPage.h"
 #include "ui/look/CustomLookAndFeel.h"
+#include "ui/look/Palette.h"
 
 #include <cmath>
 
@@ -12,12 +13,12 @@ namespace klv2850
 {
 namespace
 {
-const juce::Colour textColour { 0xfff0f0f0 };
-const juce::Colour homeButtonColour { 0xffc8ccd4 };
-const juce::Colour switchColour { 0xff161c38 }, switchOnColour { 0xff4fc3f7 };
+const juce::Colour textColour { Palette::lightInk };
+const juce::Colour homeButtonColour { Palette::silver };
+const juce::Colour switchColour { Palette::navy }, switchOnColour { Palette::cyan };
 constexpr float switchOffTextAlpha = 0.5f, idleReadoutAlpha = 0.5f;
 constexpr float labelFontHeight = 14.0f;
-const juce::Colour lecfAccent { 0xff4caf50 };
+const juce::Colour lecfAccent { Palette::green };
 constexpr int lecfDecimals = 1;
 
 /** One row per index of the FFT size and octave correction cycles. */
@@ -31,16 +32,16 @@ struct CycleEntry
 };
 
 constexpr CycleEntry cycleTable[] = {
-    { "2048", 11, "Off", 0.0f, 0xff4fc3f7 },
-    { "4096", 12, "+3dB", 3.0f, 0xffe85aa0 },
-    { "8192", 13, "+4.5dB", 4.5f, 0xffe53935 },
+    { "2048", 11, "Off", 0.0f, Palette::cyan },
+    { "4096", 12, "+3dB", 3.0f, Palette::accent },
+    { "8192", 13, "+4.5dB", 4.5f, Palette::crimson },
 };
 constexpr int cycleLength = 3;
 
 constexpr int dbScales[] = { 3, 6, 12, 18 };
 constexpr int dbScaleCount = 4;
-const juce::Colour dbScaleColours[dbScaleCount] = { juce::Colour (0xff4caf50), juce::Colour (0xff4fc3f7),
-                                                    juce::Colour (0xffe85aa0), juce::Colour (0xfff6d516) };
+const juce::Colour dbScaleColours[dbScaleCount] = { juce::Colour (Palette::green), juce::Colour (Palette::cyan),
+                                                    juce::Colour (Palette::accent), juce::Colour (Palette::gold) };
 constexpr int defaultDbScaleSegment = 2;
 
 /** Gain reduction below this many dB reads as none. */
@@ -277,9 +278,9 @@ juce::Colour BottomBar::meterColour (float fraction)
     const float d = juce::jlimit (0.0f, 1.0f, finiteOrZero (fraction)) * 36.0f - 36.0f;
 
     if (d < -12.0f)
-        return blendTowards (0xff4fc3f7, 0xfffdd835, (d + 36.0f) / 24.0f);
+        return blendTowards (Palette::cyan, Palette::yellow, (d + 36.0f) / 24.0f);
     if (d < -6.0f)
-        return blendTowards (0xfffdd835, 0xffe53935, (d + 12.0f) / 6.0f);
-    return blendTowards (0xffe53935, 0xffff4444, (d + 6.0f) / 6.0f);
+        return blendTowards (Palette::yellow, Palette::crimson, (d + 12.0f) / 6.0f);
+    return blendTowards (Palette::crimson, Palette::meterTop, (d + 6.0f) / 6.0f);
 }
 } // namespace klv2850

@@ -3,7 +3,7 @@
 #include "ui/controls/CycleButton.h"
 #include "ui/controls/DragValue.h"
 #include "ui/controls/SlideToggle.h"
-#include "ui/text/HelpTexts.h"
+#include "ui/help/HelpTexts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,16 +1,17 @@
 // The bottom bar's layout at a base width of 1100 pixels, its background, meter bars and home icon.
 #include "ui/look/CustomLookAndFeel.h"
 #include "ui/look/EditorLayout.h"
+#include "ui/look/Palette.h"
 #include "ui/panels/BottomBar.h"
 
 namespace klv2850
 {
 namespace
 {
-const juce::Colour backgroundColour { 0xff161c38 };
-const juce::Colour topLineColour = juce::Colour (0xff4fc3f7).withAlpha (0.25f);
-const juce::Colour meterTrackColour { 0x20ffffff };
-const juce::Colour iconColour { 0xfff0f0f0 };
+const juce::Colour backgroundColour { Palette::navy };
+const juce::Colour topLineColour = juce::Colour (Palette::cyan).withAlpha (0.25f);
+const juce::Colour meterTrackColour { Palette::meterTrack };
+const juce::Colour iconColour { Palette::lightInk };
 constexpr float meterCorner = 2.0f;
 
 // Base lengths, in pixels at a width of 1100. Every control sits at y 6 and is 28 high.

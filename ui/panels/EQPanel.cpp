@@ -5,6 +5,7 @@
 #include "core/VantrelProcessor.h"
 #include "ui/images/ResourceCatalogue.h"
 #include "ui/look/CustomLookAndFeel.h"
+#include "ui/look/Palette.h"
 
 namespace klv2850
 {
@@ -12,9 +13,10 @@ namespace ids = ParameterIds;
 
 namespace
 {
-const juce::Colour titleColour { 0xffe85aa0 };
-const juce::Colour buttonColour { 0xffc8ccd4 }, modeOnColour { 0xffda2c35 }, selectOnColour { 0xffe85aa0 };
-const juce::Colour lightText { 0xfff0f0f0 };
+const juce::Colour titleColour { Palette::accent };
+const juce::Colour buttonColour { Palette::silver }, modeOnColour { Palette::signalRed },
+    selectOnColour { Palette::accent };
+const juce::Colour lightText { Palette::lightInk };
 constexpr float ledSwitchScale = 0.46f;
 
 const char* const columnNames[] = { "HPF", "LF", "LMF", "HMF", "HF", "LPF" };

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/controls/KnobComponent.h"
 #include "ui/controls/LedTextButton.h"
+#include "ui/controls/knob/KnobComponent.h"
+#include "ui/help/HelpTexts.h"
 #include "ui/panels/EqKnobScales.h"
-#include "ui/text/HelpTexts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

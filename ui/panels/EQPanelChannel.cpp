@@ -4,7 +4,7 @@
 
 #include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
-#include "ui/controls/DoubleClickDefault.h"
+#include "ui/controls/knob/DoubleClickDefault.h"
 
 namespace klv2850
 {

@@ -6,6 +6,7 @@
 
 #include "ui/controls/PanelDrawing.h"
 #include "ui/look/CustomLookAndFeel.h"
+#include "ui/look/Palette.h"
 
 #include <cmath>
 
@@ -13,7 +14,7 @@ namespace klv2850
 {
 namespace
 {
-const juce::Colour textColour { 0xfff0f0f0 };
+const juce::Colour textColour { Palette::lightInk };
 constexpr float speckleAlpha = 0.055f, speckleSize = 1.1f;
 constexpr int speckleCount = 34;
 

@@ -3,6 +3,7 @@
 
 #include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
+#include "dsp/eq/Voicing.h"
 #include "ui/controls/FrequencyText.h"
 #include "ui/look/CustomLookAndFeel.h"
 
@@ -67,10 +68,10 @@ std::atomic<bool>& muteFlagFor (MuteFlags& flags, int band, int channel)
 //==============================================================================
 void EQPanel::updateKnobRanges()
 {
-    const auto voicing = currentVoicing();
-    const auto span = gainSpanForVoicing (voicing);
-    const auto extendedLmf = voicing == 0 && getParameterValue (ids::lmfDiv3) >= 0.5;
-    const auto extendedHmf = voicing == 0 && getParameterValue (ids::hmfX3) >= 0.5;
+    const auto& voicing = voicingFacts (currentVoicing());
+    const auto span = (double) voicing.gainLimitDb;
+    const auto extendedLmf = voicing.wideBandRanges && getParameterValue (ids::lmfDiv3) >= 0.5;
+    const auto extendedHmf = voicing.wideBandRanges && getParameterValue (ids::hmfX3) >= 0.5;
 
     auto apply = [this] (EqKnob which, juce::NormalisableRange<double> range)
     {
@@ -100,8 +101,8 @@ void EQPanel::applyRangeExtension (bool highBand)
     // Switching the extension off pulls both channels' frequencies back into the normal span.
     if (extension == nullptr || extension->getValue() < 0.5f)
     {
-        const auto low = highBand ? hmfNormalMinimumHz : lmfNormalMinimumHz;
-        const auto high = highBand ? hmfNormalMaximumHz : lmfNormalMaximumHz;
+        const auto& range = highBand ? BandRanges::hmf : BandRanges::lmf;
+        const auto low = (double) range.lowestHz, high = (double) range.highestHz;
 
         const char* const lmfIds[] = { ids::lmfFreq, ids::lmfFreqB };
         const char* const hmfIds[] = { ids::hmfFreq, ids::hmfFreqB };

@@ -2,9 +2,11 @@
 // whose look follows the layout and the voicing.
 #include "ui/panels/EQPanel.h"
 
+#include "dsp/eq/Voicing.h"
 #include "ui/controls/PanelDrawing.h"
 #include "ui/look/CustomLookAndFeel.h"
 #include "ui/look/EditorLayout.h"
+#include "ui/look/Palette.h"
 
 namespace klv2850
 {
@@ -25,9 +27,10 @@ constexpr int compactButtonsCentreX = 416, compactChannelCentreX = 296, compactB
 constexpr int compactTop = 8, compactRowPitch = 64 - 32, compactLabelHeight = 16;
 
 // Switch looks.
-const juce::Colour darkText { 0xff0f0f0f }, lightText { 0xfff0f0f0 };
-const juce::Colour lmfRangeOnText { 0xff2d89ec }, hmfRangeOnText { 0xff4fcfba };
-const juce::Colour compactButton { 0xffc8ccd4 }, compactButtonOn { 0xffda2c35 };
+const juce::Colour darkText { Palette::darkInk }, lightText { Palette::lightInk };
+const juce::Colour lmfRangeOnText { Palette::voicings[kPink].lmfNode },
+    hmfRangeOnText { Palette::voicings[kPink].hmfNode };
+const juce::Colour compactButton { Palette::silver }, compactButtonOn { Palette::signalRed };
 
 const juce::String divide = juce::String (juce::CharPointer_UTF8 ("\xc3\xb7"));
 
@@ -196,14 +199,14 @@ void EQPanel::layOutCompact()
 //==============================================================================
 void EQPanel::refreshVersionDependentButtons()
 {
-    const auto pink = currentVoicing() == 0;
+    const auto& voicing = voicingFacts (currentVoicing());
 
-    lfShelfBellSwitch.setVisible (! pink);
-    hfShelfBellSwitch.setVisible (! pink);
+    lfShelfBellSwitch.setVisible (voicing.shelfOrBellBands);
+    hfShelfBellSwitch.setVisible (voicing.shelfOrBellBands);
     refreshShelfBellButtons();
 
-    lmfRangeSwitch.setVisible (pink);
-    hmfRangeSwitch.setVisible (pink);
+    lmfRangeSwitch.setVisible (voicing.wideBandRanges);
+    hmfRangeSwitch.setVisible (voicing.wideBandRanges);
     refreshRangeExtButtons();
 
     analogModeButton.setVisible (true);

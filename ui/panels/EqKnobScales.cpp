@@ -2,8 +2,10 @@
 #include "ui/panels/EqKnobScales.h"
 
 #include "core/ParameterIds.h"
+#include "dsp/eq/Voicing.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace klv2850
 {
@@ -29,9 +31,9 @@ namespace EqKnobTables
 const std::vector<double> lf { 30, 50, 100, 200, 300, 400, 450 };
 const std::vector<double> hf { 1500, 2000, 5000, 8000, 10000, 14000, 16000 };
 const std::vector<double> lmfNormal { 200, 300, 800, 1000, 1500, 2000, 2500 };
-const std::vector<double> lmfExtended { 50, 2500 };
+const std::vector<double> lmfExtended { BandRanges::lmfExtended.lowestHz, BandRanges::lmfExtended.highestHz };
 const std::vector<double> hmfNormal { 600, 800, 1500, 3000, 4500, 6000, 7000 };
-const std::vector<double> hmfExtended { 600, 18000 };
+const std::vector<double> hmfExtended { BandRanges::hmfExtended.lowestHz, BandRanges::hmfExtended.highestHz };
 } // namespace EqKnobTables
 
 namespace
@@ -88,20 +90,6 @@ juce::NormalisableRange<double> makeSteppedKnobRange (const std::vector<double>&
     return { t.front(), t.back(), std::move (fromPosition), std::move (toPosition), std::move (snap) };
 }
 
-double gainSpanForVoicing (int voicing) noexcept
-{
-    switch (voicing)
-    {
-        case 1:
-        case 2:
-            return 15.0;
-        case 3:
-            return 18.0;
-        default:
-            return 22.0;
-    }
-}
-
 juce::String formatValueText (ValueTextKind kind, double v, bool showQValues)
 {
     switch (kind)
@@ -130,18 +118,17 @@ juce::String formatValueText (ValueTextKind kind, double v, bool showQValues)
     return {};
 }
 
-VoicingColours voicingColoursFor (int voicing) noexcept
+VoicingKnobColours voicingColoursFor (int voicing) noexcept
 {
-    switch (voicing)
-    {
-        case 1:
-            return { KnobColour::brown, KnobColour::deepBlue, KnobColour::deepGreen, KnobColour::red };
-        case 2:
-            return { KnobColour::orange, KnobColour::deepBlue, KnobColour::deepGreen, KnobColour::red };
-        case 3:
-            return { KnobColour::black, KnobColour::deepBlue, KnobColour::deepGreen, KnobColour::red };
-        default:
-            return { KnobColour::black, KnobColour::blue, KnobColour::green, KnobColour::pink };
-    }
+    // Indexed by EqVoicing.
+    static constexpr VoicingKnobColours colours[] = {
+        { KnobColour::black, KnobColour::blue, KnobColour::green, KnobColour::pink },
+        { KnobColour::brown, KnobColour::deepBlue, KnobColour::deepGreen, KnobColour::red },
+        { KnobColour::orange, KnobColour::deepBlue, KnobColour::deepGreen, KnobColour::red },
+        { KnobColour::black, KnobColour::deepBlue, KnobColour::deepGreen, KnobColour::red },
+    };
+    static_assert (std::size (colours) == kVoicingCount, "one row per voicing");
+
+    return colours[voicing >= 0 && voicing < kVoicingCount ? voicing : kPink];
 }
 } // namespace klv2850

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/controls/KnobImages.h"
+#include "ui/controls/knob/KnobImages.h"
 
 #include <juce_core/juce_core.h>
 
@@ -63,15 +63,12 @@ struct EqKnobRow
 /** The panel's knobs, indexed by EqKnob. */
 extern const std::array<EqKnobRow, eqKnobCount> eqKnobTable;
 
-/** Knob frequency tables in Hz: their entries sit at equally spaced knob positions. */
+/** Knob frequency tables in Hz: their entries sit at equally spaced knob positions; each ends where its band's
+    range (BandRanges) ends. */
 namespace EqKnobTables
 {
 extern const std::vector<double> lf, hf, lmfNormal, lmfExtended, hmfNormal, hmfExtended;
 }
-
-/** The LMF and HMF frequency range allowed while their range extension is off, in Hz. */
-inline constexpr double lmfNormalMinimumHz = 200.0, lmfNormalMaximumHz = 2500.0;
-inline constexpr double hmfNormalMinimumHz = 600.0, hmfNormalMaximumHz = 7000.0;
 
 /** The precision a band frequency knob holds: 0.01 below 10, 0.1 below 100, else whole numbers (halves away
     from zero). Does not clamp. Any thread. */
@@ -81,21 +78,17 @@ double snapKnobValue (double value) noexcept;
     in between, values snapped by snapKnobValue. A two-entry table is a plain logarithmic knob. Any thread. */
 juce::NormalisableRange<double> makeSteppedKnobRange (const std::vector<double>& table);
 
-/** The gain knobs' span in dB (they run from -span to +span) for an EQ voicing: 22 for Pink (0 and anything
-    unknown), 15 for Brown (1) and Orange (2), 18 for Black (3). Any thread. */
-double gainSpanForVoicing (int voicing) noexcept;
-
 /** The text of a knob value of that kind; showQValues decides whether Q values are shown. Any thread. */
 juce::String formatValueText (ValueTextKind kind, double value, bool showQValues);
 
 /** The filmstrip colours of the band knobs in one voicing. */
-struct VoicingColours
+struct VoicingKnobColours
 {
     KnobColour lf, lmf, hmf, hf;
 };
 
-/** The band knob colours of a voicing (Pink for anything outside 1..3). Any thread. */
-VoicingColours voicingColoursFor (int voicing) noexcept;
+/** The band knob colours of a voicing (Pink's for an index outside 0..3). Any thread. */
+VoicingKnobColours voicingColoursFor (int voicing) noexcept;
 
 /** The colour of the HPF, LPF and Q knobs in every voicing. */
 inline constexpr KnobColour eqNeutralKnobColour = KnobColour::grey;

@@ -6,16 +6,17 @@
 #include "core/VantrelProcessor.h"
 #include "ui/images/ResourceCatalogue.h"
 #include "ui/look/CustomLookAndFeel.h"
+#include "ui/look/Palette.h"
 
 namespace klv2850
 {
 namespace
 {
-const juce::Colour sectionLabelColour { 0xffe85aa0 };
-const juce::Colour buttonColour { 0xffc8ccd4 };
-const juce::Colour buttonOnColour { 0xffe85aa0 };
-const juce::Colour practicalOnColour { 0xffda2c35 };
-const juce::Colour buttonTextColour { 0xfff0f0f0 };
+const juce::Colour sectionLabelColour { Palette::accent };
+const juce::Colour buttonColour { Palette::silver };
+const juce::Colour buttonOnColour { Palette::accent };
+const juce::Colour practicalOnColour { Palette::signalRed };
+const juce::Colour buttonTextColour { Palette::lightInk };
 
 /** Lamp diameter of the input buttons as a share of their height. */
 constexpr float inputLampScale = 0.44f;

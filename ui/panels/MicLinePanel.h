@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/controls/KnobComponent.h"
 #include "ui/controls/LedTextButton.h"
-#include "ui/text/HelpTexts.h"
+#include "ui/controls/knob/KnobComponent.h"
+#include "ui/help/HelpTexts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

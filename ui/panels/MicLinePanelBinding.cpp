@@ -4,8 +4,8 @@
 
 #include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
-#include "ui/controls/DoubleClickDefault.h"
 #include "ui/controls/FrequencyText.h"
+#include "ui/controls/knob/DoubleClickDefault.h"
 #include "ui/panels/MicLineKnobText.h"
 
 #include <cmath>

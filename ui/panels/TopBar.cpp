@@ -5,6 +5,7 @@
 #include "core/VantrelProcessor.h"
 #include "dsp/chain/ChainMath.h"
 #include "ui/look/CustomLookAndFeel.h"
+#include "ui/look/Palette.h"
 
 namespace klv2850
 {
@@ -12,15 +13,15 @@ namespace
 {
 namespace ids = ParameterIds;
 
-const juce::Colour buttonColour (0xffc8ccd4);
-const juce::Colour buttonOnColour (0xffe85aa0);
-const juce::Colour buttonTextColour (0xfff0f0f0);
-const juce::Colour presetBoxBackground (0xff161c38);
-const juce::Colour presetBoxOutline (0x664fc3f7);
-const juce::Colour toggleTextColour (0xfff0f0f0);
-const juce::Colour cyan (0xff4fc3f7), orange (0xffff9800), pink (0xffe85aa0);
-const juce::Colour oversampleColours[] = { juce::Colour (0xff5565ce), juce::Colour (0xffe85aa0),
-                                           juce::Colour (0xffda2c35) };
+const juce::Colour buttonColour (Palette::silver);
+const juce::Colour buttonOnColour (Palette::accent);
+const juce::Colour buttonTextColour (Palette::lightInk);
+const juce::Colour presetBoxBackground (Palette::navy);
+const juce::Colour presetBoxOutline (Palette::presetBoxOutline);
+const juce::Colour toggleTextColour (Palette::lightInk);
+const juce::Colour cyan (Palette::cyan), orange (Palette::orange), pink (Palette::accent);
+const juce::Colour oversampleColours[] = { juce::Colour (Palette::slateBlue), juce::Colour (Palette::accent),
+                                           juce::Colour (Palette::signalRed) };
 constexpr float baseFontHeight = 14.0f;
 
 /** The band parameters copied between the EQ channels, {channel 0, channel 1}. The LMF and HMF range switches

@@ -5,8 +5,8 @@
 #include "ui/controls/CycleButton.h"
 #include "ui/controls/FlashButton.h"
 #include "ui/controls/SlideToggle.h"
+#include "ui/help/HelpTexts.h"
 #include "ui/menus/MenuItem.h"
-#include "ui/text/HelpTexts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -4,15 +4,16 @@
 #include "ui/controls/PanelDrawing.h"
 #include "ui/look/CustomLookAndFeel.h"
 #include "ui/look/EditorLayout.h"
+#include "ui/look/Palette.h"
 #include "ui/panels/TopBarIcons.h"
 
 namespace klv2850
 {
 namespace
 {
-const juce::Colour barColour (0xff161c38);
-const juce::Colour bottomLineColour (0xff4fc3f7);
-const juce::Colour iconInk (0xfff0f0f0);
+const juce::Colour barColour (Palette::navy);
+const juce::Colour bottomLineColour (Palette::cyan);
+const juce::Colour iconInk (Palette::lightInk);
 constexpr float bottomLineAlpha = 0.25f;
 constexpr float baseFontHeight = 14.0f, minimumFontHeight = 9.0f, maximumFontHeight = 20.0f;
 

@@ -4,10 +4,11 @@
 
 #include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
-#include "ui/controls/DoubleClickDefault.h"
 #include "ui/controls/PanelDrawing.h"
-#include "ui/controls/UnityModeCycle.h"
+#include "ui/controls/knob/DoubleClickDefault.h"
 #include "ui/look/CustomLookAndFeel.h"
+#include "ui/look/Palette.h"
+#include "ui/panels/UnityModeCycle.h"
 
 #include <cmath>
 
@@ -17,9 +18,9 @@ namespace
 {
 namespace ids = ParameterIds;
 
-const juce::Colour textColour { 0xfff0f0f0 };
+const juce::Colour textColour { Palette::lightInk };
 constexpr float readoutAlpha = 0.88f;
-const juce::Colour buttonColour { 0xffc8ccd4 }, buttonOnColour { 0xffe85aa0 };
+const juce::Colour buttonColour { Palette::silver }, buttonOnColour { Palette::accent };
 
 /** Share of the remaining distance the RMS readouts move per editor tick. */
 constexpr float rmsReadoutSmoothing = 0.917f;

@@ -2,10 +2,10 @@
 
 #include "ui/controls/CycleButton.h"
 #include "ui/controls/FixedFontLabel.h"
-#include "ui/controls/KnobComponent.h"
 #include "ui/controls/LEDMeter.h"
 #include "ui/controls/UserClickButton.h"
-#include "ui/text/HelpTexts.h"
+#include "ui/controls/knob/KnobComponent.h"
+#include "ui/help/HelpTexts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

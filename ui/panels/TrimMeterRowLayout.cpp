@@ -1,6 +1,6 @@
 // The trim and meter row's layout at a base width of 1100 pixels, and its knob scales.
-#include "ui/controls/KnobComponent.h"
 #include "ui/controls/PanelDrawing.h"
+#include "ui/controls/knob/KnobComponent.h"
 #include "ui/look/EditorLayout.h"
 #include "ui/panels/TrimMeterRow.h"
 

@@ -8,10 +8,10 @@
 #include "ui/controls/CycleButton.h"
 #include "ui/controls/DragValue.h"
 #include "ui/controls/FlashButton.h"
-#include "ui/controls/KnobComponent.h"
-#include "ui/controls/KnobDrawing.h"
 #include "ui/controls/LedTextButton.h"
 #include "ui/controls/SlideToggle.h"
+#include "ui/controls/knob/KnobComponent.h"
+#include "ui/controls/knob/KnobDrawing.h"
 #include "ui/images/ResourceCatalogue.h"
 #include "ui/look/CustomLookAndFeel.h"
 

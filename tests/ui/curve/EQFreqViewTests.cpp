@@ -3,6 +3,7 @@
 #include "CurveViewTestSupport.h"
 
 #include "core/FrequencyRange.h"
+#include "dsp/eq/Voicing.h"
 
 #include <gtest/gtest.h>
 
@@ -204,10 +205,10 @@ TEST_F (CurveView, NodeColoursAndGainLimitsFollowTheVoicing)
     EXPECT_EQ (getNodeColour (EqNodeType::hf, -1), juce::Colour (0xffe02923));
     EXPECT_EQ (getNodeColour (EqNodeType::lpf, 3), juce::Colour (0xffd1d2d2));
     EXPECT_EQ (getNodeColour (EqNodeType::none, 0), juce::Colours::white);
-    EXPECT_EQ (getBandGainLimitDb (0), 22.0f);
-    EXPECT_EQ (getBandGainLimitDb (1), 15.0f);
-    EXPECT_EQ (getBandGainLimitDb (3), 18.0f);
-    EXPECT_EQ (getBandGainLimitDb (9), 22.0f);
+    EXPECT_EQ (voicingFacts (0).gainLimitDb, 22.0f);
+    EXPECT_EQ (voicingFacts (1).gainLimitDb, 15.0f);
+    EXPECT_EQ (voicingFacts (3).gainLimitDb, 18.0f);
+    EXPECT_EQ (voicingFacts (9).gainLimitDb, 22.0f);
     EXPECT_EQ (getVoicingIndex (1.5f), 2);
 
     EXPECT_EQ (getEditedParameterId ("lmfQ", 1, false), "lmfQB");

@@ -7,9 +7,9 @@
 #include "core/PresetFiles.h"
 #include "support/CraftedPng.h"
 #include "support/UiEvents.h"
-#include "tests/ui/controls/KnobFrameReference.h"
+#include "tests/ui/controls/knob/KnobFrameReference.h"
 #include "tests/ui/menus/OptionsMenuTestSupport.h"
-#include "ui/controls/KnobComponent.h"
+#include "ui/controls/knob/KnobComponent.h"
 
 #include <gtest/gtest.h>
 

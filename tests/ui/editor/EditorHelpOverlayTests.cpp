@@ -1,5 +1,5 @@
 #include "EditorTestSupport.h"
-#include "ui/text/HelpTextLayout.h"
+#include "ui/help/HelpTextLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // written there as PNG files at 825, 1100 and 2200 pixels in both languages.
 #include "EditorTestSupport.h"
 #include "ui/controls/DragValue.h"
-#include "ui/controls/KnobComponent.h"
+#include "ui/controls/knob/KnobComponent.h"
 
 #include <gtest/gtest.h>
 

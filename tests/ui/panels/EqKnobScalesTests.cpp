@@ -1,3 +1,4 @@
+#include "dsp/eq/Voicing.h"
 #include "ui/controls/FrequencyText.h"
 #include "ui/panels/EqKnobScales.h"
 
@@ -100,12 +101,35 @@ TEST (EqKnobScales, VoicingsChooseGainSpansAndColours)
 
     for (const auto& c : cases)
     {
-        EXPECT_EQ (gainSpanForVoicing (c.voicing), c.span) << c.voicing;
+        EXPECT_EQ ((double) voicingFacts (c.voicing).gainLimitDb, c.span) << c.voicing;
         const auto colours = voicingColoursFor (c.voicing);
         EXPECT_EQ (colours.lf, c.lf) << c.voicing;
         EXPECT_EQ (colours.lmf, c.lmf) << c.voicing;
         EXPECT_EQ (colours.hmf, c.hmf) << c.voicing;
         EXPECT_EQ (colours.hf, c.hf) << c.voicing;
+    }
+}
+
+TEST (EqKnobScales, FrequencyKnobsEndWhereTheBandRangesEnd)
+{
+    const struct
+    {
+        const std::vector<double>& table;
+        BandFrequencyRange range;
+        const char* name;
+    } cases[] = {
+        { EqKnobTables::lf, BandRanges::lf, "LF" },
+        { EqKnobTables::lmfNormal, BandRanges::lmf, "LMF" },
+        { EqKnobTables::lmfExtended, BandRanges::lmfExtended, "LMF extended" },
+        { EqKnobTables::hmfNormal, BandRanges::hmf, "HMF" },
+        { EqKnobTables::hmfExtended, BandRanges::hmfExtended, "HMF extended" },
+        { EqKnobTables::hf, BandRanges::hf, "HF" },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (c.table.front(), (double) c.range.lowestHz) << c.name;
+        EXPECT_EQ (c.table.back(), (double) c.range.highestHz) << c.name;
     }
 }
 

@@ -3,7 +3,7 @@
 // parts use only characters the Latin typeface has. A text must fit the overlay strip at the smallest editor width,
 // three lines (five with a warning) at 825 px; the tests check both.
 
-#include "ui/text/HelpTexts.h"
+#include "ui/help/HelpTexts.h"
 
 #include <array>
 

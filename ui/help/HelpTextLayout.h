@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/look/Palette.h"
 #include "ui/text/EmulatedBold.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -86,10 +87,10 @@ HelpTextLayout layoutHelpText (const std::vector<OverlaySegment>& segments, cons
                                float lineSpacing, float maxWidth);
 
 /** Plain text colour of the overlay. */
-inline const juce::Colour kHelpTextColour { 0xffffffff };
+inline const juce::Colour kHelpTextColour { Palette::helpText };
 
 /** Warning text colour (orange-red). */
-inline const juce::Colour kHelpWarningColour { 0xffff4500 };
+inline const juce::Colour kHelpWarningColour { Palette::helpWarning };
 
 /** Draws a laid-out text with its top left at origin, plain runs in white and warning runs in orange-red and bold,
     the whole at the given opacity (0..1). Message thread. */

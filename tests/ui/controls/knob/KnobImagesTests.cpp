@@ -1,4 +1,4 @@
-#include "ui/controls/KnobComponent.h"
+#include "ui/controls/knob/KnobComponent.h"
 
 #include <gtest/gtest.h>
 

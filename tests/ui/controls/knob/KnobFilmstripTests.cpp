@@ -1,7 +1,7 @@
 #include "KnobFrameReference.h"
 #include "support/CraftedPng.h"
 #include "support/UiEvents.h"
-#include "ui/controls/KnobComponent.h"
+#include "ui/controls/knob/KnobComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
-#include "ui/text/HelpOverlay.h"
+#include "ui/help/HelpOverlay.h"
+
+#include "ui/look/Palette.h"
 
 #include <cmath>
 
@@ -20,7 +22,7 @@ constexpr float kBaseLineSpacing = 6.0f;
     face's height and baseline: the Japanese face's taller line is mostly room below its glyphs. */
 constexpr float kJapaneseHeightRatio = 1.5f / 1.157f;
 constexpr float kStripOpacity = 0.85f;
-const juce::Colour kDividerColour { 0xff606060 };
+const juce::Colour kDividerColour { Palette::dividerGrey };
 } // namespace
 
 juce::String selectHelpLanguage (const juce::String& helpText, bool japanese)

@@ -1,7 +1,7 @@
 #include "support/EmbeddedTypefaces.h"
+#include "ui/help/HelpOverlay.h"
+#include "ui/help/HelpTexts.h"
 #include "ui/text/EmbeddedTypeface.h"
-#include "ui/text/HelpOverlay.h"
-#include "ui/text/HelpTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
-#include "ui/controls/KnobComponent.h"
+#include "ui/controls/knob/KnobComponent.h"
 
-#include "ui/controls/KnobDrawing.h"
 #include "ui/controls/SecondaryPress.h"
+#include "ui/controls/knob/KnobDrawing.h"
 #include "ui/look/CustomLookAndFeel.h"
+#include "ui/look/Palette.h"
 
 #include <cmath>
 
@@ -359,7 +360,8 @@ void KnobComponent::openValueEditor()
     const juce::Component::SafePointer<KnobComponent> self (this);
     openInlineValueEditor (*this, valueEditor, valueEditorDismisser,
                            { withoutCoveredSides (getValueEditorArea().toNearestInt()), juce::Justification::centred,
-                             font, juce::Colour (0xff3b4790), juce::Colour (0xfff0f0f0), juce::Colour (0xfff6d516) },
+                             font, juce::Colour (Palette::indigo), juce::Colour (Palette::lightInk),
+                             juce::Colour (Palette::gold) },
                            getTextFromValue (getValue()).retainCharacters ("0123456789.+-"),
                            [self] (bool commit)
                            {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/text/HelpTextLayout.h"
+#include "ui/help/HelpTextLayout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,7 @@
-#include "ui/controls/UnityModeCycle.h"
+#include "ui/panels/UnityModeCycle.h"
 
 #include "core/ParameterIds.h"
+#include "ui/look/Palette.h"
 
 #include <cmath>
 
@@ -10,8 +11,8 @@ namespace
 {
 namespace ids = ParameterIds;
 
-const juce::Colour unityOnColour { 0xfff6d516 }, unityTextOnColour { 0xff0f0f0f };
-const juce::Colour calibrationOnColour { 0xffda2c35 }, calibrationTextOnColour { 0xfff0f0f0 };
+const juce::Colour unityOnColour { Palette::gold }, unityTextOnColour { Palette::darkInk };
+const juce::Colour calibrationOnColour { Palette::signalRed }, calibrationTextOnColour { Palette::lightInk };
 
 /** The smallest calibration offset the button shows, in dB. */
 constexpr float shownOffsetThreshold = 0.05f;

@@ -1,6 +1,6 @@
 #include "support/EmbeddedTypefaces.h"
-#include "ui/text/HelpOverlay.h"
-#include "ui/text/HelpTexts.h"
+#include "ui/help/HelpOverlay.h"
+#include "ui/help/HelpTexts.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,4 +1,6 @@
-#include "ui/controls/KnobDrawing.h"
+#include "ui/controls/knob/KnobDrawing.h"
+
+#include "ui/look/Palette.h"
 
 #include <cmath>
 
@@ -46,13 +48,13 @@ void drawScale (juce::Graphics& g, juce::Point<float> centre, float r, float p, 
     const auto n = scaleMarkCount (stepCount, small);
     const auto inner = (stepped ? 0.84f : 0.88f) * r;
     const auto outer = 0.99f * r;
-    const auto idle = juce::Colour (0xfff0f0f0).withAlpha (stepped ? 0.76f : 0.42f);
+    const auto idle = juce::Colour (Palette::lightInk).withAlpha (stepped ? 0.76f : 0.42f);
 
     for (int i = 0; i < n; ++i)
     {
         const auto angle = sweepStart + sweepLength * (float) i / (float) (n - 1);
         const auto active = isScaleMarkActive (i, n, p);
-        g.setColour (active ? juce::Colour (0xfffae062) : idle);
+        g.setColour (active ? juce::Colour (Palette::knobScaleLit) : idle);
         g.drawLine ({ pointOnCircle (centre, inner, angle), pointOnCircle (centre, outer, angle) },
                     active ? 2.2f : 1.4f);
     }
@@ -63,11 +65,11 @@ void drawFallbackKnob (juce::Graphics& g, juce::Point<float> centre, float r, fl
     const auto R = (small ? 0.6f : 0.64f) * r;
     const auto cx = centre.x, cy = centre.y;
 
-    const auto c1 =
-        small ? brightenedBy (juce::Colour (0xffc8c8c8), 0.22f) : brightenedBy (juce::Colour (0xfff8d92a), 0.05f);
-    const auto c2 = small ? juce::Colour (0xffc8c8c8) : juce::Colour (0xfff6d516);
-    const auto c3 =
-        small ? darkenedBy (juce::Colour (0xffa0a0a0), 0.10f) : darkenedBy (juce::Colour (0xffdbb419), 0.18f);
+    const auto c1 = small ? brightenedBy (juce::Colour (Palette::smallKnobBody), 0.22f)
+                          : brightenedBy (juce::Colour (Palette::knobBodyLight), 0.05f);
+    const auto c2 = small ? juce::Colour (Palette::smallKnobBody) : juce::Colour (Palette::gold);
+    const auto c3 = small ? darkenedBy (juce::Colour (Palette::smallKnobBodyDark), 0.10f)
+                          : darkenedBy (juce::Colour (Palette::knobBodyDark), 0.18f);
 
     juce::ColourGradient body (c1, cx - 0.55f * R, cy - 0.65f * R, c3, cx + 0.55f * R, cy + 0.7f * R, true);
     body.addColour (0.52, c2);
@@ -87,9 +89,9 @@ void drawFallbackKnob (juce::Graphics& g, juce::Point<float> centre, float r, fl
     if (small)
     {
         const auto H = 0.64f * R;
-        g.setGradientFill (juce::ColourGradient (brightenedBy (juce::Colour (0xffc8c8c8), 0.28f), cx - 0.45f * H,
-                                                 cy - 0.55f * H, darkenedBy (juce::Colour (0xffa0a0a0), 0.12f),
-                                                 cx + 0.55f * H, cy + 0.6f * H, true));
+        g.setGradientFill (juce::ColourGradient (
+            brightenedBy (juce::Colour (Palette::smallKnobBody), 0.28f), cx - 0.45f * H, cy - 0.55f * H,
+            darkenedBy (juce::Colour (Palette::smallKnobBodyDark), 0.12f), cx + 0.55f * H, cy + 0.6f * H, true));
         g.fillEllipse (cx - H, cy - H, 2.0f * H, 2.0f * H);
         g.setColour (juce::Colours::black.withAlpha (0.18f));
         g.drawEllipse (cx - H, cy - H, 2.0f * H, 2.0f * H, 1.0f);
@@ -105,7 +107,7 @@ void drawFallbackKnob (juce::Graphics& g, juce::Point<float> centre, float r, fl
     const juce::Point<float> lift (-0.7f, -0.7f);
     g.setColour (juce::Colours::white.withAlpha (0.18f));
     g.drawLine ({ from + lift, to + lift }, 3.2f);
-    g.setColour (juce::Colour (0xff1f1f1f));
+    g.setColour (juce::Colour (Palette::knobPointer));
     g.drawLine ({ from, to }, small ? 2.6f : 3.2f);
 }
 } // namespace KnobDrawing

@@ -1,4 +1,4 @@
-#include "ui/text/HelpTexts.h"
+#include "ui/help/HelpTexts.h"
 
 namespace klv2850
 {

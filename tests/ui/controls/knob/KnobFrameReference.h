@@ -2,7 +2,7 @@
 
 #include "resources/NamedResource.h"
 #include "support/CraftedPng.h"
-#include "ui/controls/KnobImages.h"
+#include "ui/controls/knob/KnobImages.h"
 
 namespace knobtest
 {

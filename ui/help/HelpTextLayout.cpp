@@ -1,4 +1,4 @@
-#include "ui/text/HelpTextLayout.h"
+#include "ui/help/HelpTextLayout.h"
 
 #include "ui/text/EmbeddedTypeface.h"
 

@@ -1,4 +1,4 @@
-#include "ui/controls/DoubleClickDefault.h"
+#include "ui/controls/knob/DoubleClickDefault.h"
 
 namespace klv2850
 {

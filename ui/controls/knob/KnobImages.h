@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/controls/KnobFilmstrip.h"
+#include "ui/controls/knob/KnobFilmstrip.h"
 
 #include <juce_graphics/juce_graphics.h>
 

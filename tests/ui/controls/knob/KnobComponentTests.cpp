@@ -1,8 +1,8 @@
-#include "ControlTestSupport.h"
+#include "tests/ui/controls/ControlTestSupport.h"
 
-#include "ui/controls/DoubleClickDefault.h"
-#include "ui/controls/KnobComponent.h"
-#include "ui/controls/KnobDrawing.h"
+#include "ui/controls/knob/DoubleClickDefault.h"
+#include "ui/controls/knob/KnobComponent.h"
+#include "ui/controls/knob/KnobDrawing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/controls/KnobImages.h"
 #include "ui/controls/ValueEditorDismisser.h"
+#include "ui/controls/knob/KnobImages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

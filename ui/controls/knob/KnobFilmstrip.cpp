@@ -1,6 +1,6 @@
-#include "ui/controls/KnobFilmstrip.h"
+#include "ui/controls/knob/KnobFilmstrip.h"
 
-#include "ui/controls/KnobImages.h"
+#include "ui/controls/knob/KnobImages.h"
 #include "ui/images/LargePages.h"
 #include "ui/images/PngRowReader.h"
 

@@ -1,4 +1,4 @@
-#include "ui/controls/KnobImages.h"
+#include "ui/controls/knob/KnobImages.h"
 
 #include "ui/images/ResourceCatalogue.h"
 
