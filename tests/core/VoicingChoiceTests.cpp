@@ -8,14 +8,15 @@ namespace klv2850
 {
 TEST (VoicingTable, EqVersionChoicesAreTheVoicingsInOrder)
 {
+    // As the host lists them: the parameter's text at each of its steps.
     VantrelProcessor processor;
-    auto* choice =
-        dynamic_cast<juce::AudioParameterChoice*> (processor.parameters.getParameter (ParameterIds::eqVersion));
-    ASSERT_NE (choice, nullptr);
-    ASSERT_EQ (choice->choices.size(), kVoicingCount);
+    auto* parameter = processor.parameters.getParameter (ParameterIds::eqVersion);
+    ASSERT_NE (parameter, nullptr);
+    const auto choices = parameter->getAllValueStrings();
+    ASSERT_EQ (choices.size(), kVoicingCount);
 
     for (int v = 0; v < kVoicingCount; ++v)
-        EXPECT_EQ (choice->choices[v], juce::String (kVoicings[v].name)) << v;
+        EXPECT_EQ (choices[v], juce::String (kVoicings[v].name)) << v;
 }
 
 TEST (VoicingTable, AnUnknownIndexReadsAsPink)
