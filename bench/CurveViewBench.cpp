@@ -3,8 +3,8 @@
 // largest editor width, in the software renderer; and one frame as the editor's timer makes it: new samples, the
 // analyser update and the repaint of what it changed, rendered by an offscreen peer. x_realtime is how many of the
 // editor's 30 Hz frames one CPU second covers (1 = the whole CPU at 30 frames per second).
-#include "OffscreenWindow.h"
 #include "core/VantrelProcessor.h"
+#include "tests/support/OffscreenWindow.h"
 #include "ui/curve/EQFreqView.h"
 #include "ui/look/CustomLookAndFeel.h"
 
@@ -119,7 +119,7 @@ void liveFrame (benchmark::State& state)
     const auto width = (int) state.range (0);
     CurveScene scene (width);
     scene.view.setFftOrder ((int) state.range (1));
-    benchsupport::OffscreenWindow window (scene.view);
+    testsupport::OffscreenWindow window (scene.view);
     auto& peer = window.getOffscreenPeer();
 
     for (int i = 0; i < 60; ++i)

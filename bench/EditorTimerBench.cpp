@@ -4,9 +4,9 @@
 // with the software renderer. What is measured is the message thread's CPU time, for each second of audio; it is
 // reported as the share of one core the open editor takes (core_percent) and as seconds of audio per second of
 // message-thread time (x_realtime). The time column is the message thread's time per second of audio.
-#include "OffscreenWindow.h"
 #include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
+#include "tests/support/OffscreenWindow.h"
 #include "ui/editor/VantrelEditor.h"
 
 #include <benchmark/benchmark.h>
@@ -124,7 +124,7 @@ void openEditorSecond (benchmark::State& state, int scalePercent, bool analyserO
 
     std::unique_ptr<klv2850::VantrelEditor> editor (
         dynamic_cast<klv2850::VantrelEditor*> (processor.createEditorIfNeeded()));
-    auto window = std::make_unique<benchsupport::OffscreenWindow> (*editor);
+    auto window = std::make_unique<testsupport::OffscreenWindow> (*editor);
     auto& peer = window->getOffscreenPeer();
 
     {

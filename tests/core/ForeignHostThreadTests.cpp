@@ -12,8 +12,8 @@
 #include "core/UpdateCheck.h"
 #include "core/UpdateCheckFile.h"
 #include "core/VantrelProcessor.h"
-#include "support/ParameterSetters.h"
-#include "support/ProcessorState.h"
+#include "tests/support/ParameterSetters.h"
+#include "tests/support/ProcessorState.h"
 
 #include <gtest/gtest.h>
 

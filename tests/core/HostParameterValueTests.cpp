@@ -2,9 +2,9 @@
 
 #include "core/ParameterTable.h"
 #include "core/VantrelProcessor.h"
-#include "support/ParameterSetters.h"
-#include "support/ProcessorState.h"
-#include "support/Signals.h"
+#include "tests/support/ParameterSetters.h"
+#include "tests/support/ProcessorState.h"
+#include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/PresetFiles.h"
 #include "core/VantrelProcessor.h"
-#include "support/ParameterSetters.h"
+#include "tests/support/ParameterSetters.h"
 
 #include <gtest/gtest.h>
 

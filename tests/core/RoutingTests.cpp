@@ -1,7 +1,7 @@
 #include "core/ParameterTable.h"
 #include "core/VantrelProcessor.h"
-#include "support/AllocationCounter.h"
-#include "support/ParameterSetters.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/ParameterSetters.h"
 
 #include <gtest/gtest.h>
 

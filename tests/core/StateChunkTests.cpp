@@ -2,9 +2,9 @@
 #include "core/ParameterTable.h"
 #include "core/PresetFiles.h"
 #include "core/VantrelProcessor.h"
-#include "support/ParameterSetters.h"
-#include "support/ProcessorState.h"
-#include "support/SmallStackThread.h"
+#include "tests/support/ParameterSetters.h"
+#include "tests/support/ProcessorState.h"
+#include "tests/support/SmallStackThread.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // instance ends up holding exactly one slot of the restored state, and "Preset A/B" names that slot.
 #include "core/PresetFiles.h"
 #include "core/VantrelProcessor.h"
-#include "support/ParameterSetters.h"
-#include "support/ProcessorState.h"
+#include "tests/support/ParameterSetters.h"
+#include "tests/support/ProcessorState.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "core/PendingUpdateBits.h"
 #include "core/PresetFiles.h"
 #include "core/VantrelProcessor.h"
-#include "support/ParameterSetters.h"
-#include "support/ProcessorState.h"
+#include "tests/support/ParameterSetters.h"
+#include "tests/support/ProcessorState.h"
 
 #include <gtest/gtest.h>
 

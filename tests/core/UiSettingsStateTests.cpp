@@ -2,7 +2,7 @@
 #include "core/PresetFiles.h"
 #include "core/UiSettings.h"
 #include "core/VantrelProcessor.h"
-#include "support/ProcessorState.h"
+#include "tests/support/ProcessorState.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "core/UpdateCheckFile.h"
 #include "core/VantrelProcessor.h"
 #include "core/VersionNumber.h"
-#include "support/LocalHttpServer.h"
-#include "support/Wine.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/Wine.h"
 
 #include <gtest/gtest.h>
 

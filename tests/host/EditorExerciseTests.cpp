@@ -1,5 +1,5 @@
 #include "core/ParameterTable.h"
-#include "support/HostRunner.h"
+#include "tests/support/HostRunner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The editor opened through VST3 in a host window that refuses, caps or takes back the sizes the plug-in asks for.
-#include "support/HostRunner.h"
-#include "support/PictureChecks.h"
+#include "tests/support/HostRunner.h"
+#include "tests/support/PictureChecks.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>

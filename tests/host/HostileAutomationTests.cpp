@@ -2,8 +2,8 @@
 // through the VST3 interface of the built bundle while it renders.
 
 #include "core/ParameterTable.h"
-#include "support/HostRunner.h"
-#include "support/Signals.h"
+#include "tests/support/HostRunner.h"
+#include "tests/support/Signals.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,7 +1,7 @@
 // The built VST3 bundle, loaded by the project's own host in a separate process.
 
-#include "support/HostRunner.h"
-#include "support/Signals.h"
+#include "tests/support/HostRunner.h"
+#include "tests/support/Signals.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,5 +1,5 @@
-#include "support/HostRunner.h"
-#include "support/PictureChecks.h"
+#include "tests/support/HostRunner.h"
+#include "tests/support/PictureChecks.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>

@@ -1,4 +1,4 @@
-#include "CraftedPng.h"
+#include "tests/support/CraftedPng.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "support/HostRunner.h"
+#include "tests/support/HostRunner.h"
 
 namespace testsupport
 {

@@ -1,4 +1,4 @@
-#include "support/LocalHttpServer.h"
+#include "tests/support/LocalHttpServer.h"
 
 #if defined(_WIN32)
 #ifndef NOMINMAX

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/VantrelProcessor.h"
-#include "support/MessageLoop.h"
+#include "tests/support/MessageLoop.h"
 
 namespace testsupport
 {

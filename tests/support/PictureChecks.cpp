@@ -1,4 +1,4 @@
-#include "support/PictureChecks.h"
+#include "tests/support/PictureChecks.h"
 
 namespace testsupport
 {

@@ -1,4 +1,4 @@
-#include "support/Signals.h"
+#include "tests/support/Signals.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "support/Wine.h"
+#include "tests/support/Wine.h"
 
 #if defined(_WIN32)
 #ifndef NOMINMAX

@@ -1,5 +1,5 @@
-#include "ChainTestSupport.h"
-#include "support/Signals.h"
+#include "tests/dsp/chain/ChainTestSupport.h"
+#include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 

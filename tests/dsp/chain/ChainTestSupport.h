@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/VantrelProcessor.h"
-#include "support/ParameterSetters.h"
+#include "tests/support/ParameterSetters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,7 +1,7 @@
-#include "ChainTestSupport.h"
 #include "core/ModelDocumentSource.h"
 #include "dsp/neural/WaveNetCPU.h"
-#include "support/Signals.h"
+#include "tests/dsp/chain/ChainTestSupport.h"
+#include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 

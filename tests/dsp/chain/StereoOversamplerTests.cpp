@@ -1,5 +1,5 @@
-#include "ChainTestSupport.h"
 #include "dsp/chain/StereoOversampler.h"
+#include "tests/dsp/chain/ChainTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "dsp/eq/EQEngine.h"
 
-#include "support/AllocationCounter.h"
-#include "support/Signals.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 

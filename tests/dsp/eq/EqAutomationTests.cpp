@@ -3,7 +3,7 @@
 // plays. A step in gain, state or coefficients shows as an isolated second difference larger than the tone's
 // own, A (2 pi f / rate)^2 at the loudest level the tone reaches on the way.
 #include "dsp/chain/ChainTestSupport.h"
-#include "support/Signals.h"
+#include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "dsp/neural/CpuFeatures.h"
 #include "dsp/neural/NeuralKernels.h"
-#include "support/Wine.h"
+#include "tests/support/Wine.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // for bit, from a single layer step up to long runs of the whole engine.
 #include "dsp/neural/FilmStreams.h"
 #include "dsp/neural/WaveNetCPU.h"
-#include "support/WaveNetDocuments.h"
+#include "tests/support/WaveNetDocuments.h"
 
 #include <gtest/gtest.h>
 

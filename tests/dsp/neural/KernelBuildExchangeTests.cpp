@@ -7,7 +7,7 @@
 #include "dsp/neural/NeuralKernels.h"
 #include "dsp/neural/WaveNetCPU.h"
 #include "resources/NamedResource.h"
-#include "support/WaveNetDocuments.h"
+#include "tests/support/WaveNetDocuments.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>

@@ -1,6 +1,6 @@
 #include "dsp/neural/NeuralEngines.h"
 #include "dsp/neural/WaveNetCPU.h"
-#include "support/WaveNetDocuments.h"
+#include "tests/support/WaveNetDocuments.h"
 
 #include <gtest/gtest.h>
 

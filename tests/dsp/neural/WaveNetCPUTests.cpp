@@ -1,8 +1,8 @@
 #include "dsp/neural/HistoryArena.h"
 #include "dsp/neural/RationalTanh.h"
 #include "dsp/neural/WaveNetCPU.h"
-#include "support/AllocationCounter.h"
-#include "support/WaveNetDocuments.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/WaveNetDocuments.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "dsp/neural/WaveNetCPU.h"
-#include "support/WaveNetDocuments.h"
+#include "tests/support/WaveNetDocuments.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The Hybrid stage with the embedded models after one sample far beyond any real signal.
-#include "../chain/ChainTestSupport.h"
-#include "support/Signals.h"
+#include "tests/dsp/chain/ChainTestSupport.h"
+#include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "PreampTestSupport.h"
-#include "support/AllocationCounter.h"
-#include "support/Signals.h"
-#include "support/WaveNetDocuments.h"
+#include "tests/dsp/preamp/PreampTestSupport.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/Signals.h"
+#include "tests/support/WaveNetDocuments.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The Hybrid stage with the embedded models, started during silence: no thump.
-#include "../chain/ChainTestSupport.h"
+#include "tests/dsp/chain/ChainTestSupport.h"
 
 #include <gtest/gtest.h>
 

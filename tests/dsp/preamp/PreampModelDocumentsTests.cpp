@@ -2,7 +2,7 @@
 #include "core/VantrelProcessor.h"
 #include "dsp/neural/WaveNetCPU.h"
 #include "dsp/preamp/PreampModelDocuments.h"
-#include "support/ParameterSetters.h"
+#include "tests/support/ParameterSetters.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -4,7 +4,7 @@
 // is linear (equaliser out, clipper OFF, mid/side off, unity trims), so a stage's effect on x can be
 // checked by feeding the expected stage output into an identical processor whose stage does nothing.
 
-#include "../chain/ChainTestSupport.h"
+#include "tests/dsp/chain/ChainTestSupport.h"
 
 #include "core/VantrelProcessor.h"
 #include "dsp/preamp/WaveshaperLut.h"

@@ -1,6 +1,6 @@
-#include "PreampTestSupport.h"
-#include "support/AllocationCounter.h"
-#include "support/Signals.h"
+#include "tests/dsp/preamp/PreampTestSupport.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "dsp/resampler/RationalResampler.h"
-#include "support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "dsp/chain/ChainTestSupport.h"
-#include "support/Signals.h"
+#include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 

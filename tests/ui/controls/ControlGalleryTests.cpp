@@ -2,7 +2,7 @@
 // VANTREL_GALLERY_DIR to a folder and the sheets are written there as PNG files. The test itself checks that
 // every cell painted something.
 
-#include "ControlTestSupport.h"
+#include "tests/ui/controls/ControlTestSupport.h"
 
 #include "ui/controls/ClickComboBox.h"
 #include "ui/controls/CycleButton.h"

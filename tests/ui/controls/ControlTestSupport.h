@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/VantrelProcessor.h"
-#include "support/DesktopLock.h"
+#include "tests/support/DesktopLock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

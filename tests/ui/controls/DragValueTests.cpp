@@ -1,4 +1,4 @@
-#include "ControlTestSupport.h"
+#include "tests/ui/controls/ControlTestSupport.h"
 
 #include "ui/controls/DragValue.h"
 

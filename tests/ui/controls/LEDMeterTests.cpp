@@ -1,5 +1,5 @@
-#include "bench/OffscreenWindow.h"
-#include "support/UiEvents.h"
+#include "tests/support/OffscreenWindow.h"
+#include "tests/support/UiEvents.h"
 #include "ui/controls/LEDMeter.h"
 #include "ui/look/CustomLookAndFeel.h"
 
@@ -161,7 +161,7 @@ TEST (LEDMeter, RepaintsOnlyABarWhoseImageChanged)
     LEDMeter meter;
     content.addAndMakeVisible (meter);
     meter.setBounds (138, 8, 332, 64);
-    benchsupport::OffscreenWindow window (content);
+    testsupport::OffscreenWindow window (content);
     auto& peer = window.getOffscreenPeer();
     const auto meterPixels = (long long) meter.getWidth() * meter.getHeight();
 

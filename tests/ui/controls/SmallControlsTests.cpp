@@ -1,7 +1,7 @@
-#include "ControlTestSupport.h"
+#include "tests/ui/controls/ControlTestSupport.h"
 
-#include "support/MessageLoop.h"
-#include "support/UiEvents.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/support/UiEvents.h"
 #include "ui/controls/ClickComboBox.h"
 #include "ui/controls/CycleButton.h"
 #include "ui/controls/FlashButton.h"

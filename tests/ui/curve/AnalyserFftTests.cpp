@@ -1,6 +1,6 @@
 // The analyser's transform against the framework's: the same magnitudes to the bit, for every size the analyser
 // uses and the sizes around them, on signals with a wide spread of levels.
-#include "support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "ui/curve/AnalyserFft.h"
 
 #include <juce_dsp/juce_dsp.h>

@@ -3,7 +3,7 @@
 // into a kept picture against the same picture composed from scratch.
 #include "ui/curve/CurveViewFrame.h"
 
-#include "support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

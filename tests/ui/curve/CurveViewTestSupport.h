@@ -1,7 +1,7 @@
 #pragma once
 
-#include "support/MessageLoop.h"
-#include "support/ParameterSetters.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/support/ParameterSetters.h"
 #include "tests/ui/controls/ControlTestSupport.h"
 #include "ui/curve/EQFreqView.h"
 #include "ui/look/CustomLookAndFeel.h"

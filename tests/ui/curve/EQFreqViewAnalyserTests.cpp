@@ -1,8 +1,8 @@
 // The curve view's analyser on a real processor: a sine through the chain, the settings, the source label.
-#include "CurveViewTestSupport.h"
+#include "tests/ui/curve/CurveViewTestSupport.h"
 
-#include "support/AllocationCounter.h"
-#include "support/UiEvents.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/UiEvents.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // at the smallest, the base and the largest editor width, in each voicing. The pictures are for people: set
 // VANTREL_GALLERY_DIR to a folder and they are written there as PNG files. The test itself checks that the curve,
 // the nodes and the spectrum were painted.
-#include "CurveViewTestSupport.h"
+#include "tests/ui/curve/CurveViewTestSupport.h"
 
 #include <gtest/gtest.h>
 

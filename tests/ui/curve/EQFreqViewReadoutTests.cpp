@@ -1,5 +1,5 @@
 // The curve view's readout and its value editor, driven through a desktop window with real mouse events.
-#include "CurveViewTestSupport.h"
+#include "tests/ui/curve/CurveViewTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The curve view's curves and nodes on a real processor: what is drawn, and what drags, the wheel, mute presses
 // and double-clicks write.
-#include "CurveViewTestSupport.h"
+#include "tests/ui/curve/CurveViewTestSupport.h"
 
 #include "core/FrequencyRange.h"
 #include "dsp/eq/Voicing.h"

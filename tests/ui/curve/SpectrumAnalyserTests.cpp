@@ -1,6 +1,6 @@
 // The analyser's signal maths without a window: levels and smoothing of the windowed spectrum, the source table,
 // and where the traces are drawn.
-#include "support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "ui/curve/SpectrumAnalyser.h"
 
 #include <gtest/gtest.h>

@@ -3,11 +3,11 @@
 // open; and the About box. Set VANTREL_GALLERY_DIR to a folder and the pictures are written there as PNG files. The
 // test itself checks that each picture shows what it is meant to show, and, given VANTREL_GALLERY_REFERENCE_DIR, that
 // the fold-mode pictures equal those an earlier build wrote there.
-#include "EditorTestSupport.h"
 #include "core/PresetFiles.h"
-#include "support/CraftedPng.h"
-#include "support/UiEvents.h"
+#include "tests/support/CraftedPng.h"
+#include "tests/support/UiEvents.h"
 #include "tests/ui/controls/knob/KnobFrameReference.h"
+#include "tests/ui/editor/EditorTestSupport.h"
 #include "tests/ui/menus/OptionsMenuTestSupport.h"
 #include "ui/controls/knob/KnobComponent.h"
 

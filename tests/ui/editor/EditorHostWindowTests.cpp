@@ -1,6 +1,6 @@
 // The editor in a host window that does not simply take the sizes it asks for.
-#include "EditorTestSupport.h"
-#include "HostFrame.h"
+#include "tests/ui/editor/EditorTestSupport.h"
+#include "tests/ui/editor/HostFrame.h"
 
 #include <gtest/gtest.h>
 

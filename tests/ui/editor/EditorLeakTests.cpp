@@ -1,6 +1,6 @@
-#include "EditorTestSupport.h"
-#include "support/AllocationCounter.h"
-#include "support/DesktopLock.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/DesktopLock.h"
+#include "tests/ui/editor/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 

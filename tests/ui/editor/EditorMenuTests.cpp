@@ -1,7 +1,7 @@
-#include "EditorTestSupport.h"
-#include "HostFrame.h"
 #include "core/ParameterIds.h"
 #include "core/PresetFiles.h"
+#include "tests/ui/editor/EditorTestSupport.h"
+#include "tests/ui/editor/HostFrame.h"
 #include "tests/ui/menus/OptionsMenuTestSupport.h"
 #include "ui/desktop/BrowserLaunch.h"
 

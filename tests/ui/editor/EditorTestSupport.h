@@ -2,9 +2,9 @@
 
 #include "core/UiSettings.h"
 #include "core/VantrelProcessor.h"
-#include "support/DesktopLock.h"
-#include "support/MessageLoop.h"
-#include "support/UiEvents.h"
+#include "tests/support/DesktopLock.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/support/UiEvents.h"
 #include "ui/editor/VantrelEditor.h"
 
 #include <memory>

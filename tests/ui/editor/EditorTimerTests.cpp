@@ -1,4 +1,4 @@
-#include "EditorTestSupport.h"
+#include "tests/ui/editor/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // draws over its knobs; everything that changed on screen was repainted; closing it brings the panel's picture
 // back as it was, also repainted. Set VANTREL_GALLERY_DIR to a folder and the editor with several boxes open is
 // written there as PNG files at 825, 1100 and 2200 pixels in both languages.
-#include "EditorTestSupport.h"
+#include "tests/ui/editor/EditorTestSupport.h"
 #include "ui/controls/DragValue.h"
 #include "ui/controls/knob/KnobComponent.h"
 

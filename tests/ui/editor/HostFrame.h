@@ -3,9 +3,9 @@
 // A stand-in for a plug-in host's window around the editor, for tests of how the editor lives with a host that
 // refuses, caps or takes back the sizes it asks for.
 
-#include "EditorTestSupport.h"
-#include "support/MessageLoop.h"
-#include "support/PictureChecks.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/support/PictureChecks.h"
+#include "tests/ui/editor/EditorTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

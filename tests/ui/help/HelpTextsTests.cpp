@@ -1,4 +1,4 @@
-#include "support/EmbeddedTypefaces.h"
+#include "tests/support/EmbeddedTypefaces.h"
 #include "ui/help/HelpOverlay.h"
 #include "ui/help/HelpTexts.h"
 #include "ui/text/EmbeddedTypeface.h"

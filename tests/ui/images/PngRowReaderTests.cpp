@@ -1,5 +1,5 @@
-#include "support/CraftedPng.h"
-#include "support/UiEvents.h"
+#include "tests/support/CraftedPng.h"
+#include "tests/support/UiEvents.h"
 #include "ui/images/PngRowReader.h"
 
 #include <gtest/gtest.h>

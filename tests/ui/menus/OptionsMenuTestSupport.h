@@ -3,8 +3,8 @@
 // Helpers for the options menu tests: the embedded typeface, hand-made mouse events, item builders and a
 // parent component that stands in for the editor.
 
-#include "support/MessageLoop.h"
-#include "support/UiEvents.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/support/UiEvents.h"
 #include "ui/images/ResourceCatalogue.h"
 #include "ui/menus/OptionsMenu.h"
 

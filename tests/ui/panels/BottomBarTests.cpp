@@ -1,5 +1,5 @@
-#include "PanelPictures.h"
 #include "tests/ui/controls/ControlTestSupport.h"
+#include "tests/ui/panels/PanelPictures.h"
 
 #include "core/UpdateCheck.h"
 #include "ui/desktop/ProductPage.h"

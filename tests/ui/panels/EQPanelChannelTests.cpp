@@ -1,8 +1,8 @@
 // The equaliser panel bound to a real processor: the edited channel with its Stereo Link, M/S and mono rules,
 // and the bindings of every control to the set of the edited channel.
 
-#include "EQPanelTestSupport.h"
 #include "tests/ui/controls/ControlTestSupport.h"
+#include "tests/ui/panels/EQPanelTestSupport.h"
 
 #include <gtest/gtest.h>
 

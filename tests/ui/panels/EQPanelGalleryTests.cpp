@@ -2,7 +2,7 @@
 // width. Set VANTREL_GALLERY_DIR to a folder to get the pictures as PNG files; the test itself checks that the
 // panel drew its scales and texts.
 
-#include "EQPanelTestSupport.h"
+#include "tests/ui/panels/EQPanelTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The equaliser panel bound to a real processor: voicings, range switches, digital mode, mute clicks, layout
 // and help texts.
 
-#include "EQPanelTestSupport.h"
 #include "tests/ui/controls/ControlTestSupport.h"
+#include "tests/ui/panels/EQPanelTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // pictures are for people: set VANTREL_GALLERY_DIR to a folder and they are written there as PNG files. The tests
 // check that every icon face and every text draws ink.
 
-#include "TopBarTestSupport.h"
+#include "tests/ui/panels/TopBarTestSupport.h"
 
 #include "ui/images/ResourceCatalogue.h"
 #include "ui/look/CustomLookAndFeel.h"

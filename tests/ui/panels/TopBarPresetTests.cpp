@@ -1,7 +1,7 @@
 // The top bar's preset box and menu: User Default, Factory Default, then the files of the presets folder with
 // subfolders as submenus; choosing an entry applies it; a rebuilt list keeps the shown preset.
 
-#include "TopBarTestSupport.h"
+#include "tests/ui/panels/TopBarTestSupport.h"
 
 using topbartest::TopBarTest;
 using topbartest::writePreset;

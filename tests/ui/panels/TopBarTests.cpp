@@ -2,7 +2,7 @@
 // the controls, A/B stays in step whichever listener of the slot parameter runs first, oversampling cycles, the
 // channel copy, and the setters the editor calls.
 
-#include "TopBarTestSupport.h"
+#include "tests/ui/panels/TopBarTestSupport.h"
 
 #include "ui/look/EditorLayout.h"
 

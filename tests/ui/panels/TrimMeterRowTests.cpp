@@ -1,6 +1,6 @@
-#include "PanelPictures.h"
-#include "support/MessageLoop.h"
+#include "tests/support/MessageLoop.h"
 #include "tests/ui/controls/ControlTestSupport.h"
+#include "tests/ui/panels/PanelPictures.h"
 
 #include "ui/controls/PanelDrawing.h"
 #include "ui/panels/TrimMeterRow.h"

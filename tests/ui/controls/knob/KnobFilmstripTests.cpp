@@ -1,6 +1,6 @@
-#include "KnobFrameReference.h"
-#include "support/CraftedPng.h"
-#include "support/UiEvents.h"
+#include "tests/support/CraftedPng.h"
+#include "tests/support/UiEvents.h"
+#include "tests/ui/controls/knob/KnobFrameReference.h"
 #include "ui/controls/knob/KnobComponent.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "resources/NamedResource.h"
-#include "support/CraftedPng.h"
+#include "tests/support/CraftedPng.h"
 #include "ui/controls/knob/KnobImages.h"
 
 namespace knobtest

@@ -7,7 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace benchsupport
+namespace testsupport
 {
 class OffscreenPeer final : public juce::ComponentPeer, private juce::Timer
 {
@@ -121,4 +121,4 @@ public:
         return new OffscreenPeer (*this, styleFlags);
     }
 };
-} // namespace benchsupport
+} // namespace testsupport
