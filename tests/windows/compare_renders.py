@@ -123,8 +123,14 @@ def render_both(hosts, case):
                                   ("windows", hosts.windows, hosts.windows_bundle)):
         out = hosts.work / f"{case['name']}.{platform}.wav"
         result = run("render", str(bundle), case["input"], out.name, *words)
+        if result.returncode != 0 and platform == "windows":
+            # Under Wine a process now and then ends with a failure status after its work is done (seen once
+            # in about a hundred renders, not reproduced alone): one more try, reported, before it counts.
+            print(f"retried  {case['name']}: the Windows host ended with status {result.returncode}", flush=True)
+            result = run("render", str(bundle), case["input"], out.name, *words)
         if result.returncode != 0:
-            return False, f"{platform} render failed: {result.stderr.strip() or result.stdout.strip()}"
+            return False, (f"{platform} render failed with status {result.returncode}: "
+                           f"{result.stderr.strip() or result.stdout.strip()}")
         outputs[platform] = out
     if outputs["linux"].read_bytes() == outputs["windows"].read_bytes():
         return None
