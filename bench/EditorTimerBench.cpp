@@ -4,8 +4,8 @@
 // with the software renderer. What is measured is the message thread's CPU time, for each second of audio; it is
 // reported as the share of one core the open editor takes (core_percent) and as seconds of audio per second of
 // message-thread time (x_realtime). The time column is the message thread's time per second of audio.
-#include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
+#include "core/parameters/ParameterIds.h"
 #include "tests/support/OffscreenWindow.h"
 #include "ui/editor/VantrelEditor.h"
 

@@ -1,7 +1,7 @@
 // The automatic trim as the preamplifier panel drives it: start, cancel, finish, and the results,
 // which are applied on the message thread after finishing.
-#include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
+#include "core/parameters/ParameterIds.h"
 
 namespace klv2850
 {

@@ -1,8 +1,8 @@
 // Turns a parameter change into the work its row in the parameter table names: gain targets at once on any
 // thread; equaliser designs and follow-ups left for the message thread when the change comes from elsewhere;
 // reconfiguration requests for the structural parameters.
-#include "core/ParameterTable.h"
 #include "core/VantrelProcessor.h"
+#include "core/parameters/ParameterTable.h"
 #include "dsp/chain/ChainMath.h"
 
 namespace klv2850

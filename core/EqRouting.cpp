@@ -1,7 +1,7 @@
 // Designs one equaliser section from its parameters: the first set drives channel 0, the second
 // set (IDs ending in "B") channel 1, or the first set both channels while Stereo Link is on.
-#include "core/ParameterTable.h"
 #include "core/VantrelProcessor.h"
+#include "core/parameters/ParameterTable.h"
 
 namespace klv2850
 {

@@ -1,6 +1,6 @@
 // The routing's helpers and the deferred parameter work the message thread carries out.
-#include "core/ParameterTable.h"
 #include "core/VantrelProcessor.h"
+#include "core/parameters/ParameterTable.h"
 #include "dsp/chain/ChainMath.h"
 
 namespace klv2850

@@ -1,7 +1,7 @@
 // The host's audio calls, handed to the chain. The processor keeps what the host hears of them (the
 // latency) and the replay of its settings through the routing while the chain prepares.
-#include "core/ParameterTable.h"
 #include "core/VantrelProcessor.h"
+#include "core/parameters/ParameterTable.h"
 
 namespace klv2850
 {

@@ -2,9 +2,9 @@
 #include "dsp/neural/CpuFeatures.h"
 
 #include "core/ModelDocumentSource.h"
-#include "core/ParameterIds.h"
-#include "core/ParameterLayout.h"
-#include "core/ParameterTable.h"
+#include "core/parameters/ParameterIds.h"
+#include "core/parameters/ParameterLayout.h"
+#include "core/parameters/ParameterTable.h"
 
 namespace klv2850
 {

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "core/AbSlot.h"
 #include "core/MessageLoopHold.h"
 #include "core/ModelDocumentSource.h"
-#include "core/MuteFlags.h"
-#include "core/PresetSavePrompts.h"
-#include "core/RawParameters.h"
-#include "core/UiSettings.h"
-#include "core/UpdateCheck.h"
+#include "core/parameters/MuteFlags.h"
+#include "core/parameters/RawParameters.h"
+#include "core/presets/PresetSavePrompts.h"
+#include "core/state/AbSlot.h"
+#include "core/state/UiSettings.h"
+#include "core/update/UpdateCheck.h"
 #include "dsp/chain/ChannelStripChain.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

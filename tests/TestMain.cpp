@@ -6,7 +6,7 @@
 // plug-in hosted from one) asks the maker's server; the update-check tests set up their own. No test
 // opens a web browser: the editor's launches (update notice, product page) go nowhere unless a test records them.
 
-#include "core/UpdateCheckFile.h"
+#include "core/update/UpdateCheckFile.h"
 #include "ui/desktop/BrowserLaunch.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/chain/DcBlocker.h"
+#include "dsp/common/DcBlocker.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -2,7 +2,7 @@
 // host rate needs it, then the chosen oversampler (or its stereo twin where that computes the same).
 #include "dsp/chain/EngineRateConverter.h"
 
-#include "dsp/chain/HostRateTable.h"
+#include "dsp/resampler/HostRateTable.h"
 
 namespace klv2850
 {

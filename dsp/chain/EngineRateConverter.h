@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dsp/chain/ChainLatency.h"
-#include "dsp/chain/StereoOversampler.h"
 #include "dsp/resampler/RationalResampler.h"
+#include "dsp/resampler/StereoOversampler.h"
 
 #include <juce_dsp/juce_dsp.h>
 

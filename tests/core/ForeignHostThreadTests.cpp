@@ -9,9 +9,9 @@
 // block another thread is running: the VST3 rules forbid a host to do so, but nothing enforces them, and a
 // process thread that reaches into what prepare freed corrupts the heap. The framework's client runs every
 // block under the processor's callback lock; prepare and release rebuild the path only under it.
-#include "core/UpdateCheck.h"
-#include "core/UpdateCheckFile.h"
 #include "core/VantrelProcessor.h"
+#include "core/update/UpdateCheck.h"
+#include "core/update/UpdateCheckFile.h"
 #include "tests/support/ParameterSetters.h"
 #include "tests/support/ProcessorState.h"
 

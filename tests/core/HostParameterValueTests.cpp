@@ -1,7 +1,7 @@
 // Normalised values as hosts and controllers really send them: NaN, infinities and values outside 0..1.
 
-#include "core/ParameterTable.h"
 #include "core/VantrelProcessor.h"
+#include "core/parameters/ParameterTable.h"
 #include "tests/support/ParameterSetters.h"
 #include "tests/support/ProcessorState.h"
 #include "tests/support/Signals.h"

@@ -1,5 +1,5 @@
-#include "core/ParameterTable.h"
 #include "core/VantrelProcessor.h"
+#include "core/parameters/ParameterTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/PresetFiles.h"
 #include "core/VantrelProcessor.h"
+#include "core/presets/PresetFiles.h"
 #include "tests/support/ParameterSetters.h"
 
 #include <gtest/gtest.h>

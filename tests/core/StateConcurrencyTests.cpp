@@ -1,8 +1,8 @@
 // State restores on a host thread racing A/B slot switches: asked for by host automation of "Preset A/B"
 // on another thread, and by the editor's toggle on the message thread. Whatever the interleaving, the
 // instance ends up holding exactly one slot of the restored state, and "Preset A/B" names that slot.
-#include "core/PresetFiles.h"
 #include "core/VantrelProcessor.h"
+#include "core/presets/PresetFiles.h"
 #include "tests/support/ParameterSetters.h"
 #include "tests/support/ProcessorState.h"
 

@@ -1,8 +1,8 @@
 // Whole states round-trip exactly through the chunk, a preset file and the A/B slots, whatever the
 // routing's follow-ups (unity-to-clip, slot switches) would do with the values on their way in.
-#include "core/PendingUpdateBits.h"
-#include "core/PresetFiles.h"
 #include "core/VantrelProcessor.h"
+#include "core/parameters/PendingUpdateBits.h"
+#include "core/presets/PresetFiles.h"
 #include "tests/support/ParameterSetters.h"
 #include "tests/support/ProcessorState.h"
 

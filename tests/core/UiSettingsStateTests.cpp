@@ -1,7 +1,7 @@
 // The editor settings in the saved state, in the User Default and in the process-wide record new instances take.
-#include "core/PresetFiles.h"
-#include "core/UiSettings.h"
 #include "core/VantrelProcessor.h"
+#include "core/presets/PresetFiles.h"
+#include "core/state/UiSettings.h"
 #include "tests/support/ProcessorState.h"
 
 #include <gtest/gtest.h>

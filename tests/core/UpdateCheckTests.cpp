@@ -1,8 +1,8 @@
-#include "core/UpdateAnswer.h"
-#include "core/UpdateCheck.h"
-#include "core/UpdateCheckFile.h"
 #include "core/VantrelProcessor.h"
-#include "core/VersionNumber.h"
+#include "core/update/UpdateAnswer.h"
+#include "core/update/UpdateCheck.h"
+#include "core/update/UpdateCheckFile.h"
+#include "core/update/VersionNumber.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/Wine.h"
 

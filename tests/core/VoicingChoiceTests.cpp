@@ -1,5 +1,5 @@
-#include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
+#include "core/parameters/ParameterIds.h"
 #include "dsp/eq/Voicing.h"
 
 #include <gtest/gtest.h>

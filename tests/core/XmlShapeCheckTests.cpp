@@ -1,6 +1,6 @@
-#include "core/StoredXml.h"
 #include "core/VantrelProcessor.h"
-#include "core/XmlShapeCheck.h"
+#include "core/state/StoredXml.h"
+#include "core/state/XmlShapeCheck.h"
 
 #include <gtest/gtest.h>
 

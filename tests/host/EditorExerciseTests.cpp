@@ -1,4 +1,4 @@
-#include "core/ParameterTable.h"
+#include "core/parameters/ParameterTable.h"
 #include "tests/support/HostRunner.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Normalised values a host's automation or controller may send (NaN, infinities, values outside 0..1), sent
 // through the VST3 interface of the built bundle while it renders.
 
-#include "core/ParameterTable.h"
+#include "core/parameters/ParameterTable.h"
 #include "tests/support/HostRunner.h"
 #include "tests/support/Signals.h"
 

@@ -3,8 +3,8 @@
 // EQFreqViewPaint.cpp and the kept picture in EQFreqViewPicture.cpp.
 #include "ui/curve/EQFreqView.h"
 
-#include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
+#include "core/parameters/ParameterIds.h"
 
 #include <cmath>
 

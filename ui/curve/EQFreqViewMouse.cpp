@@ -2,8 +2,8 @@
 // for Q, and the pointer tracking that drives the readout.
 #include "ui/curve/EQFreqView.h"
 
-#include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
+#include "core/parameters/ParameterIds.h"
 #include "dsp/eq/Voicing.h"
 #include "ui/controls/SecondaryPress.h"
 

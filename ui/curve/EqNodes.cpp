@@ -1,7 +1,7 @@
 // The node table of the curve view: parameters, mute switches, colours and the frequency limits per voicing.
 #include "ui/curve/EqNodes.h"
 
-#include "core/ParameterIds.h"
+#include "core/parameters/ParameterIds.h"
 #include "dsp/eq/Voicing.h"
 #include "ui/look/Palette.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/MuteFlags.h"
+#include "core/parameters/MuteFlags.h"
 
 #include <juce_graphics/juce_graphics.h>
 

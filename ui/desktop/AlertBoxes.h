@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PresetSavePrompts.h"
+#include "core/presets/PresetSavePrompts.h"
 #include "ui/look/CustomLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,6 +1,6 @@
 #include "ui/desktop/BrowserLaunch.h"
 
-#include "core/UpdateAnswer.h"
+#include "core/update/UpdateAnswer.h"
 
 namespace klv2850::BrowserLaunch
 {

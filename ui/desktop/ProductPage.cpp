@@ -1,6 +1,6 @@
 #include "ui/desktop/ProductPage.h"
 
-#include "core/UpdateCheck.h"
+#include "core/update/UpdateCheck.h"
 #include "ui/desktop/BrowserLaunch.h"
 
 namespace klv2850::ProductPage

@@ -1,5 +1,5 @@
 // The About box: one of the editor's alert boxes, a modal window of its own on the desktop.
-#include "core/UpdateCheck.h"
+#include "core/update/UpdateCheck.h"
 #include "ui/editor/VantrelEditor.h"
 #include "ui/look/Palette.h"
 

@@ -1,6 +1,6 @@
 // The editor's 30 Hz tick: it keeps the editor in step with the processor by polling, in one fixed order.
-#include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
+#include "core/parameters/ParameterIds.h"
 #include "ui/editor/VantrelEditor.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "ui/editor/VantrelEditor.h"
 
-#include "core/UiSettings.h"
 #include "core/VantrelProcessor.h"
+#include "core/state/UiSettings.h"
 #include "ui/look/Palette.h"
 
 namespace klv2850

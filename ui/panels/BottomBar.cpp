@@ -1,8 +1,8 @@
 // The bottom bar's controls, their handlers and the readouts. The layout and drawing are in BottomBarLayout.cpp.
 #include "ui/panels/BottomBar.h"
 
-#include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
+#include "core/parameters/ParameterIds.h"
 #include "ui/desktop/ProductPage.h"
 #include "ui/look/CustomLookAndFeel.h"
 #include "ui/look/Palette.h"

@@ -1,8 +1,8 @@
 // The equaliser panel's controls as built, their help texts, and the voicing and EQ-mode buttons.
 #include "ui/panels/EQPanel.h"
 
-#include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
+#include "core/parameters/ParameterIds.h"
 #include "ui/images/ResourceCatalogue.h"
 #include "ui/look/CustomLookAndFeel.h"
 #include "ui/look/Palette.h"

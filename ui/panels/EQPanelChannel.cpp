@@ -2,8 +2,8 @@
 // M/S operation and mono input decide it.
 #include "ui/panels/EQPanel.h"
 
-#include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
+#include "core/parameters/ParameterIds.h"
 #include "ui/controls/knob/DoubleClickDefault.h"
 
 namespace klv2850

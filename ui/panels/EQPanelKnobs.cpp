@@ -1,8 +1,8 @@
 // The equaliser panel's knobs: travel per voicing and range extension, value texts, colours, mute clicks.
 #include "ui/panels/EQPanel.h"
 
-#include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
+#include "core/parameters/ParameterIds.h"
 #include "dsp/eq/Voicing.h"
 #include "ui/controls/FrequencyText.h"
 #include "ui/look/CustomLookAndFeel.h"

@@ -1,7 +1,7 @@
 // The equaliser panel's knob travel, value texts and voicing colours.
 #include "ui/panels/EqKnobScales.h"
 
-#include "core/ParameterIds.h"
+#include "core/parameters/ParameterIds.h"
 #include "dsp/eq/Voicing.h"
 
 #include <cmath>

@@ -2,8 +2,8 @@
 // Bindings live in MicLinePanelBinding.cpp, layout and drawing in MicLinePanelLayout.cpp.
 #include "ui/panels/MicLinePanel.h"
 
-#include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
+#include "core/parameters/ParameterIds.h"
 #include "ui/images/ResourceCatalogue.h"
 #include "ui/look/CustomLookAndFeel.h"
 #include "ui/look/Palette.h"

@@ -2,8 +2,8 @@
 // are set quietly (without notification) from their parameters, so only the user's own moves write.
 #include "ui/panels/MicLinePanel.h"
 
-#include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
+#include "core/parameters/ParameterIds.h"
 #include "ui/controls/FrequencyText.h"
 #include "ui/controls/knob/DoubleClickDefault.h"
 #include "ui/panels/MicLineKnobText.h"

@@ -1,8 +1,8 @@
 // The top bar's controls, their bindings to the parameters and their actions.
 #include "ui/panels/TopBar.h"
 
-#include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
+#include "core/parameters/ParameterIds.h"
 #include "dsp/chain/ChainMath.h"
 #include "ui/look/CustomLookAndFeel.h"
 #include "ui/look/Palette.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PresetFiles.h"
+#include "core/presets/PresetFiles.h"
 #include "ui/controls/ClickComboBox.h"
 #include "ui/controls/CycleButton.h"
 #include "ui/controls/FlashButton.h"

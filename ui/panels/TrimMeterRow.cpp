@@ -2,8 +2,8 @@
 // knob scales are in TrimMeterRowLayout.cpp.
 #include "ui/panels/TrimMeterRow.h"
 
-#include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
+#include "core/parameters/ParameterIds.h"
 #include "ui/controls/PanelDrawing.h"
 #include "ui/controls/knob/DoubleClickDefault.h"
 #include "ui/look/CustomLookAndFeel.h"

@@ -1,6 +1,6 @@
 #include "ui/panels/UnityModeCycle.h"
 
-#include "core/ParameterIds.h"
+#include "core/parameters/ParameterIds.h"
 #include "ui/look/Palette.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "dsp/chain/DcBlocker.h"
+#include "dsp/common/DcBlocker.h"
 #include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>

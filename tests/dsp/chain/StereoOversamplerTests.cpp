@@ -1,4 +1,4 @@
-#include "dsp/chain/StereoOversampler.h"
+#include "dsp/resampler/StereoOversampler.h"
 #include "tests/dsp/chain/ChainTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // and double-clicks write.
 #include "tests/ui/curve/CurveViewTestSupport.h"
 
-#include "core/FrequencyRange.h"
+#include "core/parameters/FrequencyRange.h"
 #include "dsp/eq/Voicing.h"
 
 #include <gtest/gtest.h>

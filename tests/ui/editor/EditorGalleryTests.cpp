@@ -3,7 +3,7 @@
 // open; and the About box. Set VANTREL_GALLERY_DIR to a folder and the pictures are written there as PNG files. The
 // test itself checks that each picture shows what it is meant to show, and, given VANTREL_GALLERY_REFERENCE_DIR, that
 // the fold-mode pictures equal those an earlier build wrote there.
-#include "core/PresetFiles.h"
+#include "core/presets/PresetFiles.h"
 #include "tests/support/CraftedPng.h"
 #include "tests/support/UiEvents.h"
 #include "tests/ui/controls/knob/KnobFrameReference.h"

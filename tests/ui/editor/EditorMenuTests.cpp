@@ -1,5 +1,5 @@
-#include "core/ParameterIds.h"
-#include "core/PresetFiles.h"
+#include "core/parameters/ParameterIds.h"
+#include "core/presets/PresetFiles.h"
 #include "tests/ui/editor/EditorTestSupport.h"
 #include "tests/ui/editor/HostFrame.h"
 #include "tests/ui/menus/OptionsMenuTestSupport.h"

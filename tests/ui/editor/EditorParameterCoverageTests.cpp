@@ -7,10 +7,10 @@
 
 #include "tests/ui/controls/ControlTestSupport.h"
 
-#include "core/ParameterIds.h"
-#include "core/ParameterTable.h"
-#include "core/UiSettings.h"
 #include "core/VantrelProcessor.h"
+#include "core/parameters/ParameterIds.h"
+#include "core/parameters/ParameterTable.h"
+#include "core/state/UiSettings.h"
 #include "ui/editor/VantrelEditor.h"
 
 #include <gtest/gtest.h>

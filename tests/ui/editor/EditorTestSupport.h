@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/UiSettings.h"
 #include "core/VantrelProcessor.h"
+#include "core/state/UiSettings.h"
 #include "tests/support/DesktopLock.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/UiEvents.h"

@@ -1,7 +1,7 @@
 #include "tests/ui/controls/ControlTestSupport.h"
 #include "tests/ui/panels/PanelPictures.h"
 
-#include "core/UpdateCheck.h"
+#include "core/update/UpdateCheck.h"
 #include "ui/desktop/ProductPage.h"
 #include "ui/look/CustomLookAndFeel.h"
 #include "ui/panels/BottomBar.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
+#include "core/parameters/ParameterIds.h"
 #include "tests/ui/controls/ControlTestSupport.h"
 #include "ui/images/ResourceCatalogue.h"
 #include "ui/look/CustomLookAndFeel.h"

@@ -1,8 +1,8 @@
 // Where the preamplifier panel puts its controls at the editor's widths and heights, and pictures of it. Set
 // VANTREL_GALLERY_DIR to a folder to have the pictures written there as PNG files.
 
-#include "core/ParameterIds.h"
 #include "core/VantrelProcessor.h"
+#include "core/parameters/ParameterIds.h"
 #include "ui/controls/PanelDrawing.h"
 #include "ui/images/ResourceCatalogue.h"
 #include "ui/look/CustomLookAndFeel.h"

@@ -1,6 +1,6 @@
 #include "tests/ui/controls/ControlTestSupport.h"
 
-#include "core/ParameterIds.h"
+#include "core/parameters/ParameterIds.h"
 #include "ui/look/CustomLookAndFeel.h"
 #include "ui/panels/MicLinePanel.h"
 

@@ -2,8 +2,8 @@
 
 #include "tests/ui/controls/ControlTestSupport.h"
 
-#include "core/PresetFiles.h"
 #include "core/VantrelProcessor.h"
+#include "core/presets/PresetFiles.h"
 #include "ui/panels/TopBar.h"
 
 #include <gtest/gtest.h>
