@@ -1,8 +1,8 @@
 #include "ProgramLists.h"
+#include "Vst3Component.h"
 
 // The SDK's own headers shadow a member; that is theirs to mend.
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow")
-#include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
@@ -10,13 +10,6 @@ namespace vantrelhost
 {
 namespace
 {
-struct ComponentFinder final : juce::ExtensionsVisitor
-{
-    void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-
-    Steinberg::Vst::IComponent* component = nullptr;
-};
-
 std::string toText (const Steinberg::Vst::String128 text)
 {
     return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)))
@@ -29,13 +22,11 @@ nlohmann::json describeProgramLists (juce::AudioPluginInstance& instance)
     using namespace Steinberg;
 
     auto lists = nlohmann::json::array();
-    ComponentFinder finder;
-    instance.getExtensions (finder);
+    auto* const component = findVst3Component (instance);
 
     Vst::IUnitInfo* unitInfo = nullptr;
 
-    if (finder.component == nullptr
-        || finder.component->queryInterface (Vst::IUnitInfo_iid, (void**) &unitInfo) != kResultOk
+    if (component == nullptr || component->queryInterface (Vst::IUnitInfo_iid, (void**) &unitInfo) != kResultOk
         || unitInfo == nullptr)
         return lists;
 
