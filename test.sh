@@ -18,8 +18,10 @@ done
 
 vantrel_phase "Linux packages" vantrel_install_packages
 vantrel_phase "Linux build" vantrel_build build -DVANTREL_BUILD_TESTS=ON -DVANTREL_BUILD_BENCH=ON
-(cd build && vantrel_phase "Linux tests" xvfb-run -a ctest --output-on-failure --parallel "$(nproc)" \
-    ${ctest_args[@]+"${ctest_args[@]}"})
+# One X server for the whole suite, on xvfb-run's default screen. -noreset: a bare server resets whenever its last
+# client leaves, and a test process connecting during that reset would lose its connection before its test began.
+(cd build && vantrel_phase "Linux tests" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+    ctest --output-on-failure --parallel "$(nproc)" ${ctest_args[@]+"${ctest_args[@]}"})
 
 if [ $windows -eq 1 ]; then
     source tools/setup/windows.sh

@@ -15,6 +15,15 @@
 #include <csignal>
 #include <cstdlib>
 
+#if ! JUCE_WINDOWS
+// A write to a closed pipe or socket reports EPIPE instead of ending the process, as in a host. Two writers
+// need it: the framework's message queue closes its socket pair one end at a time at shutdown, so a thread
+// that posts a message in between would kill a process whose test had passed; and the X connection opened
+// before main (tests/support/BareXServer.cpp) writes to a server that may be dropping it. Set before any
+// static object is constructed, so it covers that connection too.
+__attribute__ ((constructor (101))) static void reportWritesToClosedPipesAsErrors() { std::signal (SIGPIPE, SIG_IGN); }
+#endif
+
 int main (int argc, char** argv)
 {
     const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
@@ -24,10 +33,6 @@ int main (int argc, char** argv)
 #if JUCE_WINDOWS
     _putenv_s ("HOME", home.getFullPathName().toRawUTF8());
 #else
-    // The framework's message queue closes its socket pair one end at a time at shutdown; a thread that
-    // posts a message in between would otherwise kill the process with SIGPIPE after its test passed.
-    // Writes to a closed pipe or socket report EPIPE instead, as in a host.
-    std::signal (SIGPIPE, SIG_IGN);
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     unsetenv ("XDG_CONFIG_HOME");
 #endif

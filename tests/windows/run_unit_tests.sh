@@ -41,7 +41,8 @@ for ((shard = 0; shard < shards; shard++)); do
 
     # An X server on a display number it picks itself, so parallel starts cannot collide, with the screen the Linux
     # suite runs on (xvfb-run's default): tests that rest the real pointer where the server put it expect it there.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display-$shard" 2>/dev/null &
+    # It never resets, as the Linux suite's server (see test.sh).
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$work/display-$shard" 2>/dev/null &
     servers+=($!)
 
     for _ in $(seq 100); do
