@@ -1,6 +1,6 @@
 // vantrel-host: loads a VST3 module as a DAW does and lets scripts and tests drive it.
 
-#include "Commands.h"
+#include "host/commands/Commands.h"
 
 #include <iostream>
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the module's 41 images into resources/images/.
+"""Draws the module's 41 images into resources/images/, one folder per kind.
 
 Rerun from the repository root: /usr/bin/python3 tools/images/make_images.py [--sheet contact.png]
 Deterministic (fixed seeds, no fonts, no external artwork). Knob filmstrips are
@@ -8,6 +8,7 @@ keep the module small; every decoder expands them to ARGB.
 """
 
 import argparse
+import glob
 import os
 import sys
 from concurrent.futures import ProcessPoolExecutor
@@ -24,18 +25,20 @@ from drawing import to_uint8  # noqa: E402
 GENERATOR_VERSION = 1
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT_DIR = os.path.join(ROOT, "resources", "images")
+# The images sorted by kind; the embedded names are the file names alone, so the folders never reach the module.
+IMAGE_FOLDERS = ["knobs", "buttons", "meters", "racking", "panel"]
 
 KNOB_STRIPS = ["pink", "black", "yellow", "yellow_gain", "grey_gain", "blue", "green", "red", "orange", "brown",
                "deep_blue", "deep_green", "grey"]
 
 
-def save_rgba(img, name, palette=False):
+def save_rgba(img, folder, name, palette=False):
     pixels = to_uint8(img)
     im = Image.fromarray(pixels, "RGBA")
     if palette:
         # libimagequant keeps smooth shading smooth (it dithers where a gradient needs more than 256 colours).
         im = im.quantize(colors=256, method=Image.Quantize.LIBIMAGEQUANT, dither=Image.Dither.FLOYDSTEINBERG)
-    path = os.path.join(OUT_DIR, name)
+    path = os.path.join(OUT_DIR, folder, name)
     im.save(path, optimize=True)
     return path
 
@@ -43,48 +46,49 @@ def save_rgba(img, name, palette=False):
 def make_knob_strip(name):
     frames = 64 if name == "grey" else 65
     strip = knobs.render_strip(name, frames)
-    return save_rgba(strip, f"klv2850_knob_{name}_lit_64x384.png", palette=True)
+    return save_rgba(strip, "knobs", f"klv2850_knob_{name}_lit_64x384.png", palette=True)
 
 
 def make_small_images():
     written = []
     texture = strips.render_panel_texture()
-    path = os.path.join(OUT_DIR, "klv2850_panel_texture_3dcg.png")
+    path = os.path.join(OUT_DIR, "panel", "klv2850_panel_texture_3dcg.png")
     Image.fromarray(to_uint8(texture), "L").save(path, optimize=True)
     written.append(path)
 
     for i in (1, 2, 3):
-        written.append(save_rgba(strips.render_rack_rail(10 + i, top=True), f"racking_t{i}.png"))
-        written.append(save_rgba(strips.render_rack_rail(20 + i, top=False), f"racking_b{i}.png"))
-    written.append(save_rgba(strips.render_wood(31), "racking_top_wood.png"))
-    written.append(save_rgba(strips.render_wood(32), "racking_bottom_wood.png"))
+        written.append(save_rgba(strips.render_rack_rail(10 + i, top=True), "racking", f"racking_t{i}.png"))
+        written.append(save_rgba(strips.render_rack_rail(20 + i, top=False), "racking", f"racking_b{i}.png"))
+    written.append(save_rgba(strips.render_wood(31), "racking", "racking_top_wood.png"))
+    written.append(save_rgba(strips.render_wood(32), "racking", "racking_bottom_wood.png"))
 
-    written.append(save_rgba(parts.render_button_face(False), "ZIR_Button_SHELF.png"))
-    written.append(save_rgba(parts.render_button_face(True), "ZIR_Button_BELL.png"))
+    written.append(save_rgba(parts.render_button_face(False), "buttons", "ZIR_Button_SHELF.png"))
+    written.append(save_rgba(parts.render_button_face(True), "buttons", "ZIR_Button_BELL.png"))
 
-    written.append(save_rgba(parts.render_lamp("Green", False, 128), "ZIR_Green_LED_Off.png"))
-    written.append(save_rgba(parts.render_lamp("Green", True, 128), "ZIR_Green_LED_On.png"))
-    written.append(save_rgba(parts.render_lamp("Red", False, 180), "ZIR_Red_LED_Off.png"))
-    written.append(save_rgba(parts.render_lamp("Red", True, 191), "ZIR_Red_LED_On.png"))
+    written.append(save_rgba(parts.render_lamp("Green", False, 128), "buttons", "ZIR_Green_LED_Off.png"))
+    written.append(save_rgba(parts.render_lamp("Green", True, 128), "buttons", "ZIR_Green_LED_On.png"))
+    written.append(save_rgba(parts.render_lamp("Red", False, 180), "buttons", "ZIR_Red_LED_Off.png"))
+    written.append(save_rgba(parts.render_lamp("Red", True, 191), "buttons", "ZIR_Red_LED_On.png"))
 
     for corner, (w, h) in {"tl": (330, 339), "tr": (354, 357), "bl": (335, 341), "br": (346, 354)}.items():
-        written.append(save_rgba(parts.render_screw(corner, w, h), f"screw_corner_{corner}.png"))
+        written.append(save_rgba(parts.render_screw(corner, w, h), "racking", f"screw_corner_{corner}.png"))
 
     off_sizes = {"cyan": (167, 258), "green": (166, 258), "yellow": (167, 258), "red": (167, 249)}
     for colour, (w, h) in off_sizes.items():
-        written.append(save_rgba(parts.render_segment(colour, False, w, h), f"led_meter_{colour}_off.png"))
-        written.append(save_rgba(parts.render_segment(colour, True, 152, 259), f"led_meter_{colour}_on.png"))
+        written.append(save_rgba(parts.render_segment(colour, False, w, h), "meters", f"led_meter_{colour}_off.png"))
+        written.append(save_rgba(parts.render_segment(colour, True, 152, 259), "meters", f"led_meter_{colour}_on.png"))
 
-    written.append(save_rgba(knobs.render_shadow(), "klv2850_knob_panel_shadow_768.png"))
+    written.append(save_rgba(knobs.render_shadow(), "knobs", "klv2850_knob_panel_shadow_768.png"))
     return written
 
 
 def contact_sheet(path):
     """Every image reduced onto one sheet over a mid-grey panel, for looking at the set."""
-    files = sorted(f for f in os.listdir(OUT_DIR) if f.endswith(".png"))
+    files = sorted(glob.glob(os.path.join(OUT_DIR, "*", "*.png")), key=os.path.basename)
     tiles = []
-    for f in files:
-        im = Image.open(os.path.join(OUT_DIR, f)).convert("RGBA")
+    for image_path in files:
+        f = os.path.basename(image_path)
+        im = Image.open(image_path).convert("RGBA")
         if "_lit_64x384" in f:
             frames = im.width // im.height
             picks = [0, frames // 4, frames // 2, 3 * frames // 4, frames - 1]
@@ -107,7 +111,8 @@ def main():
     parser.add_argument("--sheet", help="also write a contact sheet of all images to this path")
     parser.add_argument("--jobs", type=int, default=4)
     args = parser.parse_args()
-    os.makedirs(OUT_DIR, exist_ok=True)
+    for folder in IMAGE_FOLDERS:
+        os.makedirs(os.path.join(OUT_DIR, folder), exist_ok=True)
     with ProcessPoolExecutor(max_workers=args.jobs) as pool:
         strips_done = pool.map(make_knob_strip, KNOB_STRIPS)
         written = make_small_images() + list(strips_done)

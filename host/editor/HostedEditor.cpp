@@ -1,7 +1,7 @@
-#include "HostedEditor.h"
+#include "host/editor/HostedEditor.h"
 
-#include "AudioFeed.h"
-#include "WindowCapture.h"
+#include "host/audio/AudioFeed.h"
+#include "host/editor/WindowCapture.h"
 
 namespace vantrelhost
 {

@@ -1,7 +1,7 @@
-#include "WindowWatch.h"
+#include "host/editor/WindowWatch.h"
 
 #if JUCE_LINUX || JUCE_BSD
-#include "X11Windows.h"
+#include "host/editor/X11Windows.h"
 
 #include <X11/extensions/Xdamage.h>
 #endif

@@ -1,4 +1,4 @@
-#include "WavFiles.h"
+#include "host/audio/WavFiles.h"
 
 namespace vantrelhost
 {

@@ -1,8 +1,8 @@
-#include "Commands.h"
-#include "FactoryInfo.h"
-#include "HostedPlugin.h"
-#include "ProgramLists.h"
-#include "StateFile.h"
+#include "host/commands/Commands.h"
+#include "host/plugin/FactoryInfo.h"
+#include "host/plugin/HostedPlugin.h"
+#include "host/plugin/ProgramLists.h"
+#include "host/state/StateFile.h"
 
 #include <iostream>
 

@@ -1,8 +1,8 @@
-#include "EditorSteps.h"
+#include "host/editor/EditorSteps.h"
 
-#include "PointerMotion.h"
-#include "UiStateEdit.h"
-#include "WindowWatch.h"
+#include "host/editor/PointerMotion.h"
+#include "host/editor/WindowWatch.h"
+#include "host/state/UiStateEdit.h"
 
 namespace vantrelhost
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CommandLine.h"
+#include "host/CommandLine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <nlohmann/json.hpp>

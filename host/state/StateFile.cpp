@@ -1,4 +1,4 @@
-#include "StateFile.h"
+#include "host/state/StateFile.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
-#include "WindowCapture.h"
+#include "host/editor/WindowCapture.h"
 
 #if JUCE_LINUX || JUCE_BSD
-#include "X11Windows.h"
+#include "host/editor/X11Windows.h"
 
 #include <X11/Xutil.h>
 #elif JUCE_WINDOWS

@@ -1,11 +1,11 @@
 // editor-exercise: what a DAW session does to an open editor. The editor is opened with audio playing, every
 // parameter is automated through its range while it is shown, the window is resized through the plug-in's size
 // range, and the editor is closed; several rounds, watching the heap between them.
-#include "AudioFeed.h"
-#include "Commands.h"
-#include "HostedEditor.h"
-#include "HostedPlugin.h"
-#include "UiStateEdit.h"
+#include "host/audio/AudioFeed.h"
+#include "host/commands/Commands.h"
+#include "host/editor/HostedEditor.h"
+#include "host/plugin/HostedPlugin.h"
+#include "host/state/UiStateEdit.h"
 
 #include <cmath>
 #include <iostream>

@@ -1,5 +1,5 @@
-#include "HostedPlugin.h"
-#include "ModuleBinary.h"
+#include "host/plugin/HostedPlugin.h"
+#include "host/plugin/ModuleBinary.h"
 
 namespace vantrelhost
 {

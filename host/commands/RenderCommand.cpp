@@ -1,8 +1,8 @@
-#include "Commands.h"
-#include "HostedPlugin.h"
-#include "ReportedLatency.h"
-#include "UiStateEdit.h"
-#include "WavFiles.h"
+#include "host/audio/WavFiles.h"
+#include "host/commands/Commands.h"
+#include "host/plugin/HostedPlugin.h"
+#include "host/plugin/ReportedLatency.h"
+#include "host/state/UiStateEdit.h"
 
 #include <algorithm>
 #include <cmath>

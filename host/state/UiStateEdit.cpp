@@ -1,4 +1,4 @@
-#include "UiStateEdit.h"
+#include "host/state/UiStateEdit.h"
 
 namespace vantrelhost
 {

@@ -1,5 +1,5 @@
-#include "Commands.h"
-#include "WavFiles.h"
+#include "host/audio/WavFiles.h"
+#include "host/commands/Commands.h"
 
 #include <iostream>
 

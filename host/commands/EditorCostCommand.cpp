@@ -3,11 +3,11 @@
 // input is shown once; the process's CPU time (all threads, user and system) and resident memory are read around
 // each step. A step ends when the message loop has run a slice of 50 ms with next to no CPU time, so the figures
 // include at most a few idle ticks of the editor's timer.
-#include "Commands.h"
-#include "HostedEditor.h"
-#include "HostedPlugin.h"
-#include "ProcessUsage.h"
-#include "UiStateEdit.h"
+#include "host/commands/Commands.h"
+#include "host/commands/ProcessUsage.h"
+#include "host/editor/HostedEditor.h"
+#include "host/plugin/HostedPlugin.h"
+#include "host/state/UiStateEdit.h"
 
 #include <iostream>
 

@@ -1,5 +1,5 @@
-#include "ReportedLatency.h"
-#include "Vst3Component.h"
+#include "host/plugin/ReportedLatency.h"
+#include "host/plugin/Vst3Component.h"
 
 // The SDK's own headers shadow a member; that is theirs to mend.
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow")

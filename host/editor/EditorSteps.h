@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HostedEditor.h"
+#include "host/editor/HostedEditor.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
-#include "Commands.h"
-#include "HostedPlugin.h"
-#include "StateFile.h"
+#include "host/commands/Commands.h"
+#include "host/plugin/HostedPlugin.h"
+#include "host/state/StateFile.h"
 
 #include <iostream>
 

@@ -1,4 +1,4 @@
-#include "PointerMotion.h"
+#include "host/editor/PointerMotion.h"
 
 #if JUCE_LINUX || JUCE_BSD
 #include <X11/Xlib.h>

@@ -1,4 +1,4 @@
-#include "AudioFeed.h"
+#include "host/audio/AudioFeed.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
-#include "AudioFeed.h"
-#include "Commands.h"
-#include "EditorSteps.h"
-#include "HostedEditor.h"
-#include "HostedPlugin.h"
-#include "PointerMotion.h"
-#include "StateFile.h"
-#include "UiStateEdit.h"
-#include "WindowCapture.h"
+#include "host/audio/AudioFeed.h"
+#include "host/commands/Commands.h"
+#include "host/editor/EditorSteps.h"
+#include "host/editor/HostedEditor.h"
+#include "host/editor/PointerMotion.h"
+#include "host/editor/WindowCapture.h"
+#include "host/plugin/HostedPlugin.h"
+#include "host/state/StateFile.h"
+#include "host/state/UiStateEdit.h"
 
 #include <iostream>
 

@@ -1,5 +1,5 @@
-#include "FactoryInfo.h"
-#include "ModuleBinary.h"
+#include "host/plugin/FactoryInfo.h"
+#include "host/plugin/ModuleBinary.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,4 +1,4 @@
-#include "ProcessUsage.h"
+#include "host/commands/ProcessUsage.h"
 
 #if defined(_WIN32)
 #ifndef NOMINMAX

@@ -1,4 +1,4 @@
-#include "ModuleBinary.h"
+#include "host/plugin/ModuleBinary.h"
 
 namespace vantrelhost
 {
