@@ -202,7 +202,8 @@ inline void streamRunLayer (const FilmStreamRun& r, int l)
     const int delay = r.delays[l];
 
     // This run's FiLM scales and offsets: a product and a sum, each rounded, as the scalar engine has them.
-    float gamma[kFilmChannels], beta[kFilmChannels];
+    float* gamma = r.modulation;
+    float* beta = r.modulation + kFilmChannels;
     filmModulation (r, l, gamma);
     filmModulation (r, kFilmLayers + l, beta);
 
