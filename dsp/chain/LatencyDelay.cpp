@@ -59,7 +59,8 @@ void LatencyDelay::remember (const Sample* const* channels, int numChannels, int
         return;
 
     // Only the newest ringLength samples can ever be read back, so a long block costs no more than a short one.
-    // The ring is a few samples long: one plain loop with the wrap in it costs less than setting up copies.
+    // Without resampling the ring is a few samples long: one plain loop with the wrap in it then costs less than
+    // setting up vectorised copies.
     const int kept = std::min (numSamples, ringLength);
     const int first = numSamples - kept;
     const Sample* left = channels[0] + first;
