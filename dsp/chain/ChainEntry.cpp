@@ -75,7 +75,10 @@ void ChannelStripChain::processChunksWithDryPath (juce::AudioBuffer<float>& buff
     if (! dryToChain.isActive())
     {
         passThroughDelay.remember (buffer.getArrayOfReadPointers(), numChannels, numSamples);
-        processChunks (buffer);
+        if (numSamples <= preparedBlockSize)
+            processChunk (buffer);
+        else
+            processChunks (buffer);
         passThroughDelay.setLatency (latency);
         return;
     }

@@ -59,24 +59,24 @@ void LatencyDelay::remember (const Sample* const* channels, int numChannels, int
         return;
 
     // Only the newest ringLength samples can ever be read back, so a long block costs no more than a short one.
-    const int used = std::min (numChannels, maxChannels);
+    // Without resampling the ring is a few samples long: one plain loop with the wrap in it then costs less than
+    // setting up vectorised copies.
     const int kept = std::min (numSamples, ringLength);
     const int first = numSamples - kept;
+    const Sample* left = channels[0] + first;
+    const Sample* right = channels[std::min (numChannels, maxChannels) - 1] + first;
+    double* leftRing = rings[0].data();
+    double* rightRing = rings[1].data();
+    int index = writeIndex;
 
-    for (int ch = 0; ch < maxChannels; ++ch)
+    for (int i = 0; i < kept; ++i)
     {
-        const Sample* source = channels[std::min (ch, used - 1)] + first;
-        double* ring = rings[ch].data();
-        const int beforeWrap = std::min (kept, ringLength - writeIndex);
-
-        for (int i = 0; i < beforeWrap; ++i)
-            ring[writeIndex + i] = (double) source[i];
-
-        for (int i = beforeWrap; i < kept; ++i)
-            ring[i - beforeWrap] = (double) source[i];
+        leftRing[index] = (double) left[i];
+        rightRing[index] = (double) right[i];
+        index = index + 1 == ringLength ? 0 : index + 1;
     }
 
-    writeIndex = (writeIndex + kept) % ringLength;
+    writeIndex = index;
 }
 
 template <typename Sample>

@@ -31,13 +31,39 @@ float LevelMeterState::getPeakDb (int channel) const noexcept
 
 void LevelMeterState::resetMeanSquares() noexcept { meanSquare = { 1.0e-10, 1.0e-10 }; }
 
+namespace
+{
+// The rare paths of a block's update stay out of line, so the common one needs no registers saved for them.
+#if defined(__GNUC__)
+#define VANTREL_RARELY_CALLED __attribute__ ((noinline, cold))
+#else
+#define VANTREL_RARELY_CALLED
+#endif
+
+VANTREL_RARELY_CALLED float powerOf (float base, int n) noexcept { return std::pow (base, (float) n); }
+
+/** The largest finite magnitude among n samples (0 when none is). */
+VANTREL_RARELY_CALLED float finitePeak (const float* x, int n) noexcept
+{
+    float peak = 0.0f;
+
+    for (int i = 0; i < n; ++i)
+        if (std::isfinite (x[i]))
+            peak = std::max (peak, std::abs (x[i]));
+
+    return peak;
+}
+
+#undef VANTREL_RARELY_CALLED
+} // namespace
+
 float LevelMeterState::releaseOver (float base, int n) noexcept
 {
     if (n != releaseSamples || base != releaseBase)
     {
         releaseBase = base;
         releaseSamples = n;
-        releaseFactor = std::pow (base, (float) n);
+        releaseFactor = powerOf (base, n);
     }
 
     return releaseFactor;
@@ -53,20 +79,6 @@ float peakToDb (float peak) noexcept
 {
     return peak > peakFloorLinear ? std::max (20.0f * std::log10 (peak), meterFloorDb) : meterFloorDb;
 }
-
-namespace
-{
-float finitePeak (const float* x, int n) noexcept
-{
-    float peak = 0.0f;
-
-    for (int i = 0; i < n; ++i)
-        if (std::isfinite (x[i]))
-            peak = std::max (peak, std::abs (x[i]));
-
-    return peak;
-}
-} // namespace
 
 void updateLevelMeter (LevelMeterState& state, const MeterBallistics& ballistics, const float* channel0,
                        const float* channel1, int n) noexcept

@@ -47,8 +47,10 @@ constexpr int kGroup = Simd::vectorsPerGroup;
 // The accumulators must stay in registers, so the loops over rows and outputs are unrolled whole.
 #if defined(__GNUC__)
 #define VANTREL_UNROLLED _Pragma ("GCC unroll 16")
+#define VANTREL_OUT_OF_LINE __attribute__ ((noinline))
 #else
 #define VANTREL_UNROLLED
+#define VANTREL_OUT_OF_LINE
 #endif
 
 /** acc[g][c] += rows[j][index + g W] * weights[j][c] for the 8 rows j in order. */
@@ -194,19 +196,16 @@ inline void filmModulation (const FilmStreamRun& r, int row, float* values)
 /** An index moved into 0..size - 1 (it is at most one ring size outside). */
 inline int ringIndex (int index, int size) { return index >= size ? index - size : (index < 0 ? index + size : index); }
 
-/** Layer l over the run, in pieces that wrap neither its input ring (present or delayed) nor its output ring. */
-inline void streamRunLayer (const FilmStreamRun& r, int l)
+/** Layer l's steps t.. of the run, in pieces that wrap neither its input ring (present or delayed) nor its output
+    ring. Out of line: the common case that needs no cut keeps the only inlined copy of the layer's code. */
+VANTREL_OUT_OF_LINE void streamRunLayerPieces (const FilmStreamRun& r, int l, int t, const float* gamma,
+                                               const float* beta)
 {
     const auto& in = r.layerRings[l];
     const auto& out = l + 1 < kFilmLayers ? r.layerRings[l + 1] : r.lastRing;
     const int delay = r.delays[l];
 
-    // This run's FiLM scales and offsets: a product and a sum, each rounded, as the scalar engine has them.
-    float gamma[kFilmChannels], beta[kFilmChannels];
-    filmModulation (r, l, gamma);
-    filmModulation (r, kFilmLayers + l, beta);
-
-    for (int t = 0; t < r.n;)
+    while (t < r.n)
     {
         const int present = ringIndex (in.position + t, in.size);
         const int delayed = ringIndex (in.position + t - delay, in.size);
@@ -216,6 +215,30 @@ inline void streamRunLayer (const FilmStreamRun& r, int l)
         streamLayer (n, { in.rows, present, delayed, r.convWeight[l], r.convBias[l], gamma, beta, out.rows, written });
         t += n;
     }
+}
+
+/** Layer l over the run. Most runs wrap no ring and go in one piece; the others are cut where a ring wraps. */
+inline void streamRunLayer (const FilmStreamRun& r, int l)
+{
+    const auto& in = r.layerRings[l];
+    const auto& out = l + 1 < kFilmLayers ? r.layerRings[l + 1] : r.lastRing;
+    const int delay = r.delays[l];
+
+    // This run's FiLM scales and offsets: a product and a sum, each rounded, as the scalar engine has them.
+    float* gamma = r.modulation;
+    float* beta = r.modulation + kFilmChannels;
+    filmModulation (r, l, gamma);
+    filmModulation (r, kFilmLayers + l, beta);
+
+    const int delayed = ringIndex (in.position - delay, in.size);
+    if (in.position + r.n > in.size || delayed + r.n > in.size || out.position + r.n > out.size)
+    {
+        streamRunLayerPieces (r, l, 0, gamma, beta);
+        return;
+    }
+
+    streamLayer (
+        r.n, { in.rows, in.position, delayed, r.convWeight[l], r.convBias[l], gamma, beta, out.rows, out.position });
 }
 
 inline void streamStep (int n, const float* input, std::ptrdiff_t inputStride, int delay, const float* weights,
@@ -247,3 +270,4 @@ inline void streamRun (const FilmStreamRun& r)
 }
 
 #undef VANTREL_UNROLLED
+#undef VANTREL_OUT_OF_LINE

@@ -66,6 +66,11 @@ struct FilmStreamRun
     const float* filmBias = nullptr;
     float conditioning = 0.0f;
 
+    /** Room for 2 x 8 floats: each layer's scales and offsets are written here before the layer runs, and its
+        vector groups read them back from this memory. Kept in registers instead, they would be set up again for
+        every piece of a run, a cost that the few groups of a short run do not repay. */
+    float* modulation = nullptr;
+
     /** Layer l's input in layerRings[l] (its ring holds delays[l] steps of history before the run's first step
         and room for the run, delays[l] + n <= size); lastRing takes the last layer's output and must not wrap
         within the run. */

@@ -27,7 +27,16 @@ int periodFor (int longestRun) noexcept
     return period;
 }
 
-int ringSteps (int delay, int room, int period) noexcept { return (delay + room + period - 1) / period * period; }
+/** Rings are never shorter than this many steps. A delay that is not a whole number of runs reaches back past
+    the ring's start once per trip around it, and that run is cut in two (a kernel set-up and a part-filled
+    vector group more): with short runs and short delays a ring of two runs would cut every other run. The
+    floor is a power of two, so every ring stays a whole multiple of every period up to it. */
+constexpr int kShortestRing = 256;
+
+int ringSteps (int delay, int room, int period) noexcept
+{
+    return std::max ((delay + room + period - 1) / period * period, kShortestRing);
+}
 } // namespace
 
 std::size_t LayerStreams::floatsFor (const std::array<int, kLayers>& maxDelays, int longestRun) noexcept

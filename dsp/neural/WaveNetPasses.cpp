@@ -62,6 +62,7 @@ void WaveNetCPU::forwardPassStreams (ChannelState& state, float conditioning, co
 {
     auto& run = streamSetup;
     run.conditioning = conditioning;
+    run.modulation = streamModulation.data();
     run.layerRings = state.streams.rings();
 
     // The last layer's output for one run; the shared workspace may have grown since the last pass.
