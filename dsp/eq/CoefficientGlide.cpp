@@ -205,17 +205,9 @@ void CoefficientGlide::rampTo (const CoefficientVector& target, int length, cons
     rampTo (target, length, coefficientsAt (0, course));
 }
 
-bool CoefficientGlide::advance (int numSamples, const CoefficientVector& target, const GlideCourse& course) noexcept
+bool CoefficientGlide::advanceCurve (int numSamples, const CoefficientVector& target,
+                                     const GlideCourse& course) noexcept
 {
-    if (mode == ramping)
-    {
-        for (std::size_t k = 0; k < at.size(); ++k)
-            at[k] += step[k] * numSamples;
-
-        remaining -= numSamples;
-        return remaining <= 0;
-    }
-
     const double d = course.decay()[numSamples], n = numSamples, span = course.getSpan();
     double left = 0.0;
 

@@ -126,7 +126,17 @@ struct CoefficientGlide
 
     /** Moves on numSamples (a curve at most pieceSamples, a ramp at most remaining). True when the glide has
         arrived (a settling curve: and the section may stop once its state has died away). */
-    bool advance (int numSamples, const CoefficientVector& target, const GlideCourse& course) noexcept;
+    bool advance (int numSamples, const CoefficientVector& target, const GlideCourse& course) noexcept
+    {
+        if (mode != ramping)
+            return advanceCurve (numSamples, target, course);
+
+        for (std::size_t k = 0; k < at.size(); ++k)
+            at[k] += step[k] * numSamples;
+
+        remaining -= numSamples;
+        return remaining <= 0;
+    }
 
     /** Comes to rest once the glide has arrived, given the section's state: false (the glide goes on) while a
         settling section's state has not died away yet; a settled state is cleared. */
@@ -148,6 +158,7 @@ struct CoefficientGlide
     static bool isQuiet (double z1, double z2) noexcept { return std::abs (z1) + std::abs (z2) <= 1.0e-8; }
 
 private:
+    bool advanceCurve (int numSamples, const CoefficientVector& target, const GlideCourse& course) noexcept;
     CoefficientVector velocity (const GlideCourse& course) const noexcept;
     void startCurve (const CoefficientVector& from, const CoefficientVector& speed, const GlideCourse& course) noexcept;
     void aimAt (const CoefficientVector& next, Stage nextStage, const GlideCourse& course) noexcept;

@@ -3,6 +3,8 @@
 #if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
 #include <emmintrin.h>
 #define VANTREL_EQ_SSE2 1
+#else
+#include <cmath>
 #endif
 
 namespace klv2850
@@ -36,6 +38,14 @@ struct DoublePair
     friend DoublePair operator+ (DoublePair a, DoublePair b) noexcept { return { _mm_add_pd (a.v, b.v) }; }
     friend DoublePair operator- (DoublePair a, DoublePair b) noexcept { return { _mm_sub_pd (a.v, b.v) }; }
     friend DoublePair operator* (DoublePair a, DoublePair b) noexcept { return { _mm_mul_pd (a.v, b.v) }; }
+
+    /** Each lane zeroed where it is not a number or at most limit in size, as the same test on a plain double. */
+    DoublePair zeroedWhereTiny (double limit) const noexcept
+    {
+        const auto magnitude = _mm_andnot_pd (_mm_set1_pd (-0.0), v);
+        const auto tiny = _mm_or_pd (_mm_cmpunord_pd (v, v), _mm_cmple_pd (magnitude, _mm_set1_pd (limit)));
+        return { _mm_andnot_pd (tiny, v) };
+    }
 #else
     double lo, hi;
 
@@ -46,6 +56,12 @@ struct DoublePair
     friend DoublePair operator+ (DoublePair a, DoublePair b) noexcept { return { a.lo + b.lo, a.hi + b.hi }; }
     friend DoublePair operator- (DoublePair a, DoublePair b) noexcept { return { a.lo - b.lo, a.hi - b.hi }; }
     friend DoublePair operator* (DoublePair a, DoublePair b) noexcept { return { a.lo * b.lo, a.hi * b.hi }; }
+
+    DoublePair zeroedWhereTiny (double limit) const noexcept
+    {
+        const auto zeroed = [limit] (double x) { return (std::isnan (x) || std::abs (x) <= limit) ? 0.0 : x; };
+        return { zeroed (lo), zeroed (hi) };
+    }
 #endif
 };
 

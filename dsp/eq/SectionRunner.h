@@ -161,12 +161,19 @@ struct LiveSection
         return landed;
     }
 
-    static double flushed (double v) noexcept { return (std::isnan (v) || std::abs (v) <= 1.0e-8) ? 0.0 : v; }
+    /** State values this small are cleared after a block: they would only decay through denormal territory. */
+    static constexpr double flushLimit = 1.0e-8;
+
+    static double flushed (double v) noexcept { return (std::isnan (v) || std::abs (v) <= flushLimit) ? 0.0 : v; }
 
     /** Two channels' sections at once, one per lane of a two-double vector: the same arithmetic per channel
-        as process, so each channel comes out bit for bit as it would alone. */
-    static void processPair (LiveSection& first, LiveSection& second, float* data0, float* data1,
-                             int numSamples) noexcept
+        as process, so each channel comes out bit for bit as it would alone. Out of line, so that its loop keeps its
+        values in registers whatever it is called from. */
+#if defined(__GNUC__)
+    __attribute__ ((noinline))
+#endif
+    static void
+        processPair (LiveSection& first, LiveSection& second, float* data0, float* data1, int numSamples) noexcept
     {
         if (first.coefficients.isFirstOrder() || second.coefficients.isFirstOrder())
         {
@@ -183,8 +190,7 @@ struct LiveSection
         recursions::secondOrder (StereoLanes { data0, data1 }, pair (c.b0, d.b0), pair (c.b1, d.b1), pair (c.b2, d.b2),
                                  pair (c.a1, d.a1), pair (c.a2, d.a2), s1, s2, numSamples);
 
-        first.storePairedState (s1.first(), s2.first());
-        second.storePairedState (s1.second(), s2.second());
+        storePairedStates (first, second, s1, s2);
     }
 
     /** processPair along the glides. A section at rest rides along unchanged in its lane: its coefficients stay
@@ -194,12 +200,23 @@ struct LiveSection
     static bool processPair (LiveSection& first, LiveSection& second, float* data0, float* data1, int numSamples,
                              const GlideCourse& course) noexcept
     {
-        if (! first.isGliding() && ! second.isGliding())
-        {
-            processPair (first, second, data0, data1, numSamples);
-            return false;
-        }
+        if (first.isGliding() || second.isGliding())
+            return processPairGliding (first, second, data0, data1, numSamples, course);
 
+        processPair (first, second, data0, data1, numSamples);
+        return false;
+    }
+
+private:
+    /** processPair along glides, kept out of line: the sections at rest, which run on every block, then need none
+        of the set-up that following a glide takes. */
+#if defined(__GNUC__)
+    __attribute__ ((noinline))
+#endif
+    static bool
+        processPairGliding (LiveSection& first, LiveSection& second, float* data0, float* data1, int numSamples,
+                            const GlideCourse& course) noexcept
+    {
         bool landedAny = false;
 
         LiveSection* sections[2] = { &first, &second };
@@ -223,20 +240,29 @@ struct LiveSection
             // Each lane as recursions::GlideWeights describes it: a ramp has its start as goal and its step as lead, a
             // section at rest its coefficients as goal.
             const LaneForm form0 = LaneForm::of (g0, targets[0]), form1 = LaneForm::of (g1, targets[1]);
-            std::array<DoublePair, 5> goal, settle, lead, bend;
+            std::array<DoublePair, 5> goal, lead;
             for (size_t k = 0; k < 5; ++k)
             {
                 goal[k] = DoublePair::of ((*form0.goal)[k], (*form1.goal)[k]);
-                settle[k] = DoublePair::of ((*form0.settle)[k], (*form1.settle)[k]);
                 lead[k] = DoublePair::of ((*form0.lead)[k], (*form1.lead)[k]);
-                bend[k] = DoublePair::of ((*form0.bend)[k], (*form1.bend)[k]);
             }
 
             if (curve)
+            {
+                std::array<DoublePair, 5> settle, bend; // a ramp has neither
+                for (size_t k = 0; k < 5; ++k)
+                {
+                    settle[k] = DoublePair::of ((*form0.settle)[k], (*form1.settle)[k]);
+                    bend[k] = DoublePair::of ((*form0.bend)[k], (*form1.bend)[k]);
+                }
+
                 recursions::weighted (lanes, goal, settle, lead, bend, recursions::GlideWeights::of (g0, course),
                                       recursions::GlideWeights::of (g1, course), s1, s2, piece);
+            }
             else
+            {
                 recursions::ramped (lanes, goal, lead, s1, s2, piece);
+            }
 
             done += piece;
 
@@ -259,23 +285,20 @@ struct LiveSection
             landedAny = landedAny || landed;
         }
 
-        first.z1 = s1.first();
-        first.z2 = s2.first();
-        second.z1 = s1.second();
-        second.z2 = s2.second();
-
         if (done < numSamples)
         {
+            first.z1 = s1.first();
+            first.z2 = s2.first();
+            second.z1 = s1.second();
+            second.z2 = s2.second();
             processPair (first, second, data0 + done, data1 + done, numSamples - done);
             return landedAny;
         }
 
-        first.storePairedState (first.z1, first.z2);
-        second.storePairedState (second.z1, second.z2);
+        storePairedStates (first, second, s1, s2);
         return landedAny;
     }
 
-private:
     /** Where one lane's goal, settle, lead and bend (recursions::weighted) come from, worked out once per piece
         rather than per coefficient. */
     struct LaneForm
@@ -296,10 +319,15 @@ private:
         }
     };
 
-    void storePairedState (double state1, double state2) noexcept
+    /** Flushes both lanes' states at once (as flushed does each value) and hands each section its lane. */
+    static void storePairedStates (LiveSection& first, LiveSection& second, DoublePair s1, DoublePair s2) noexcept
     {
-        z1 = flushed (state1);
-        z2 = flushed (state2);
+        s1 = s1.zeroedWhereTiny (flushLimit);
+        s2 = s2.zeroedWhereTiny (flushLimit);
+        first.z1 = s1.first();
+        first.z2 = s2.first();
+        second.z1 = s1.second();
+        second.z2 = s2.second();
     }
 };
 
@@ -358,6 +386,12 @@ struct CorrectionSection
         came to its end. */
     bool process (float* data, int numSamples, const GlideCourse& course) noexcept
     {
+        if (! isGliding())
+        {
+            process (data, numSamples);
+            return false;
+        }
+
         bool landed = false;
         const int done = followGlide (*this, data, numSamples, course, landed);
         process (data + done, numSamples - done);

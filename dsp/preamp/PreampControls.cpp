@@ -62,15 +62,26 @@ PreampChunk PreampControls::beginChunk (const PreampControlValues& values, int n
 
     if (values.lecfValue > 1e-4f && ! values.lecfMuted)
     {
-        const double frequency = lecfFrequencyForValue (values.lecfValue);
-        for (auto& filter : lecfFilters)
-            setLecfCoefficients (filter, frequency, values.engineRate);
+        tuneLecf (values.lecfValue, values.engineRate);
         chunk.lecfActive = true;
     }
 
     chunk.mode = structure.mode;
     chunk.numChannels = numChannels;
     return chunk;
+}
+
+void PreampControls::tuneLecf (float value, double engineRate) noexcept
+{
+    // The same control and rate give the same coefficients: work them out only when one of them moved.
+    if (value == lecfTuning.value && engineRate == lecfTuning.engineRate)
+        return;
+
+    const double frequency = lecfFrequencyForValue (value);
+    for (auto& filter : lecfFilters)
+        setLecfCoefficients (filter, frequency, engineRate);
+
+    lecfTuning = { value, engineRate };
 }
 
 void PreampControls::advance (int n, const PreampChunk& chunk, bool spread, bool withMorph) noexcept

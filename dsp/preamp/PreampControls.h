@@ -88,10 +88,19 @@ public:
     const juce::SmoothedValue<double>& morphRamp() const noexcept { return morph; }
 
 private:
+    /** Sets both low-end cut filters' corner for a "lecfFreq" value at the engine rate, unless they have it. */
+    void tuneLecf (float value, double engineRate) noexcept;
+
     PreampStructure structure;
     juce::SmoothedValue<float> driveMute, spreadMute;
     juce::SmoothedValue<double> morph;
     std::vector<double> driveAmount, spreadAmount, morphAmount;
     std::array<LecfFilter, 2> lecfFilters;
+    /** What the filters' coefficients were last worked out for (none yet: a value no control takes). */
+    struct LecfTuning
+    {
+        float value = -1.0f;
+        double engineRate = 0.0;
+    } lecfTuning;
 };
 } // namespace klv2850

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -61,4 +62,42 @@ TEST (EqSectionRunner, OnlyAnIdentityAtRestFromAClearStatePassesThrough)
 
     for (const auto* section : { &withState, &notIdentity, &gliding })
         EXPECT_FALSE (section->passesThrough());
+}
+
+// Two channels run as a pair clear their states in one step: each state must end as the one-channel flush leaves it.
+TEST (EqSectionRunner, PairedStatesAreFlushedAsEachAloneWould)
+{
+    const double limit = LiveSection::flushLimit;
+    const double states[] = { 0.5,
+                              -0.0,
+                              limit,
+                              -limit,
+                              std::nextafter (limit, 1.0),
+                              -std::nextafter (limit, 1.0),
+                              1.0e-300,
+                              std::numeric_limits<double>::denorm_min(),
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN() };
+    const auto sameBits = [] (double a, double b) { return std::memcmp (&a, &b, sizeof (double)) == 0; };
+
+    for (double first : states)
+        for (double second : states)
+        {
+            LiveSection left, right;
+            left.setCoefficients ({ 0.5, 0.1, 0.0, -0.2, 0.1, 5 });
+            right.setCoefficients ({ 0.5, 0.1, 0.0, -0.2, 0.1, 5 });
+            left.z1 = right.z2 = first;
+            left.z2 = right.z1 = second;
+
+            float sample = 0.0f;
+            LiveSection::processPair (left, right, &sample, &sample, 0); // no samples: only the states' flush
+
+            EXPECT_TRUE (sameBits (left.z1, LiveSection::flushed (first))
+                         && sameBits (right.z2, LiveSection::flushed (first)))
+                << first;
+            EXPECT_TRUE (sameBits (left.z2, LiveSection::flushed (second))
+                         && sameBits (right.z1, LiveSection::flushed (second)))
+                << second;
+        }
 }
