@@ -4,6 +4,7 @@
 // analyser update and the repaint of what it changed, rendered by an offscreen peer. x_realtime is how many of the
 // editor's 30 Hz frames one CPU second covers (1 = the whole CPU at 30 frames per second).
 #include "core/VantrelProcessor.h"
+#include "tests/support/EQFreqViewTestAccess.h"
 #include "tests/support/OffscreenWindow.h"
 #include "ui/curve/EQFreqView.h"
 #include "ui/look/CustomLookAndFeel.h"
@@ -79,7 +80,7 @@ void analyserUpdate (benchmark::State& state)
     for (auto _ : state)
     {
         scene.view.updateAnalyser();
-        benchmark::DoNotOptimize (scene.view.getAnalyser().postEqSpectrum.data());
+        benchmark::DoNotOptimize (klv2850::EQFreqViewTestAccess::analyser (scene.view).postEqSpectrum.data());
     }
 
     state.SetLabel (std::to_string (1 << state.range (0)) + " points");

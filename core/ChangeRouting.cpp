@@ -9,12 +9,6 @@ namespace klv2850
 {
 namespace ids = ParameterIds;
 
-int eqBandIndexForParameter (const juce::String& id)
-{
-    const auto* row = findParameterRow (id);
-    return row != nullptr && row->work == ChangeWork::eqBand ? row->eqSection : -1;
-}
-
 void VantrelProcessor::parameterChanged (const juce::String& id, float v)
 {
     if (const auto* row = findParameterRow (id))

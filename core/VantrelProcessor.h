@@ -21,9 +21,6 @@ namespace klv2850
 {
 struct ParameterRow;
 
-/** The equaliser section a parameter designs (0 HPF .. 5 HF), or -1. */
-int eqBandIndexForParameter (const juce::String& id);
-
 /** Parameters whose values survive presets and A/B switches, the User Default, and Factory Default. */
 const std::vector<juce::String>& presetKeptParameterIds();
 const std::vector<juce::String>& userDefaultKeptParameterIds();

@@ -12,35 +12,22 @@
 
 namespace klv2850
 {
-namespace
+std::atomic<bool> UpdateCheckProcessRecord::claimed { false };
+std::atomic<int> UpdateCheckProcessRecord::finishedRuns { 0 };
+std::mutex UpdateCheckProcessRecord::serverAddressLock;
+
+juce::String& UpdateCheckProcessRecord::serverAddress()
 {
-std::atomic<int> finishedRunCount { 0 };
-} // namespace
+    static juce::String address (UpdateCheck::kDefaultServerAddress);
+    return address;
+}
 
 namespace UpdateCheck
 {
-namespace
-{
-std::atomic<bool> updateCheckStarted { false };
-
-std::mutex serverAddressLock;
-juce::String& serverAddressStorage()
-{
-    static juce::String address (kDefaultServerAddress);
-    return address;
-}
-} // namespace
-
 juce::String getServerAddress()
 {
-    const std::lock_guard<std::mutex> lock (serverAddressLock);
-    return serverAddressStorage();
-}
-
-void setServerAddress (const juce::String& address)
-{
-    const std::lock_guard<std::mutex> lock (serverAddressLock);
-    serverAddressStorage() = address;
+    const std::lock_guard<std::mutex> lock (UpdateCheckProcessRecord::serverAddressLock);
+    return UpdateCheckProcessRecord::serverAddress();
 }
 
 juce::URL getVersionDocumentAddress() { return juce::URL (getServerAddress() + kVersionPath); }
@@ -48,14 +35,8 @@ juce::URL getVersionDocumentAddress() { return juce::URL (getServerAddress() + k
 bool claimProcessCheck() noexcept
 {
     auto expected = false;
-    return updateCheckStarted.compare_exchange_strong (expected, true);
+    return UpdateCheckProcessRecord::claimed.compare_exchange_strong (expected, true);
 }
-
-bool hasProcessCheckStarted() noexcept { return updateCheckStarted.load(); }
-
-void resetProcessCheck() noexcept { updateCheckStarted.store (false); }
-
-int getFinishedRunCount() noexcept { return finishedRunCount.load(); }
 
 void applyUpdateResult (VantrelProcessor& processor, const std::shared_ptr<std::atomic<bool>>& aliveFlag,
                         const juce::String& latest, const juce::String& url)
@@ -167,7 +148,7 @@ void UpdateCheckThread::run (VantrelProcessor* processor, std::shared_ptr<std::a
         UpdateCheckFile::writeLastCheck (bookkeepingFile, juce::Time::getCurrentTime());
     }
 
-    ++finishedRunCount;
+    ++UpdateCheckProcessRecord::finishedRuns;
 }
 
 std::optional<UpdateAnswer> UpdateCheckThread::fetch (const juce::URL& versionDocument,

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -27,26 +28,33 @@ constexpr int kMaxAnswerBytes = 64 * 1024;
 
 /** The server the check asks, by default kDefaultServerAddress. Any thread. */
 juce::String getServerAddress();
-/** Points the check at another server (scheme, host and port, no trailing slash); tests use this to
-    talk to a server of their own on the loopback interface. Any thread. */
-void setServerAddress (const juce::String& address);
 /** The full address of the version document on the current server. Any thread. */
 juce::URL getVersionDocumentAddress();
 
 /** Claims this process's one check: true for the first caller only. Any thread. */
 bool claimProcessCheck() noexcept;
-/** Whether this process's check has been claimed. Any thread. */
-bool hasProcessCheckStarted() noexcept;
-/** Makes the next claimProcessCheck succeed again, as in a fresh process. Tests only. */
-void resetProcessCheck() noexcept;
-/** How many workers of this process have ended, whatever their outcome. Any thread. */
-int getFinishedRunCount() noexcept;
 
 /** Stores a newer version and its download address in the processor, when it is still alive.
     Message thread. */
 void applyUpdateResult (VantrelProcessor& processor, const std::shared_ptr<std::atomic<bool>>& aliveFlag,
                         const juce::String& latest, const juce::String& url);
 } // namespace UpdateCheck
+
+/** What the instances of one process share about the check: whether it was claimed, how many workers have
+    ended and the server asked. Reached through UpdateCheck's functions and the worker. */
+class UpdateCheckProcessRecord
+{
+    friend juce::String UpdateCheck::getServerAddress();
+    friend bool UpdateCheck::claimProcessCheck() noexcept;
+    friend class UpdateCheckThread;
+    friend struct UpdateCheckTestAccess;
+
+    static std::atomic<bool> claimed;
+    static std::atomic<int> finishedRuns;
+    static std::mutex serverAddressLock;
+    /** Guarded by serverAddressLock. */
+    static juce::String& serverAddress();
+};
 
 /** The worker thread of one update check. The worker never touches the processor: it hands the result
     to a message-thread callback that tests the alive flag first. */

@@ -14,6 +14,7 @@
 #include "core/update/UpdateCheckFile.h"
 #include "tests/support/ParameterSetters.h"
 #include "tests/support/ProcessorState.h"
+#include "tests/support/UpdateCheckTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -147,14 +148,14 @@ TEST (ForeignHostThreads, InstancesDieOnTheHostsThreadWhileTheirPostedWorkRuns)
     const auto changed = stateWithChangedSound();
     const auto bookkeeping = klv2850::UpdateCheckFile::getDefaultLocation();
     // Nothing listens there: each instance's check (the first of each "process") ends at once, refused.
-    klv2850::UpdateCheck::setServerAddress ("https://127.0.0.1:9");
+    klv2850::UpdateCheckTestAccess::setServerAddress ("https://127.0.0.1:9");
 
     PluginMessageThread messages;
     std::mt19937 random (34);
 
     for (int round = 0; round < 60; ++round)
     {
-        klv2850::UpdateCheck::resetProcessCheck();
+        klv2850::UpdateCheckTestAccess::resetProcessCheck();
         bookkeeping.deleteFile();
 
         auto processor = std::make_unique<VantrelProcessor>();
@@ -186,7 +187,7 @@ TEST (ForeignHostThreads, InstancesDieOnTheHostsThreadWhileTheirPostedWorkRuns)
         processor.reset();
     }
 
-    klv2850::UpdateCheck::setServerAddress (klv2850::UpdateCheck::kDefaultServerAddress);
+    klv2850::UpdateCheckTestAccess::setServerAddress (klv2850::UpdateCheck::kDefaultServerAddress);
     klv2850::UpdateCheck::claimProcessCheck();
     klv2850::UpdateCheckFile::writeLastCheck (bookkeeping, juce::Time::getCurrentTime());
 }

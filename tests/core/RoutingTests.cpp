@@ -25,6 +25,13 @@ void onAnotherThread (Change&& change)
 }
 
 void runMessageLoopBriefly() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
+
+/** The equaliser section a change of the parameter designs anew (0 HPF .. 5 HF), or -1, as its table row routes it. */
+int eqSectionDesignedBy (const char* id)
+{
+    const auto* row = klv2850::findParameterRow (id);
+    return row != nullptr && row->work == klv2850::ChangeWork::eqBand ? row->eqSection : -1;
+}
 } // namespace
 
 TEST (Routing, EqBandIndexOfEveryBandParameter)
@@ -35,7 +42,7 @@ TEST (Routing, EqBandIndexOfEveryBandParameter)
         { "hfGainB", 5 }, { "lfShelfBell", -1 }, { "eqOn", -1 },    { "lmfDiv3", -1 }, { "bypass", -1 },
     };
     for (const auto& [id, band] : cases)
-        EXPECT_EQ (klv2850::eqBandIndexForParameter (id), band) << id;
+        EXPECT_EQ (eqSectionDesignedBy (id), band) << id;
 }
 
 TEST (Routing, AutomationOffTheMessageThreadIsCollapsedIntoOneDeferredUpdate)

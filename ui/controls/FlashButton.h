@@ -12,9 +12,6 @@ public:
     using juce::TextButton::TextButton;
     ~FlashButton() override;
 
-    /** Strength of the flash, 0..1. */
-    float getFlashLevel() const noexcept { return flashLevel; }
-
     void paint (juce::Graphics&) override;
     /** One step of the fade: the flash loses 0.05 per tick. */
     void timerCallback() override;
@@ -23,6 +20,8 @@ protected:
     void clicked() override;
 
 private:
+    friend struct FlashButtonTestAccess;
+
     float flashLevel = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FlashButton)

@@ -37,15 +37,14 @@ public:
     /** The bar images shown now for the left (0) and right (1) channel. */
     int getShownImageIndex (int channel) const noexcept;
 
-    /** How many times the panel image was rendered (each size or scale change once). */
-    int getImageBuildCount() const noexcept { return imageBuildCount; }
-
     /** The UI scale the meter draws at: the top-level width / 1100 clamped to 0.72..1.45, 1 without one. */
     float getDrawingScale() const;
 
     void paint (juce::Graphics&) override;
 
 private:
+    friend struct LEDMeterTestAccess;
+
     struct Geometry;
 
     /** Repaints the area of each bar whose shown image is not the one last painted there. */

@@ -35,10 +35,6 @@ public:
     /** Selects segment i (clamped to the segments); animate glides the thumb there at 60 Hz, otherwise it jumps. */
     void setIndex (int i, bool animate);
     int getIndex() const noexcept { return segmentIndex; }
-    /** Where the thumb is drawn, in segments (0 = the first). */
-    float getThumbPosition() const noexcept { return thumbPosition; }
-    /** Whether the thumb is still gliding. */
-    bool isAnimating() const noexcept { return isTimerRunning(); }
 
     /** The segment a press at local x selects. */
     int getSegmentAt (float x) const noexcept;
@@ -56,6 +52,8 @@ public:
     void timerCallback() override;
 
 private:
+    friend struct SlideToggleTestAccess;
+
     int drawnSegments() const noexcept { return juce::jlimit (2, 4, segmentCount); }
 
     int segmentIndex = 0;

@@ -82,27 +82,6 @@ public:
     /** The open value editor, or null. */
     juce::TextEditor* getValueEditor() const noexcept { return valueEditor.get(); }
 
-    /** Readout state, for the owner's tests and tools. */
-    EqNodeType getReadoutNode() const noexcept { return readoutNode; }
-    float getReadoutAlpha() const noexcept { return readoutAlpha; }
-    juce::Rectangle<float> getReadoutBounds() const noexcept { return readoutBounds; }
-    int getReadoutFieldCount() const noexcept { return readoutFieldCount; }
-    juce::Rectangle<float> getReadoutFieldBounds (int field) const noexcept;
-    EqNodeType getHoverNode() const noexcept { return hoverNode; }
-    EqNodeType getDraggedNode() const noexcept { return draggedNode; }
-
-    /** The computed curves (512 dB values on frequencyGrid) and the analyser's buffers. */
-    const std::array<float, 512>& getResponseCurve() const noexcept { return responseCurve; }
-    const std::array<float, 512>& getOtherChannelCurve() const noexcept { return otherChannelCurve; }
-    const std::array<float, 512>& getFilterCurve() const noexcept { return filterCurve; }
-    const SpectrumAnalyser& getAnalyser() const noexcept { return *analyser; }
-    float getBinWidth() const noexcept { return binWidth; }
-    const juce::String& getSourceLabel() const noexcept { return sourceLabel; }
-    juce::Rectangle<float> getSourceLabelBounds() const noexcept { return sourceLabelBounds; }
-    const juce::String& getEditLabel() const noexcept { return editLabel; }
-    /** The areas new spectra changed (and repainted) since the last paint. */
-    const std::vector<juce::Rectangle<int>>& getUnpaintedAreas() const noexcept { return unpaintedAreas; }
-
     //==============================================================================
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -143,6 +122,8 @@ public:
     int dbScale = 12;
 
 private:
+    friend struct EQFreqViewTestAccess;
+
     juce::RangedAudioParameter* getParameter (const juce::String& id) const;
     juce::RangedAudioParameter* getNodeParameter (EqNodeType node, const char* EqNodeParameterIds::*which) const;
     std::atomic<bool>* getMuteFlag (EqNodeType node) const;

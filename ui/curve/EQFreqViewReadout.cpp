@@ -43,11 +43,6 @@ juce::String formatFrequency (float hz)
 }
 } // namespace
 
-juce::Rectangle<float> EQFreqView::getReadoutFieldBounds (int field) const noexcept
-{
-    return juce::isPositiveAndBelow (field, 3) ? readoutFieldBounds[(size_t) field] : juce::Rectangle<float>();
-}
-
 //==============================================================================
 void EQFreqView::timerCallback()
 {

@@ -56,8 +56,6 @@ public:
     /** The FFT size and octave correction shown, as indices 0..2. */
     int getFftSizeIndex() const noexcept { return fftSizeIndex; }
     int getOctaveIndex() const noexcept { return octaveIndex; }
-    float getCpuLoadPercent() const noexcept { return cpuLoadPercent; }
-    float getGainReductionFraction() const noexcept { return grFraction; }
 
     juce::TextButton homeButton;
     juce::Label creditLabel { {}, "Produced by Torvin" };
@@ -71,6 +69,8 @@ public:
     SlideToggle dbScaleToggle;
 
 private:
+    friend struct BottomBarTestAccess;
+
     void styleLabel (juce::Label& label, juce::Justification justification);
     void styleCycleButton (CycleButton& button, int index);
     void setUpLecfControl();

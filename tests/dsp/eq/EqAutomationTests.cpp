@@ -2,7 +2,7 @@
 // one end of its range to the other and quickly back, as a host plays an automation lane, while a steady sine
 // plays. A step in gain, state or coefficients shows as an isolated second difference larger than the tone's
 // own, A (2 pi f / rate)^2 at the loudest level the tone reaches on the way.
-#include "dsp/chain/ChainTestSupport.h"
+#include "tests/dsp/chain/ChainTestSupport.h"
 #include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "dsp/chain/ChainTestSupport.h"
+#include "tests/dsp/chain/ChainTestSupport.h"
 #include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // VANTREL_GALLERY_DIR to a folder and the sheets are written there as PNG files. The test itself checks that
 // every cell painted something.
 
+#include "tests/ui/controls/ControlAnimationAccess.h"
 #include "tests/ui/controls/ControlTestSupport.h"
 
 #include "ui/controls/ClickComboBox.h"
@@ -170,7 +171,8 @@ struct Sheet : juce::Component
                 toggle.labels[(size_t) i] = t.labels[i];
             toggle.setTypeface (lookAndFeel.mainTypeface);
             toggle.setIndex ((int) std::ceil (t.thumb), true);
-            while (toggle.isAnimating() && std::abs (toggle.getThumbPosition() - t.thumb) > 0.1f)
+            while (SlideToggleTestAccess::isAnimating (toggle)
+                   && std::abs (SlideToggleTestAccess::thumbPosition (toggle) - t.thumb) > 0.1f)
                 toggle.timerCallback();
             toggle.setEnabled (t.enabled);
             toggle.setBounds (x, 310, 40 * t.segments + 40, 26);
@@ -186,7 +188,7 @@ struct Sheet : juce::Component
         add (flashing).setBounds (190, 360, 90, 26);
         flashing.triggerClick();
         controltest::runMessages (1);
-        while (flashing.getFlashLevel() > 0.6f)
+        while (FlashButtonTestAccess::flashLevel (flashing) > 0.6f)
             flashing.timerCallback();
         combo.addItem ("Factory Default", 1);
         combo.setSelectedId (1, juce::dontSendNotification);

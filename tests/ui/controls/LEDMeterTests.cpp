@@ -9,6 +9,18 @@
 
 using klv2850::LEDMeter;
 
+namespace klv2850
+{
+/** How often the meter rendered its panel image. */
+struct LEDMeterTestAccess
+{
+    /** How many times the panel image was rendered (each size or scale change once). */
+    static int imageBuildCount (const LEDMeter& meter) noexcept { return meter.imageBuildCount; }
+};
+} // namespace klv2850
+
+using klv2850::LEDMeterTestAccess;
+
 namespace
 {
 constexpr float notANumberDb = std::numeric_limits<float>::quiet_NaN();
@@ -118,24 +130,24 @@ TEST (LEDMeter, ImagesAreBuiltOncePerSizeAndScale)
 
     paint();
     paint();
-    EXPECT_EQ (m.meter.getImageBuildCount(), 1);
+    EXPECT_EQ (LEDMeterTestAccess::imageBuildCount (m.meter), 1);
 
     m.meter.setSize (300, 64);
     paint();
     m.meter.setSize (300, 64);
     paint();
-    EXPECT_EQ (m.meter.getImageBuildCount(), 2);
+    EXPECT_EQ (LEDMeterTestAccess::imageBuildCount (m.meter), 2);
 
     m.window.setSize (1650, 120); // the editor grew: a new scale
     paint();
-    EXPECT_EQ (m.meter.getImageBuildCount(), 3);
+    EXPECT_EQ (LEDMeterTestAccess::imageBuildCount (m.meter), 3);
     EXPECT_FLOAT_EQ (m.meter.getDrawingScale(), 1.45f); // clamped
 
     m.meter.setSize (0, 64); // nothing to draw, nothing built
     paint();
     m.meter.setSize (300, 0);
     paint();
-    EXPECT_EQ (m.meter.getImageBuildCount(), 3);
+    EXPECT_EQ (LEDMeterTestAccess::imageBuildCount (m.meter), 3);
 }
 
 TEST (LEDMeter, TinySizesBuildWithoutSegments)

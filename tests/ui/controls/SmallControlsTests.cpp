@@ -1,3 +1,4 @@
+#include "tests/ui/controls/ControlAnimationAccess.h"
 #include "tests/ui/controls/ControlTestSupport.h"
 
 #include "tests/support/MessageLoop.h"
@@ -82,20 +83,20 @@ TEST (SlideToggle, ThumbGlidesAndBlendsItsColour)
     SlideToggle toggle;
     toggle.setSize (100, 24);
     toggle.setIndex (1, true);
-    EXPECT_TRUE (toggle.isAnimating());
+    EXPECT_TRUE (SlideToggleTestAccess::isAnimating (toggle));
 
     int ticks = 0;
     auto labelSwappedAt = -1;
-    while (toggle.isAnimating() && ticks < 100)
+    while (SlideToggleTestAccess::isAnimating (toggle) && ticks < 100)
     {
-        const auto before = toggle.getThumbPosition();
+        const auto before = SlideToggleTestAccess::thumbPosition (toggle);
         toggle.timerCallback();
         ++ticks;
-        if (before < 0.5f && toggle.getThumbPosition() >= 0.5f)
+        if (before < 0.5f && SlideToggleTestAccess::thumbPosition (toggle) >= 0.5f)
             labelSwappedAt = ticks;
     }
     EXPECT_EQ (ticks, 18) << "17 steps of 28 %, then a snap";
-    EXPECT_EQ (toggle.getThumbPosition(), 1.0f);
+    EXPECT_EQ (SlideToggleTestAccess::thumbPosition (toggle), 1.0f);
     EXPECT_EQ (labelSwappedAt, 3);
 
     const auto& c = toggle.segmentColours;
@@ -110,12 +111,12 @@ TEST (SlideToggle, ThumbGlidesAndBlendsItsColour)
     // Immediate moves jump; indices are clamped to the segments; the same index changes nothing.
     toggle.setIndex (9, false);
     EXPECT_EQ (toggle.getIndex(), 3);
-    EXPECT_EQ (toggle.getThumbPosition(), 3.0f);
-    EXPECT_FALSE (toggle.isAnimating());
+    EXPECT_EQ (SlideToggleTestAccess::thumbPosition (toggle), 3.0f);
+    EXPECT_FALSE (SlideToggleTestAccess::isAnimating (toggle));
     toggle.setIndex (-2, false);
     EXPECT_EQ (toggle.getIndex(), 0);
     toggle.setIndex (0, true);
-    EXPECT_FALSE (toggle.isAnimating());
+    EXPECT_FALSE (SlideToggleTestAccess::isAnimating (toggle));
 }
 
 TEST (CycleButton, RightAndCtrlClicksStepBackwards)
@@ -156,26 +157,26 @@ TEST (FlashButton, FlashesOnClickAndFadesInTwentyTicks)
 
     host.click ({ 45.0f, 13.0f });
     EXPECT_EQ (clicks, 1);
-    EXPECT_EQ (button.getFlashLevel(), 1.0f);
+    EXPECT_EQ (FlashButtonTestAccess::flashLevel (button), 1.0f);
     EXPECT_FALSE (testsupport::samePixels (quiet, render (button)));
 
     for (int tick = 0; tick < 10; ++tick)
         button.timerCallback();
-    EXPECT_NEAR (button.getFlashLevel(), 0.5f, 1.0e-4f);
+    EXPECT_NEAR (FlashButtonTestAccess::flashLevel (button), 0.5f, 1.0e-4f);
 
     host.advance (1000);
     host.click ({ 45.0f, 13.0f });
-    EXPECT_EQ (button.getFlashLevel(), 1.0f) << "a click during a flash restarts it";
+    EXPECT_EQ (FlashButtonTestAccess::flashLevel (button), 1.0f) << "a click during a flash restarts it";
 
     int ticks = 0;
-    while (button.getFlashLevel() > 0.0f && ticks < 100)
+    while (FlashButtonTestAccess::flashLevel (button) > 0.0f && ticks < 100)
     {
         button.timerCallback();
         ++ticks;
     }
     EXPECT_EQ (ticks, 20);
     button.timerCallback(); // a late tick leaves it at rest
-    EXPECT_EQ (button.getFlashLevel(), 0.0f);
+    EXPECT_EQ (FlashButtonTestAccess::flashLevel (button), 0.0f);
     button.setState (juce::Button::buttonNormal); // the pointer still rests on it
     EXPECT_TRUE (testsupport::samePixels (quiet, render (button)));
 }

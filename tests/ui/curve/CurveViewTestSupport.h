@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/EQFreqViewTestAccess.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/ParameterSetters.h"
 #include "tests/ui/controls/ControlTestSupport.h"
@@ -11,6 +12,7 @@
 
 namespace curvetest
 {
+using klv2850::EQFreqViewTestAccess;
 using klv2850::EqNodeType;
 
 /** Base size of the view in the editor at 1100 pixels (curve and knobs shown). */
@@ -71,17 +73,21 @@ struct WindowFixture : ViewFixture
     {
         moveTo (centreOf (node));
 
-        testsupport::runMessagesUntil ([&] { return view.getReadoutNode() == node && view.getReadoutAlpha() >= 1.0f; });
+        testsupport::runMessagesUntil (
+            [&] {
+                return EQFreqViewTestAccess::readoutNode (view) == node
+                       && EQFreqViewTestAccess::readoutAlpha (view) >= 1.0f;
+            });
 
-        ASSERT_EQ (view.getReadoutNode(), node);
-        ASSERT_GE (view.getReadoutAlpha(), 1.0f);
+        ASSERT_EQ (EQFreqViewTestAccess::readoutNode (view), node);
+        ASSERT_GE (EQFreqViewTestAccess::readoutAlpha (view), 1.0f);
         render();
     }
 
     /** Double-clicks a readout field: opens its value editor. */
     void doubleClickField (int field)
     {
-        const auto at = view.getReadoutFieldBounds (field).getCentre();
+        const auto at = EQFreqViewTestAccess::readoutFieldBounds (view, field).getCentre();
         host.advance (1000);
         host.click (at);
         host.click (at);

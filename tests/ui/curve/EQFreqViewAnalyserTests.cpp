@@ -69,7 +69,7 @@ struct CurveViewSourceLabel : ::testing::Test, curvetest::WindowFixture
     void clickLabel (bool rightButton = false)
     {
         host.advance (1000);
-        host.click (view.getSourceLabelBounds().getCentre(), {}, rightButton);
+        host.click (EQFreqViewTestAccess::sourceLabelBounds (view).getCentre(), {}, rightButton);
     }
 };
 } // namespace
@@ -93,7 +93,7 @@ TEST_F (CurveViewAnalyser, OneKilohertzSineThroughTheProcessorPeaksAtOneKilohert
     {
         view.setFftOrder (order);
         const int n = 1 << order;
-        EXPECT_DOUBLE_EQ (view.getBinWidth(), sampleRate / n);
+        EXPECT_DOUBLE_EQ (EQFreqViewTestAccess::binWidth (view), sampleRate / n);
 
         for (int update = 0; update < 80; ++update)
         {
@@ -101,14 +101,16 @@ TEST_F (CurveViewAnalyser, OneKilohertzSineThroughTheProcessorPeaksAtOneKilohert
             view.updateAnalyser();
         }
 
-        const auto& analyser = view.getAnalyser();
+        const auto& analyser = EQFreqViewTestAccess::analyser (view);
         const int peak = peakBin (analyser.preEqSpectrum, n / 2);
-        EXPECT_LE (std::abs (peak * view.getBinWidth() - 1000.0f), view.getBinWidth()) << n;
+        EXPECT_LE (std::abs (peak * EQFreqViewTestAccess::binWidth (view) - 1000.0f),
+                   EQFreqViewTestAccess::binWidth (view))
+            << n;
         EXPECT_EQ (peakBin (analyser.postEqSpectrum, n / 2), peak) << n;
 
         // The level the scaling gives: amplitude / 2 (the Hann window's gain), times the window's response at the
         // sine's distance from the bin centre.
-        const double delta = 1000.0 / view.getBinWidth() - peak;
+        const double delta = 1000.0 / EQFreqViewTestAccess::binWidth (view) - peak;
         const double window = std::sin (pi * delta) / (pi * delta) / (1.0 - delta * delta);
         const double expected = 20.0 * std::log10 (amplitude / 2.0 * std::abs (window));
         EXPECT_NEAR (analyser.preEqSpectrum[(size_t) peak], expected, 0.1) << n;
@@ -132,9 +134,9 @@ TEST_F (CurveViewAnalyser, UpdatesAllocateNothingAndStopWhileOff)
     }
 
     view.setAnalyserEnabled (false);
-    EXPECT_EQ (view.getAnalyser().postEqSpectrum[40], SpectrumAnalyser::floorDb);
+    EXPECT_EQ (EQFreqViewTestAccess::analyser (view).postEqSpectrum[40], SpectrumAnalyser::floorDb);
     view.updateAnalyser();
-    EXPECT_EQ (view.getAnalyser().postEqSpectrum[40], SpectrumAnalyser::floorDb);
+    EXPECT_EQ (EQFreqViewTestAccess::analyser (view).postEqSpectrum[40], SpectrumAnalyser::floorDb);
 }
 
 TEST_F (CurveViewAnalyser, NewSpectraComposedIntoAPaintedPictureAllocateNothing)
@@ -167,24 +169,24 @@ TEST_F (CurveViewAnalyser, SettingsClampResetAndKeepAsTheyShould)
     EXPECT_EQ (view.fftOrder, 11);
     view.setFftOrder (14); // 8192 points
     EXPECT_EQ (view.fftOrder, 13);
-    EXPECT_FLOAT_EQ (view.getBinWidth(), 48000.0f / 8192.0f);
+    EXPECT_FLOAT_EQ (EQFreqViewTestAccess::binWidth (view), 48000.0f / 8192.0f);
 
     view.setFftOrder (12);
     view.updateAnalyser();
-    const auto afterOne = view.getAnalyser().preEqSpectrum[bin];
+    const auto afterOne = EQFreqViewTestAccess::analyser (view).preEqSpectrum[bin];
     EXPECT_GT (afterOne, SpectrumAnalyser::floorDb);
 
     // The same order again and switching on keep the spectra; a new order and switching off clear them.
     view.setFftOrder (12);
     view.setAnalyserEnabled (true);
-    EXPECT_EQ (view.getAnalyser().preEqSpectrum[bin], afterOne);
+    EXPECT_EQ (EQFreqViewTestAccess::analyser (view).preEqSpectrum[bin], afterOne);
     view.setFftOrder (11);
-    EXPECT_EQ (view.getAnalyser().preEqSpectrum[bin], SpectrumAnalyser::floorDb);
+    EXPECT_EQ (EQFreqViewTestAccess::analyser (view).preEqSpectrum[bin], SpectrumAnalyser::floorDb);
 
     // The bin width follows the prepared rate.
     processor.prepareToPlay (96000.0, blockSize);
     view.setAnalyserEnabled (true);
-    EXPECT_FLOAT_EQ (view.getBinWidth(), 96000.0f / 2048.0f);
+    EXPECT_FLOAT_EQ (EQFreqViewTestAccess::binWidth (view), 96000.0f / 2048.0f);
 }
 
 TEST_F (CurveViewSourceLabel, ClicksStepTheSourceAndTheChannelTheRingsReceive)
@@ -193,7 +195,7 @@ TEST_F (CurveViewSourceLabel, ClicksStepTheSourceAndTheChannelTheRingsReceive)
 
     // Linked, left/right: L+R > L > R > L+R, and backwards with the right button.
     view.setChannelContext (false, false, true, 0);
-    EXPECT_EQ (view.getSourceLabel(), "L+R");
+    EXPECT_EQ (EQFreqViewTestAccess::sourceLabel (view), "L+R");
     EXPECT_EQ (mode.load(), 2);
 
     const struct
@@ -206,35 +208,35 @@ TEST_F (CurveViewSourceLabel, ClicksStepTheSourceAndTheChannelTheRingsReceive)
     for (const auto& step : steps)
     {
         clickLabel (step.right);
-        EXPECT_EQ (view.getSourceLabel(), step.label);
+        EXPECT_EQ (EQFreqViewTestAccess::sourceLabel (view), step.label);
         EXPECT_EQ (mode.load(), step.mode) << step.label;
         render();
     }
 
     // A new source restarts the display from the floor; the label's press starts no drag.
-    EXPECT_EQ (view.getDraggedNode(), EqNodeType::none);
-    EXPECT_EQ (view.getAnalyser().preEqSpectrum[100], SpectrumAnalyser::floorDb);
+    EXPECT_EQ (EQFreqViewTestAccess::draggedNode (view), EqNodeType::none);
+    EXPECT_EQ (EQFreqViewTestAccess::analyser (view).preEqSpectrum[100], SpectrumAnalyser::floorDb);
 
     // Unlinked M/S editing channel 1: "M", a click "M+S", another "M" again. The link change reset the cycle.
     view.setChannelContext (false, true, false, 1);
     EXPECT_EQ (view.analyserViewCycle, 0);
-    EXPECT_EQ (view.getSourceLabel(), "M");
+    EXPECT_EQ (EQFreqViewTestAccess::sourceLabel (view), "M");
     EXPECT_EQ (mode.load(), 1);
     render();
     clickLabel();
-    EXPECT_EQ (view.getSourceLabel(), "M+S");
+    EXPECT_EQ (EQFreqViewTestAccess::sourceLabel (view), "M+S");
     EXPECT_EQ (mode.load(), 2);
     render();
     clickLabel();
-    EXPECT_EQ (view.getSourceLabel(), "M");
+    EXPECT_EQ (EQFreqViewTestAccess::sourceLabel (view), "M");
 
     // Mono input: "Mono", the first channel, and the label takes no clicks.
     view.setChannelContext (true, true, false, 1);
-    EXPECT_EQ (view.getSourceLabel(), "Mono");
+    EXPECT_EQ (EQFreqViewTestAccess::sourceLabel (view), "Mono");
     EXPECT_EQ (mode.load(), 0);
     render();
     clickLabel();
-    EXPECT_EQ (view.getSourceLabel(), "Mono");
+    EXPECT_EQ (EQFreqViewTestAccess::sourceLabel (view), "Mono");
     EXPECT_EQ (view.analyserViewCycle, 0);
 }
 
@@ -252,7 +254,7 @@ TEST_F (CurveViewSourceLabel, EditLabelNamesTheEditedChannel)
                            Case { false, false, false, 5, "R" } })
     {
         view.setChannelContext (c.mono, c.ms, c.linked, c.channel);
-        EXPECT_EQ (view.getEditLabel(), c.label);
+        EXPECT_EQ (EQFreqViewTestAccess::editLabel (view), c.label);
     }
 
     // The click cycle returns to 0 when the M/S mode or the link changes, and only then.
@@ -291,11 +293,11 @@ TEST_F (CurveViewAnalyser, PaintingOnlyWhatNewSpectraChangedShowsTheWholePicture
         {
             feedSine (hz, 0.4f, 1600);
             view.updateAnalyser();
-            ASSERT_FALSE (view.getUnpaintedAreas().empty());
+            ASSERT_FALSE (EQFreqViewTestAccess::unpaintedAreas (view).empty());
 
             juce::RectangleList<int> changed;
 
-            for (const auto& area : view.getUnpaintedAreas())
+            for (const auto& area : EQFreqViewTestAccess::unpaintedAreas (view))
                 changed.add ((area.toFloat() * scale).getSmallestIntegerContainer());
 
             paint (screen, changed);

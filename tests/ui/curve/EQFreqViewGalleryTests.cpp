@@ -103,7 +103,11 @@ struct Scene
         view.mouseEnter (move);
         view.mouseMove (move);
 
-        testsupport::runMessagesUntil ([&] { return view.getReadoutNode() == node && view.getReadoutAlpha() >= 1.0f; });
+        testsupport::runMessagesUntil (
+            [&] {
+                return EQFreqViewTestAccess::readoutNode (view) == node
+                       && EQFreqViewTestAccess::readoutAlpha (view) >= 1.0f;
+            });
 
         paint(); // lays out the readout
     }
@@ -157,11 +161,11 @@ TEST (CurveViewGallery, CurvesNodesReadoutAndSpectrumAtEveryWidth)
         save (picture, juce::String (width) + "-pink");
 
         EXPECT_GT (countNear (picture, juce::Colour (0xffe85aa0)), width / 2) << width; // the curve
-        EXPECT_EQ (scene.view.getReadoutFieldCount(), 3) << width;                      // the readout
+        EXPECT_EQ (EQFreqViewTestAccess::readoutFieldCount (scene.view), 3) << width;   // the readout
 
         // The post-EQ spectrum rises well above the floor across the plot.
-        const auto& spectrum = scene.view.getAnalyser().postEqSpectrum;
-        EXPECT_GT (spectrum[(size_t) std::round (1000.0f / scene.view.getBinWidth())], -90.0f);
+        const auto& spectrum = EQFreqViewTestAccess::analyser (scene.view).postEqSpectrum;
+        EXPECT_GT (spectrum[(size_t) std::round (1000.0f / EQFreqViewTestAccess::binWidth (scene.view))], -90.0f);
 
         // Edge cases: a filter below 20 Hz and one above 20 kHz on the plot's edges, a muted band, 3 dB scale.
         testsupport::setRaw (scene.processor, "hpfStep", 12.0f);

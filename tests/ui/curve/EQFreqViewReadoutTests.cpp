@@ -24,32 +24,32 @@ struct CurveViewReadout : ::testing::Test, curvetest::WindowFixture
 TEST_F (CurveViewReadout, ShowsTheHoveredNodesRowsAndFadesAfterLeaving)
 {
     showReadout (EqNodeType::lmf);
-    EXPECT_EQ (view.getReadoutFieldCount(), 2); // frequency and gain; Q only with Digital Q
+    EXPECT_EQ (EQFreqViewTestAccess::readoutFieldCount (view), 2); // frequency and gain; Q only with Digital Q
 
     set ("digitalQ", 1.0f);
     render();
-    EXPECT_EQ (view.getReadoutFieldCount(), 3);
+    EXPECT_EQ (EQFreqViewTestAccess::readoutFieldCount (view), 3);
 
     set ("hpfStep", 105.0f);
     showReadout (EqNodeType::hpf);
-    EXPECT_EQ (view.getReadoutFieldCount(), 1);
+    EXPECT_EQ (EQFreqViewTestAccess::readoutFieldCount (view), 1);
 
     // The readout lies inside the plot, and its rows are stacked inside it.
     const auto plot = view.getPlotArea();
-    const auto box = view.getReadoutBounds();
+    const auto box = EQFreqViewTestAccess::readoutBounds (view);
     EXPECT_GE (box.getX(), plot.left);
     EXPECT_LE (box.getRight(), plot.getRight());
-    EXPECT_TRUE (box.contains (view.getReadoutFieldBounds (0)));
+    EXPECT_TRUE (box.contains (EQFreqViewTestAccess::readoutFieldBounds (view, 0)));
 
     // Away from the node it stays for two seconds, then fades out and the timer stops.
     moveTo ({ plot.getRight() - 30.0f, plot.getBottom() - 10.0f });
     controltest::runMessages (1000);
-    EXPECT_EQ (view.getReadoutNode(), EqNodeType::hpf);
-    EXPECT_GE (view.getReadoutAlpha(), 1.0f);
+    EXPECT_EQ (EQFreqViewTestAccess::readoutNode (view), EqNodeType::hpf);
+    EXPECT_GE (EQFreqViewTestAccess::readoutAlpha (view), 1.0f);
 
     testsupport::runMessagesUntil ([this] { return ! view.isTimerRunning(); });
-    EXPECT_EQ (view.getReadoutNode(), EqNodeType::none);
-    EXPECT_LE (view.getReadoutAlpha(), 0.0f);
+    EXPECT_EQ (EQFreqViewTestAccess::readoutNode (view), EqNodeType::none);
+    EXPECT_LE (EQFreqViewTestAccess::readoutAlpha (view), 0.0f);
     EXPECT_FALSE (view.isTimerRunning());
 }
 
@@ -93,7 +93,7 @@ TEST_F (CurveViewReadout, EditorStartsWithTheValueSelectedAndEscapeOrBlankChange
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editor->getText(), "0.71");
     EXPECT_EQ (editor->getHighlightedText(), "0.71");
-    EXPECT_EQ (editor->getBounds(), view.getReadoutFieldBounds (1).toNearestInt());
+    EXPECT_EQ (editor->getBounds(), EQFreqViewTestAccess::readoutFieldBounds (view, 1).toNearestInt());
 
     type ("2");
     pressKey (juce::KeyPress::escapeKey);
@@ -122,7 +122,7 @@ TEST_F (CurveViewReadout, EditorCommitsToTheNodeAndFieldItWasOpenedFor)
     openAndType (EqNodeType::lmf, 0, "1.2");
     moveTo (centreOf (EqNodeType::hmf));
     controltest::runMessages (500);
-    EXPECT_EQ (view.getReadoutNode(), EqNodeType::lmf);
+    EXPECT_EQ (EQFreqViewTestAccess::readoutNode (view), EqNodeType::lmf);
     host.advance (1000);
     host.click (centreOf (EqNodeType::hmf));
     testsupport::runMessagesUntil ([this] { return view.getValueEditor() == nullptr; });

@@ -135,20 +135,21 @@ TEST_F (CurveView, DrawnCurveFollowsTheResponseOfTheEditedChannelWithTheEqInAndO
     processor.chain.eqEngine.getResponseDb (&db0, &hz, 1, 0);
     processor.chain.eqEngine.getResponseDb (&db1, &hz, 1, 1);
     processor.chain.eqEngine.getFilterResponseDb (&filters1, &hz, 1, 1);
-    EXPECT_FLOAT_EQ (view.getResponseCurve()[0], db1);
-    EXPECT_FLOAT_EQ (view.getOtherChannelCurve()[0], db0);
-    EXPECT_FLOAT_EQ (view.getFilterCurve()[0], filters1);
+    EXPECT_FLOAT_EQ (EQFreqViewTestAccess::responseCurve (view)[0], db1);
+    EXPECT_FLOAT_EQ (EQFreqViewTestAccess::otherChannelCurve (view)[0], db0);
+    EXPECT_FLOAT_EQ (EQFreqViewTestAccess::filterCurve (view)[0], filters1);
     EXPECT_LT (filters1, -3.0f);
 }
 
 TEST_F (CurveView, CurvesFollowParameterChangesAsynchronously)
 {
-    const auto before = view.getResponseCurve()[255];
+    const auto before = EQFreqViewTestAccess::responseCurve (view)[255];
     testsupport::setRaw (processor, "lmfGain", 10.0f);
-    EXPECT_FLOAT_EQ (view.getResponseCurve()[255], before); // not yet: coalesced on the message thread
+    EXPECT_FLOAT_EQ (EQFreqViewTestAccess::responseCurve (view)[255],
+                     before); // not yet: coalesced on the message thread
     EXPECT_TRUE (view.isUpdatePending());
     view.handleUpdateNowIfNeeded();
-    EXPECT_GT (view.getResponseCurve()[255], before + 5.0f);
+    EXPECT_GT (EQFreqViewTestAccess::responseCurve (view)[255], before + 5.0f);
 }
 
 TEST_F (CurveView, FilterNodesOutsideThePlottedRangeSitOnItsEdges)
@@ -269,7 +270,7 @@ TEST_F (CurveViewNodes, DraggingMovesFrequencyAndGainByThePlotMapping)
 
         EXPECT_EQ (frequencyRecorder.begins, 1) << c.name;
         EXPECT_TRUE (frequencyRecorder.allChangesInsideGestures()) << c.name;
-        EXPECT_EQ (view.getDraggedNode(), EqNodeType::none);
+        EXPECT_EQ (EQFreqViewTestAccess::draggedNode (view), EqNodeType::none);
     }
 }
 
@@ -326,14 +327,14 @@ TEST_F (CurveViewNodes, SecondaryPressTogglesTheMuteOfTheEditedChannel)
     set ("hpfStep", 105.0f);
     const auto lfIndex = (size_t) MuteFlags::bandIndex (0, 0);
     auto& flags = processor.muteFlags;
-    const auto boosted = view.getResponseCurve()[100];
+    const auto boosted = EQFreqViewTestAccess::responseCurve (view)[100];
 
     pause();
     host.click (centreOf (EqNodeType::lf), {}, true);
     EXPECT_TRUE (flags.bandGainMuted[lfIndex].load());
     EXPECT_EQ (toggles, 1);
     // The processor re-applied the gain as muted, and the curve followed at once.
-    EXPECT_LT (view.getResponseCurve()[100], boosted - 5.0f);
+    EXPECT_LT (EQFreqViewTestAccess::responseCurve (view)[100], boosted - 5.0f);
     EXPECT_FLOAT_EQ (value ("lfGain"), 10.0f);
 
     // A muted node is drawn faint, cannot be dragged or reset ...

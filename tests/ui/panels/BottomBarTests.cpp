@@ -1,3 +1,5 @@
+#include "tests/support/UpdateCheckTestAccess.h"
+#include "tests/ui/controls/ControlAnimationAccess.h"
 #include "tests/ui/controls/ControlTestSupport.h"
 #include "tests/ui/panels/PanelPictures.h"
 
@@ -12,6 +14,18 @@
 #include <vector>
 
 using klv2850::BottomBar;
+
+namespace klv2850
+{
+/** The readings the bar keeps beside the texts it shows. */
+struct BottomBarTestAccess
+{
+    static float cpuLoadPercent (const BottomBar& bar) noexcept { return bar.cpuLoadPercent; }
+    static float gainReductionFraction (const BottomBar& bar) noexcept { return bar.grFraction; }
+};
+} // namespace klv2850
+
+using klv2850::BottomBarTestAccess;
 
 namespace
 {
@@ -100,7 +114,7 @@ TEST_F (BottomBarFixture, ApplyDisplaySettingsShowsThemWithoutCallbacks)
         EXPECT_EQ (bar.fftSizeButton.getButtonText(), c.sizeText);
         EXPECT_EQ (bar.octaveButton.getButtonText(), c.octaveText);
         EXPECT_EQ (bar.dbScaleToggle.getIndex(), c.segment) << c.dbScale;
-        EXPECT_FALSE (bar.dbScaleToggle.isAnimating()); // the thumb jumps
+        EXPECT_FALSE (klv2850::SlideToggleTestAccess::isAnimating (bar.dbScaleToggle)); // the thumb jumps
     }
 
     EXPECT_TRUE (calls.empty());
@@ -153,7 +167,7 @@ TEST_F (BottomBarFixture, AnalyserSwitchAndScaleReport)
         host.advance (500);
         host.click ({ toggle.getX() + toggle.getWidth() * ((float) segment + 0.5f) / 4.0f, toggle.getCentreY() });
         EXPECT_EQ (bar.dbScaleToggle.getIndex(), segment);
-        EXPECT_TRUE (bar.dbScaleToggle.isAnimating()); // the user's own click glides
+        EXPECT_TRUE (klv2850::SlideToggleTestAccess::isAnimating (bar.dbScaleToggle)); // the user's own click glides
     }
 
     const std::vector<juce::String> expected { "fft off", "fft on", "scale 3", "scale 18", "scale 6" };
@@ -169,21 +183,21 @@ TEST_F (BottomBarFixture, ReadoutsAndTheirColours)
     bar.setGainReduction (0.5f, 3.0f);
     EXPECT_EQ (bar.grValueLabel.getText(), "3.0 dB");
     EXPECT_EQ (labelColour (bar.grValueLabel), BottomBar::meterColour (0.5f));
-    EXPECT_FLOAT_EQ (bar.getGainReductionFraction(), 0.5f);
+    EXPECT_FLOAT_EQ (BottomBarTestAccess::gainReductionFraction (bar), 0.5f);
 
     bar.setCpuLoad (12.345f);
     EXPECT_EQ (bar.cpuValueLabel.getText(), "12.3%");
     EXPECT_EQ (labelColour (bar.cpuValueLabel), BottomBar::meterColour (0.12345f));
-    EXPECT_FLOAT_EQ (bar.getCpuLoadPercent(), 12.345f);
+    EXPECT_FLOAT_EQ (BottomBarTestAccess::cpuLoadPercent (bar), 12.345f);
 
     // The same text and key change nothing, not even the stored load.
     bar.setCpuLoad (12.3449f);
-    EXPECT_FLOAT_EQ (bar.getCpuLoadPercent(), 12.345f);
+    EXPECT_FLOAT_EQ (BottomBarTestAccess::cpuLoadPercent (bar), 12.345f);
 
     // Readings that are not numbers show as none.
     bar.setGainReduction (std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ (bar.grValueLabel.getText(), "0.0 dB");
-    EXPECT_FLOAT_EQ (bar.getGainReductionFraction(), 0.0f);
+    EXPECT_FLOAT_EQ (BottomBarTestAccess::gainReductionFraction (bar), 0.0f);
     bar.setCpuLoad (std::numeric_limits<float>::infinity());
     EXPECT_EQ (bar.cpuValueLabel.getText(), "0.0%");
 }
@@ -255,12 +269,12 @@ TEST_F (BottomBarFixture, HomeButtonOpensTheBuiltInProductPageOnly)
     // server address the check was pointed at.
     processor.updateUrl = "https://elsewhere.example/download";
     const auto server = klv2850::UpdateCheck::getServerAddress();
-    klv2850::UpdateCheck::setServerAddress ("https://127.0.0.1:1");
+    klv2850::UpdateCheckTestAccess::setServerAddress ("https://127.0.0.1:1");
 
     controltest::DesktopHost host (bar, { 0, 0, 1100, 40 }, { 1100, 60 });
     host.click (bar.homeButton.getBounds().getCentre().toFloat());
 
-    klv2850::UpdateCheck::setServerAddress (server);
+    klv2850::UpdateCheckTestAccess::setServerAddress (server);
     klv2850::ProductPage::setBrowserLauncher (previous);
 
     ASSERT_EQ (opened.size(), 1u);

@@ -2,6 +2,7 @@
 // the controls, A/B stays in step whichever listener of the slot parameter runs first, oversampling cycles, the
 // channel copy, and the setters the editor calls.
 
+#include "tests/ui/controls/ControlAnimationAccess.h"
 #include "tests/ui/panels/TopBarTestSupport.h"
 
 #include "ui/look/EditorLayout.h"
@@ -361,7 +362,7 @@ TEST_F (TopBarTest, MeterModeReportsUserMovesOnlyAndTheSettersShowState)
 
     bar->setPeakMode (true);
     EXPECT_EQ (bar->meterModeToggle.getIndex(), 0);
-    EXPECT_FALSE (bar->meterModeToggle.isAnimating());
+    EXPECT_FALSE (klv2850::SlideToggleTestAccess::isAnimating (bar->meterModeToggle));
     EXPECT_TRUE (reported.empty());
 
     bar->meterModeToggle.onToggle(); // onto RMS

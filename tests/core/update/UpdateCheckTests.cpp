@@ -4,6 +4,7 @@
 #include "core/update/UpdateCheckFile.h"
 #include "core/update/VersionNumber.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/UpdateCheckTestAccess.h"
 #include "tests/support/Wine.h"
 
 #include <gtest/gtest.h>
@@ -259,15 +260,15 @@ protected:
     void TearDown() override
     {
         // Leave the process as if its one check had been made, so later instances ask nobody.
-        UpdateCheck::setServerAddress (UpdateCheck::kDefaultServerAddress);
+        UpdateCheckTestAccess::setServerAddress (UpdateCheck::kDefaultServerAddress);
         UpdateCheck::claimProcessCheck();
         UpdateCheckFile::writeLastCheck (file, juce::Time::getCurrentTime());
     }
 
     void beginFreshProcess (const juce::String& serverAddress)
     {
-        UpdateCheck::resetProcessCheck();
-        UpdateCheck::setServerAddress (serverAddress);
+        UpdateCheckTestAccess::resetProcessCheck();
+        UpdateCheckTestAccess::setServerAddress (serverAddress);
         file.deleteFile();
     }
 
@@ -290,9 +291,9 @@ protected:
         any, has been applied when this returns. */
     std::unique_ptr<VantrelProcessor> createAndRunCheck()
     {
-        const auto finishedBefore = UpdateCheck::getFinishedRunCount();
+        const auto finishedBefore = UpdateCheckTestAccess::getFinishedRunCount();
         auto processor = std::make_unique<VantrelProcessor>();
-        EXPECT_TRUE (pumpUntil ([&] { return UpdateCheck::getFinishedRunCount() > finishedBefore; }, 15000));
+        EXPECT_TRUE (pumpUntil ([&] { return UpdateCheckTestAccess::getFinishedRunCount() > finishedBefore; }, 15000));
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         return processor;
     }
@@ -425,19 +426,20 @@ TEST_F (UpdateCheckRun, ARecentAttemptHoldsTheCheckBack)
         UpdateCheckFile::writeLastCheck (file, juce::Time::getCurrentTime()
                                                    + juce::RelativeTime::milliseconds (c.recordedOffsetMs));
         const auto requestsBefore = server.getRequestCount();
-        const auto finishedBefore = UpdateCheck::getFinishedRunCount();
+        const auto finishedBefore = UpdateCheckTestAccess::getFinishedRunCount();
 
         {
             const auto processor = std::make_unique<VantrelProcessor>();
-            ASSERT_TRUE (pumpUntil (UpdateCheck::hasProcessCheckStarted, 5000)); // start delivered
+            ASSERT_TRUE (pumpUntil (UpdateCheckTestAccess::hasProcessCheckStarted, 5000)); // start delivered
 
             if (c.asks)
             {
-                ASSERT_TRUE (pumpUntil ([&] { return UpdateCheck::getFinishedRunCount() > finishedBefore; }, 15000));
+                ASSERT_TRUE (
+                    pumpUntil ([&] { return UpdateCheckTestAccess::getFinishedRunCount() > finishedBefore; }, 15000));
             }
         }
 
-        EXPECT_EQ (UpdateCheck::getFinishedRunCount() > finishedBefore, c.asks); // no worker was ever started
+        EXPECT_EQ (UpdateCheckTestAccess::getFinishedRunCount() > finishedBefore, c.asks); // no worker was ever started
         EXPECT_EQ (server.getRequestCount() - requestsBefore, c.asks ? 1 : 0);
     }
 }
@@ -447,7 +449,7 @@ TEST_F (UpdateCheckRun, AnInstanceDestroyedBeforeItsStartIsDeliveredStartsNothin
     std::make_unique<VantrelProcessor>().reset();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 
-    EXPECT_FALSE (UpdateCheck::hasProcessCheckStarted());
+    EXPECT_FALSE (UpdateCheckTestAccess::hasProcessCheckStarted());
     EXPECT_EQ (server.getRequestCount(), 0);
 }
 
@@ -457,7 +459,7 @@ TEST_F (UpdateCheckRun, DestroyingAnInstanceWhileTheServerIsSilentReturnsPromptl
         GTEST_SKIP() << wineLeavesSilentRequestsWaiting;
 
     server.setReply ({ 200, R"({"latest":"2.0.0"})", true, true });
-    const auto finishedBefore = UpdateCheck::getFinishedRunCount();
+    const auto finishedBefore = UpdateCheckTestAccess::getFinishedRunCount();
     auto processor = std::make_unique<VantrelProcessor>();
     ASSERT_TRUE (pumpUntil ([&] { return server.getRequestCount() == 1; }, 5000));
 
@@ -468,7 +470,7 @@ TEST_F (UpdateCheckRun, DestroyingAnInstanceWhileTheServerIsSilentReturnsPromptl
 
     // Well inside the connection timeout that a plain join would have to sit out.
     EXPECT_LT (elapsedMs, UpdateCheck::kConnectionTimeoutMs * 2 / 3);
-    EXPECT_EQ (UpdateCheck::getFinishedRunCount(), finishedBefore + 1);
+    EXPECT_EQ (UpdateCheckTestAccess::getFinishedRunCount(), finishedBefore + 1);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50); // nothing may be delivered to the dead instance
 }
 } // namespace
