@@ -335,6 +335,7 @@ void EQEngine::refreshGlidingGroups (const GlideLandings& landed) noexcept
 
 void EQEngine::deriveGlideFlags() noexcept
 {
+    bandPlan.invalidate();
     bandSectionsGliding = false;
     bandGliding = {};
 
