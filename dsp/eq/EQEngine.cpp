@@ -126,6 +126,7 @@ void EQEngine::reset()
 {
     endGlides();
     bandPlan.invalidate();
+    filtersAtRest = false;
 
     for (auto& filters : channelFilters)
     {
@@ -143,6 +144,7 @@ void EQEngine::reset()
 void EQEngine::clearState() noexcept
 {
     bandPlan.invalidate();
+    filtersAtRest = false;
 
     for (auto& filters : channelFilters)
         filters.clear();
@@ -324,9 +326,11 @@ void EQEngine::processFilters (juce::AudioBuffer<float>& buffer) noexcept
     const int channelsInBlock = std::min (buffer.getNumChannels(), kNumChannels);
     const int numSamples = buffer.getNumSamples();
 
-    // Filters that are off, were off in the last pass and glide nowhere: nothing runs, restarts or lands.
-    if (! anyFilterRunsOrRan())
+    // Filters that are off, were off in the last pass and glide nowhere: nothing runs, restarts or lands, and that
+    // holds until the flags change.
+    if (filtersAtRest || ! anyFilterRunsOrRan())
     {
+        filtersAtRest = true;
         heardSincePrepare = heardSincePrepare || numSamples > 0;
         return;
     }

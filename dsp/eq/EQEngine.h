@@ -200,6 +200,8 @@ private:
     bool structuralChangeHeld = false;
     /** Dropped wherever the glide flags are worked out again or the states are cleared. */
     BandRunPlan bandPlan;
+    /** The second pass found nothing to run, restart or land; dropped with bandPlan. */
+    bool filtersAtRest = false;
 
     // Design settings: stored by the thread that calls the setters.
     float analogAmount = 0.0f;

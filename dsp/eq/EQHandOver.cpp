@@ -336,6 +336,7 @@ void EQEngine::refreshGlidingGroups (const GlideLandings& landed) noexcept
 void EQEngine::deriveGlideFlags() noexcept
 {
     bandPlan.invalidate();
+    filtersAtRest = false;
     bandSectionsGliding = false;
     bandGliding = {};
 
