@@ -125,6 +125,8 @@ void EQEngine::prepare (double newSampleRate, int, int channels)
 void EQEngine::reset()
 {
     endGlides();
+    bandPlan.invalidate();
+    filtersAtRest = false;
 
     for (auto& filters : channelFilters)
     {
@@ -141,6 +143,9 @@ void EQEngine::reset()
 
 void EQEngine::clearState() noexcept
 {
+    bandPlan.invalidate();
+    filtersAtRest = false;
+
     for (auto& filters : channelFilters)
         filters.clear();
 }
@@ -149,16 +154,27 @@ void EQEngine::processBands (juce::AudioBuffer<float>& buffer) noexcept
 {
     applyPendingCoefficients (buffer.getNumSamples());
 
-    const bool anyChannelIn = eqIn[0] || eqIn[1];
-    const bool anyBand =
-        bandSectionsGliding || std::any_of (bandActive.begin(), bandActive.end(), [] (bool a) { return a; });
     const int channelsInBlock = std::min (buffer.getNumChannels(), kNumChannels);
     const int numSamples = buffer.getNumSamples();
 
+    if (bandPlan.isFor (channelsInBlock))
+    {
+        runBandPlan (buffer);
+        heardSincePrepare = heardSincePrepare || numSamples > 0;
+        return;
+    }
+
+    const bool anyChannelIn = eqIn[0] || eqIn[1];
+    const bool anyBand =
+        bandSectionsGliding || std::any_of (bandActive.begin(), bandActive.end(), [] (bool a) { return a; });
+
     // Idle bands, or the equaliser out on both channels with no band glide left, when nothing ran in the last pass
-    // either: nothing runs, restarts or lands.
+    // either: nothing runs, restarts or lands (and nothing glides, so this holds until the flags change).
     if ((! anyBand || (! anyChannelIn && ! bandSectionsGliding)) && ! anyBandSectionRan())
     {
+        bandPlan = {};
+        bandPlan.valid = bandPlan.idle = true;
+        bandPlan.channelsInBlock = channelsInBlock;
         heardSincePrepare = heardSincePrepare || numSamples > 0;
         return;
     }
@@ -200,6 +216,15 @@ void EQEngine::processBands (juce::AudioBuffer<float>& buffer) noexcept
 
             filters.correctionRan[b] = runCorrection;
         }
+    }
+
+    // With no band section gliding, nothing lands and the sections that run stay the same until the flags change.
+    if (! bandSectionsGliding)
+    {
+        planBandRun (channelRuns, bandRuns, channelsInBlock);
+        runBandPlan (buffer);
+        heardSincePrepare = heardSincePrepare || numSamples > 0;
+        return;
     }
 
     const bool bothRun = channelRuns[0] && channelRuns[1];
@@ -301,9 +326,11 @@ void EQEngine::processFilters (juce::AudioBuffer<float>& buffer) noexcept
     const int channelsInBlock = std::min (buffer.getNumChannels(), kNumChannels);
     const int numSamples = buffer.getNumSamples();
 
-    // Filters that are off, were off in the last pass and glide nowhere: nothing runs, restarts or lands.
-    if (! anyFilterRunsOrRan())
+    // Filters that are off, were off in the last pass and glide nowhere: nothing runs, restarts or lands, and that
+    // holds until the flags change.
+    if (filtersAtRest || ! anyFilterRunsOrRan())
     {
+        filtersAtRest = true;
         heardSincePrepare = heardSincePrepare || numSamples > 0;
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/eq/BandDesign.h"
+#include "dsp/eq/BandRunPlan.h"
 #include "dsp/eq/CoefficientGlide.h"
 #include "dsp/eq/EqTypes.h"
 #include "dsp/eq/SectionRunner.h"
@@ -145,6 +146,12 @@ private:
     /** Lands the glides of a pass's sections (bands or filters) that did not run in it (they are not heard), and
         looks again at the groups where a glide came to its end. */
     void landUnheardGlides (bool bands, GlideLandings& landed) noexcept;
+    /** Writes bandPlan for a block of channelsInBlock channels from which channels and bands run (the restarts
+        done), while no band section glides. */
+    void planBandRun (const bool (&channelRuns)[kNumChannels], const bool (&bandRuns)[kNumBands],
+                      int channelsInBlock) noexcept;
+    /** Runs the first pass as bandPlan says. */
+    void runBandPlan (juce::AudioBuffer<float>& buffer) noexcept;
     void endGlides() noexcept;
     /** Works the glide flags out from every section (after a hand-over), or only from the groups where a glide
         came to its end (after a pass). */
@@ -191,6 +198,10 @@ private:
     std::array<std::array<bool, kNumGlideGroups>, kNumChannels> groupGliding {};
     bool holdStructuralChanges = false;
     bool structuralChangeHeld = false;
+    /** Dropped wherever the glide flags are worked out again or the states are cleared. */
+    BandRunPlan bandPlan;
+    /** The second pass found nothing to run, restart or land; dropped with bandPlan. */
+    bool filtersAtRest = false;
 
     // Design settings: stored by the thread that calls the setters.
     float analogAmount = 0.0f;

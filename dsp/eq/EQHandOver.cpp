@@ -335,6 +335,8 @@ void EQEngine::refreshGlidingGroups (const GlideLandings& landed) noexcept
 
 void EQEngine::deriveGlideFlags() noexcept
 {
+    bandPlan.invalidate();
+    filtersAtRest = false;
     bandSectionsGliding = false;
     bandGliding = {};
 
