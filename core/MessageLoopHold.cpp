@@ -6,10 +6,10 @@ void MessageLoopHold::holdMessageLoop()
 {
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
 
-    if (lock.has_value() || messageManager == nullptr || messageManager->isThisTheMessageThread()
+    if (heldLoop.has_value() || messageManager == nullptr || messageManager->isThisTheMessageThread()
         || messageManager->currentThreadHasLockedMessageManager() || messageManager->hasStopMessageBeenSent())
         return;
 
-    lock.emplace();
+    heldLoop.emplace();
 }
 } // namespace klv2850

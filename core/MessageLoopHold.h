@@ -34,6 +34,6 @@ public:
     void holdMessageLoop();
 
 private:
-    std::optional<juce::MessageManagerLock> lock;
+    std::optional<juce::MessageManagerLock> heldLoop;
 };
 } // namespace klv2850

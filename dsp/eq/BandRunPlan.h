@@ -1,11 +1,22 @@
 #pragma once
 
+#include "dsp/eq/EqSectionLayout.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
 namespace klv2850
 {
+/** Every section of every band and each band's correction: the most steps a lane of the plan can hold. */
+constexpr int maxBandRunSteps()
+{
+    int steps = 0;
+    for (const auto& band : kBandLayouts)
+        steps += band.slotCount + 1;
+    return steps;
+}
+
 /** What the equaliser's first pass runs while no band section glides, worked out once whenever something it
     depends on changed (a hand-over, the end of a glide, cleared states, another channel count) and then followed
     block after block without looking at every section, flag and restart again. */
@@ -35,7 +46,7 @@ struct BandRunPlan
         int channel = 0;
         bool paired = false;
         int count = 0;
-        std::array<Step, 28> steps {};
+        std::array<Step, (std::size_t) maxBandRunSteps()> steps {};
 
         void add (const Step& step) noexcept { steps[(std::size_t) count++] = step; }
     };

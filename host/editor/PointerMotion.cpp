@@ -12,6 +12,15 @@
 
 namespace vantrelhost
 {
+namespace
+{
+enum class Press
+{
+    none,
+    click
+};
+} // namespace
+
 #if JUCE_LINUX || JUCE_BSD
 namespace
 {
@@ -25,12 +34,6 @@ void movePointerTo (Display* display, bool useXTest, int x, int y)
 
     XSync (display, False);
 }
-
-enum class Press
-{
-    none,
-    click
-};
 
 bool movePointer (juce::ComponentPeer& hostPeer, juce::Point<int> pointInWindow, Press press, juce::String& error)
 {
@@ -99,24 +102,9 @@ bool movePointer (juce::ComponentPeer& hostPeer, juce::Point<int> pointInWindow,
 }
 } // namespace
 
-bool movePointerInto (juce::ComponentPeer& hostPeer, juce::Point<int> pointInWindow, juce::String& error)
-{
-    return movePointer (hostPeer, pointInWindow, Press::none, error);
-}
-
-bool clickInto (juce::ComponentPeer& hostPeer, juce::Point<int> pointInWindow, juce::String& error)
-{
-    return movePointer (hostPeer, pointInWindow, Press::click, error);
-}
 #elif JUCE_WINDOWS
 namespace
 {
-enum class Press
-{
-    none,
-    click
-};
-
 /** One mouse event at a point of the virtual screen, through the system's input queue as a real device's. */
 bool sendMouse (DWORD flags, juce::Point<int> onScreen)
 {
@@ -177,6 +165,17 @@ bool movePointer (juce::ComponentPeer& hostPeer, juce::Point<int> pointInWindow,
 }
 } // namespace
 
+#else
+namespace
+{
+bool movePointer (juce::ComponentPeer&, juce::Point<int>, Press, juce::String& error)
+{
+    error = "moving and clicking the pointer are implemented for X11 and Windows only";
+    return false;
+}
+} // namespace
+#endif
+
 bool movePointerInto (juce::ComponentPeer& hostPeer, juce::Point<int> pointInWindow, juce::String& error)
 {
     return movePointer (hostPeer, pointInWindow, Press::none, error);
@@ -186,17 +185,4 @@ bool clickInto (juce::ComponentPeer& hostPeer, juce::Point<int> pointInWindow, j
 {
     return movePointer (hostPeer, pointInWindow, Press::click, error);
 }
-#else
-bool movePointerInto (juce::ComponentPeer&, juce::Point<int>, juce::String& error)
-{
-    error = "moving the pointer is implemented for X11 and Windows only";
-    return false;
-}
-
-bool clickInto (juce::ComponentPeer&, juce::Point<int>, juce::String& error)
-{
-    error = "clicking is implemented for X11 and Windows only";
-    return false;
-}
-#endif
 } // namespace vantrelhost
