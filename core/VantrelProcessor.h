@@ -195,6 +195,9 @@ private:
     /** Carries out an A/B switch the "Preset A/B" parameter asks for and the slots do not show yet.
         Under the state lock. */
     void followPresetAbParameter();
+    /** Stores the active slot's values and puts the other slot's back, leaving "Preset A/B" as it stands; false
+        when the slot is already active or a switch is in progress. Under the state lock. */
+    bool exchangeAbSlots (bool toB);
     using KeptValues = std::vector<std::pair<juce::RangedAudioParameter*, float>>;
     KeptValues recordParameters (const std::vector<juce::String>& idsToKeep) const;
     /** Replaces the parameter tree with the PARAM children of a stored tree, the kept parameters keeping

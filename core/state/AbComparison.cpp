@@ -38,8 +38,15 @@ void VantrelProcessor::switchAbSlot (bool toB)
 {
     const juce::ScopedLock lock (stateLock);
 
+    if (exchangeAbSlots (toB))
+        if (auto* presetAB = parameters.getParameter (ParameterIds::presetAB))
+            presetAB->setValueNotifyingHost (toB ? 1.0f : 0.0f);
+}
+
+bool VantrelProcessor::exchangeAbSlots (bool toB)
+{
     if (toB == activeAbSlot || abSwitchInProgress)
-        return;
+        return false;
 
     const FlagScope inProgress (abSwitchInProgress);
 
@@ -61,9 +68,6 @@ void VantrelProcessor::switchAbSlot (bool toB)
         updateAllEqBands();
     }
 
-    if (auto* presetAB = parameters.getParameter (ParameterIds::presetAB))
-        presetAB->setValueNotifyingHost (toB ? 1.0f : 0.0f);
-
     {
         const juce::ScopedLock presetLock (slotPresetLock);
         currentPresetId = newSlot.presetId;
@@ -71,14 +75,16 @@ void VantrelProcessor::switchAbSlot (bool toB)
 
     if (hadSnapshot)
         chain.resetRequested.store (true);
+
+    return true;
 }
 
 void VantrelProcessor::followPresetAbParameter()
 {
     const juce::ScopedLock lock (stateLock);
-    const bool toB = rawValue (ParameterIds::presetAB) > 0.5f;
-    if (toB != activeAbSlot)
-        switchAbSlot (toB);
+    // The parameter is not written back: it already names the slot, or a newer value a host sent while this
+    // switch was on its way, which a write of the value read here would overwrite.
+    exchangeAbSlots (rawValue (ParameterIds::presetAB) > 0.5f);
 }
 
 void VantrelProcessor::copyAbSlot (bool fromB)

@@ -94,6 +94,8 @@ TEST (HostileAutomation, NonFiniteValuesNeverReachTheAudioOrTheStateThroughTheVs
         const auto id = juce::String (parameter["id"].get<std::string>());
         const auto at = [&] (double offset, const char* value)
         { return juce::String (start + offset, 3) + ":" + id + ":=" + value; };
+        const auto settled = [&] (double offset, const juce::String& value)
+        { return juce::String ((juce::int64) std::ceil ((start + offset) * rate)) + ":" + id + ":=" + value; };
         const auto defaultValue = juce::String (parameter["default"].get<double>(), 9);
 
         // The framework's VST3 controller clamps infinities into 0..1 itself (a NaN it passes on): each is sent
@@ -103,8 +105,14 @@ TEST (HostileAutomation, NonFiniteValuesNeverReachTheAudioOrTheStateThroughTheVs
             { "--set-at", at (0.02, "-0.5"), "--set-at", at (0.025, "-inf"), "--set-at", at (0.025, "nan") });
         sane.addArray ({ "--set-at", at (0.01, "1"), "--set-at", at (0.02, "0") });
 
+        // Switching compare slots puts a whole stored state back on the plug-in's message thread. Landed
+        // without a pause, that restore may come after later parameters' windows and overwrite them, in
+        // either render, by timing alone; the switch's last landing therefore lets the plug-in settle.
+        const auto restoresAState = parameter["name"].get<std::string>() == "Preset A/B";
+        const auto last = restoresAState ? juce::StringArray { "--change", settled (0.03, defaultValue) }
+                                         : juce::StringArray { "--set-at", at (0.03, defaultValue.toRawUTF8()) };
         for (auto* list : { &hostile, &sane })
-            list->addArray ({ "--set-at", at (0.03, defaultValue.toRawUTF8()) });
+            list->addArray (last);
 
         start += window;
     }

@@ -6,6 +6,7 @@
 
 #include <random>
 #include <thread>
+#include <utility>
 
 #if ! JUCE_WINDOWS
 #include <fcntl.h>
@@ -319,6 +320,42 @@ TEST_F (Presets, AbSlotsSwitchAndCopy)
     p.switchAbSlot (true);
     EXPECT_NEAR (p.rawValue ("lfGain"), 3.0f, 1e-4);
     EXPECT_EQ (p.currentPresetId, 1002);
+}
+
+// A host may send the switch back while the switch it asked for first is still being carried out: its newer value
+// stands, and the deferred work then follows it, instead of the switch writing back the value it set out from.
+TEST_F (Presets, AHostsSwitchBackSentDuringTheSwitchStands)
+{
+    VantrelProcessor p;
+    setRaw (p, "presetAB", 1.0f); // the switch waits for the deferred work, or for a save
+
+    // The switch stores slot A's values, which first brings the parameter tree up to date: the host's switch back
+    // arrives right then.
+    struct SwitchBackMidway : juce::ValueTree::Listener
+    {
+        VantrelProcessor& processor;
+        bool sent = false;
+        explicit SwitchBackMidway (VantrelProcessor& owner)
+            : processor (owner)
+        {
+        }
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override
+        {
+            if (processor.abSwitchInProgress && ! std::exchange (sent, true))
+                setRaw (processor, "presetAB", 0.0f);
+        }
+    } host (p);
+    p.parameters.state.addListener (&host);
+
+    juce::MemoryBlock saved;
+    p.getStateInformation (saved); // carries out the switch to B
+    p.parameters.state.removeListener (&host);
+    ASSERT_TRUE (host.sent);
+    EXPECT_EQ (p.rawValue ("presetAB"), 0.0f);
+
+    testsupport::runDeferredWork (p);
+    EXPECT_EQ (p.rawValue ("presetAB"), 0.0f);
+    EXPECT_FALSE (p.activeAbSlot);
 }
 
 TEST_F (Presets, FolderScanListsSubfoldersFirstAndFollowsNoLinkOutOrBack)
