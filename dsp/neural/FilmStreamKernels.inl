@@ -180,17 +180,21 @@ inline void streamOutputProjection (const FilmStreamRun& r)
     }
 }
 
-/** values[c] := filmWeight[row 8 + c] x conditioning + filmBias[row 8 + c] for the 8 channels, the product
-    and the sum rounded apart (explicit operations, which no compiler fuses). */
-inline void filmModulation (const FilmStreamRun& r, int row, float* values)
+/** The run's FiLM scales and offsets of every layer: modulation[i] := filmWeight[i] x conditioning + filmBias[i]
+    over the 2 x kFilmLayers x 8 values, the product and the sum rounded apart (explicit operations, which no
+    compiler fuses), as the scalar engine has them. Once per run, in whole vectors, instead of per layer. */
+inline void filmModulation (const FilmStreamRun& r)
 {
-    const __m128 conditioning = _mm_set1_ps (r.conditioning);
-    for (int c = 0; c < kFilmChannels; c += 4)
-    {
-        const int at = row * kFilmChannels + c;
-        const __m128 product = _mm_mul_ps (_mm_loadu_ps (r.filmWeight + at), conditioning);
-        _mm_storeu_ps (values + c, _mm_add_ps (product, _mm_loadu_ps (r.filmBias + at)));
-    }
+    constexpr int values = 2 * kFilmLayers * kFilmChannels;
+    static_assert (values % Simd::width == 0);
+    const Vec conditioning = Simd::set1 (r.conditioning);
+    const float* weight = r.filmWeight; // locals: the stores cannot move them
+    const float* bias = r.filmBias;
+    float* modulation = r.modulation;
+    VANTREL_UNROLLED
+    for (int i = 0; i < values; i += Simd::width)
+        Simd::store (modulation + i,
+                     Simd::add (Simd::mul (Simd::load (weight + i), conditioning), Simd::load (bias + i)));
 }
 
 /** An index moved into 0..size - 1 (it is at most one ring size outside). */
@@ -224,11 +228,8 @@ inline void streamRunLayer (const FilmStreamRun& r, int l)
     const auto& out = l + 1 < kFilmLayers ? r.layerRings[l + 1] : r.lastRing;
     const int delay = r.delays[l];
 
-    // This run's FiLM scales and offsets: a product and a sum, each rounded, as the scalar engine has them.
-    float* gamma = r.modulation;
-    float* beta = r.modulation + kFilmChannels;
-    filmModulation (r, l, gamma);
-    filmModulation (r, kFilmLayers + l, beta);
+    const float* gamma = r.modulation + l * kFilmChannels;
+    const float* beta = r.modulation + (kFilmLayers + l) * kFilmChannels;
 
     const int delayed = ringIndex (in.position - delay, in.size);
     if (in.position + r.n > in.size || delayed + r.n > in.size || out.position + r.n > out.size)
@@ -263,6 +264,7 @@ inline void streamRun (const FilmStreamRun& r)
     streamInputProjection (r, r.in, beforeWrap, first.rows, first.position);
     streamInputProjection (r, r.in + beforeWrap, r.n - beforeWrap, first.rows, 0);
 
+    filmModulation (r);
     for (int l = 0; l < kFilmLayers; ++l)
         streamRunLayer (r, l);
 

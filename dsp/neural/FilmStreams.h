@@ -66,9 +66,10 @@ struct FilmStreamRun
     const float* filmBias = nullptr;
     float conditioning = 0.0f;
 
-    /** Room for 2 x 8 floats: each layer's scales and offsets are written here before the layer runs, and its
-        vector groups read them back from this memory. Kept in registers instead, they would be set up again for
-        every piece of a run, a cost that the few groups of a short run do not repay. */
+    /** Room for 2 x kFilmLayers x 8 floats, laid out as filmWeight: every layer's scales and offsets for this
+        run are written here once before the layers run, and each layer's vector groups read theirs back from
+        this memory. Kept in registers instead, they would be set up again for every piece of a run, a cost that
+        the few groups of a short run do not repay. */
     float* modulation = nullptr;
 
     /** Layer l's input in layerRings[l] (its ring holds delays[l] steps of history before the run's first step

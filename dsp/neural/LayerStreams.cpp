@@ -30,12 +30,24 @@ int periodFor (int longestRun) noexcept
 /** Rings are never shorter than this many steps. A delay that is not a whole number of runs reaches back past
     the ring's start once per trip around it, and that run is cut in two (a kernel set-up and a part-filled
     vector group more): with short runs and short delays a ring of two runs would cut every other run. The
-    floor is a power of two, so every ring stays a whole multiple of every period up to it. */
+    floors are powers of two, so every ring stays a whole multiple of every period up to them. */
 constexpr int kShortestRing = 256;
+/** Runs of up to kShortRun steps (small host blocks at the base rate) cost little each, so a cut weighs more;
+    their rings are at least kShortestRingForShortRuns long, which cuts a short delay once in sixteen runs. */
+constexpr int kShortRun = 32;
+constexpr int kShortestRingForShortRuns = 512;
 
 int ringSteps (int delay, int room, int period) noexcept
 {
-    return std::max ((delay + room + period - 1) / period * period, kShortestRing);
+    const int shortest = period <= kShortRun ? kShortestRingForShortRuns : kShortestRing;
+    return std::max ((delay + room + period - 1) / period * period, shortest);
+}
+
+/** The steps a ring prepared for runs of up to `period` steps must hold: its own length, or the floor of the
+    short runs a reset may bring instead (a shorter run's ring is otherwise never longer). */
+int capacitySteps (int delay, int room, int period) noexcept
+{
+    return std::max (ringSteps (delay, room, period), kShortestRingForShortRuns);
 }
 } // namespace
 
@@ -43,9 +55,9 @@ std::size_t LayerStreams::floatsFor (const std::array<int, kLayers>& maxDelays, 
 {
     std::ptrdiff_t total = 0;
     for (size_t l = 0; l < (size_t) kLayers; ++l)
-        total +=
-            kChannels
-            * strideFor (ringSteps (maxDelays[l], roomFor (longestRun), periodFor (longestRun)) + kFilmStreamOverrun);
+        total += kChannels
+                 * strideFor (capacitySteps (maxDelays[l], roomFor (longestRun), periodFor (longestRun))
+                              + kFilmStreamOverrun);
     return (std::size_t) (total + kFloatsPerLine); // and up to a line to align the first row
 }
 
@@ -60,7 +72,7 @@ void LayerStreams::prepare (const std::array<int, kLayers>& maxDelays, int longe
     {
         offsets[l] = total;
         // The ring, plus what a run cut at the ring's end may write past it.
-        strides[l] = strideFor (ringSteps (maxDelays[l], room, period) + kFilmStreamOverrun);
+        strides[l] = strideFor (capacitySteps (maxDelays[l], room, period) + kFilmStreamOverrun);
         total += kChannels * strides[l];
     }
 

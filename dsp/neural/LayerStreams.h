@@ -20,7 +20,8 @@ namespace klv2850
     Ring lengths are whole multiples of the power of two at or above the longest run, and runs start at the
     rings' starts, so that runs of one length are cut only where a delay shorter than a run reaches back
     past a ring's start (a cut piece costs a kernel set-up and a part-filled vector group). No ring is shorter
-    than 256 steps, so with short runs such a cut comes once in several runs rather than every other one.
+    than 256 steps (512 for runs of up to 32 steps), so with short runs such a cut comes once in several runs
+    rather than every other one.
 
     Row strides are padded so the eight rows of a layer, and their delayed reads, fall on different
     cache sets: rows a whole number of pages apart would all compete for the same few sets. */

@@ -182,7 +182,7 @@ private:
     // weights, dilations or silent output change, so that a forward pass only adds its steps, rings and
     // conditioning value.
     FilmStreamRun streamSetup;
-    std::array<float, 2 * kFilmChannels> streamModulation {}; // the stream kernels' per-layer scratch
+    std::array<float, 2 * kFilmLayers * kFilmChannels> streamModulation {}; // the stream kernels' scratch
 
     std::array<ChannelState, 2> channelStates;
     std::array<std::array<float, C>, L> settledLayerInputs {}; // each layer's input on long silence

@@ -65,12 +65,15 @@ void WaveNetCPU::forwardPassStreams (ChannelState& state, float conditioning, co
     run.modulation = streamModulation.data();
     run.layerRings = state.streams.rings();
 
-    // The last layer's output for one run; the shared workspace may have grown since the last pass.
+    // The last layer's output for one run, pointed at again only when the shared workspace has moved it (grown).
     float* finalRows = workspace->finalActivations.data();
-    for (int c = 0; c < C; ++c)
-        run.lastRing.rows[c] = finalRows + c * kFinalActivationStride;
-    run.lastRing.size = kStreamRun;
-    run.lastRing.position = 0;
+    if (run.lastRing.rows[0] != finalRows)
+    {
+        for (int c = 0; c < C; ++c)
+            run.lastRing.rows[c] = finalRows + c * kFinalActivationStride;
+        run.lastRing.size = kStreamRun;
+        run.lastRing.position = 0;
+    }
 
     // The whole network in runs of a few hundred steps, so each layer reads what the previous one has
     // just written while it is still in the nearest cache; no longer than the rings have room for.
