@@ -59,14 +59,26 @@ void LatencyDelay::remember (const Sample* const* channels, int numChannels, int
         return;
 
     // Only the newest ringLength samples can ever be read back, so a long block costs no more than a short one.
-    // Without resampling the ring is a few samples long: one plain loop with the wrap in it then costs less than
-    // setting up vectorised copies.
     const int kept = std::min (numSamples, ringLength);
     const int first = numSamples - kept;
     const Sample* left = channels[0] + first;
     const Sample* right = channels[std::min (numChannels, maxChannels) - 1] + first;
     double* leftRing = rings[0].data();
     double* rightRing = rings[1].data();
+
+    // A block at least as long as the ring replaces all of it. Only the order from the write position on is ever
+    // read, so the newest samples go in from the start of the ring, oldest first, without a wrap to test.
+    if (kept == ringLength)
+    {
+        for (int i = 0; i < kept; ++i)
+            leftRing[i] = (double) left[i];
+        for (int i = 0; i < kept; ++i)
+            rightRing[i] = (double) right[i];
+
+        writeIndex = 0;
+        return;
+    }
+
     int index = writeIndex;
 
     for (int i = 0; i < kept; ++i)
