@@ -68,12 +68,26 @@ void LatencyDelay::remember (const Sample* const* channels, int numChannels, int
 
     // A block at least as long as the ring replaces all of it. Only the order from the write position on is ever
     // read, so the newest samples go in from the start of the ring, oldest first, without a wrap to test.
+    // The ring is a few samples long without resampling: pairs of samples, all read before any is written, cost
+    // less than a vectorised loop's set-up.
     if (kept == ringLength)
     {
-        for (int i = 0; i < kept; ++i)
+        int i = 0;
+        for (; i + 1 < kept; i += 2)
+        {
+            const double l0 = (double) left[i], l1 = (double) left[i + 1];
+            const double r0 = (double) right[i], r1 = (double) right[i + 1];
+            leftRing[i] = l0;
+            leftRing[i + 1] = l1;
+            rightRing[i] = r0;
+            rightRing[i + 1] = r1;
+        }
+
+        if (i < kept)
+        {
             leftRing[i] = (double) left[i];
-        for (int i = 0; i < kept; ++i)
             rightRing[i] = (double) right[i];
+        }
 
         writeIndex = 0;
         return;
