@@ -11,6 +11,12 @@
 #define VANTREL_CLIPPER_SSE2 1
 #endif
 
+#if defined(__GNUC__)
+#define VANTREL_CLIPPER_INLINE [[gnu::always_inline]] inline
+#else
+#define VANTREL_CLIPPER_INLINE inline
+#endif
+
 namespace klv2850
 {
 /** The active clipper constants in the single precision the clipper stage works in, taken once per block. */
@@ -88,11 +94,7 @@ struct ClipperCurve
     }
 
     /** The body of processBlock, built into each caller. */
-#if defined(__GNUC__)
-    [[gnu::always_inline]]
-#endif
-    inline float
-        processRun (float* samples, int n) const noexcept
+    VANTREL_CLIPPER_INLINE float processRun (float* samples, int n) const noexcept
     {
         constexpr int group = 16;
         float largest = 0.0f;
