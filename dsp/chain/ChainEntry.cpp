@@ -38,8 +38,7 @@ void ChannelStripChain::process (juce::AudioBuffer<float>& buffer) noexcept
 
     // Non-finite input is silence to the chain, and finite input is bounded far above any real signal: a single
     // NaN, or an intermediate that overflows, would otherwise stay in the filters' state.
-    for (int ch = 0; ch < numChannels; ++ch)
-        boundInputSamples (buffer.getWritePointer (ch), numSamples);
+    boundInputChannels (buffer.getArrayOfWritePointers(), numChannels, numSamples);
 
     if (insideDoubleEntry)
     {
@@ -228,8 +227,7 @@ void ChannelStripChain::process (juce::AudioBuffer<double>& buffer) noexcept
     if (numChannels == 0 || ! hasBeenPrepared)
         return;
 
-    for (int ch = 0; ch < numChannels; ++ch)
-        boundInputSamples (buffer.getWritePointer (ch), numSamples);
+    boundInputChannels (buffer.getArrayOfWritePointers(), numChannels, numSamples);
 
     if (! bypassed && isNeutralDoubleBlock())
     {

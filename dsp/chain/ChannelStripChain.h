@@ -112,10 +112,28 @@ private:
     /** Starts the fade out for a reconfiguration asked for, and retunes at its silent point. */
     void reconfigureAtSilentPoint() noexcept;
     StageContext readStageContext (int numChannels, int numSamples) noexcept;
-    void applyInputGain (juce::AudioBuffer<float>& chunk) noexcept;
+    void applyInputGain (juce::AudioBuffer<float>& chunk) noexcept
+    {
+        applyRampedGain (inputGain, inputGainTarget.load(), chunk);
+    }
     void processEqBands (juce::AudioBuffer<float>& chunk, const StageContext& context) noexcept;
-    void applyUnityCompensation (juce::AudioBuffer<float>& chunk) noexcept;
-    void applyOutputGain (juce::AudioBuffer<float>& chunk) noexcept;
+    void applyUnityCompensation (juce::AudioBuffer<float>& chunk) noexcept
+    {
+        applyRampedGain (unityCompGain, unityGainTarget.load(), chunk);
+    }
+    void applyOutputGain (juce::AudioBuffer<float>& chunk) noexcept
+    {
+        applyRampedGain (outputGain, outputGainTarget.load(), chunk);
+    }
+    /** Ramps toward the target over the chunk. A ramp resting at unity with a unity target leaves the chunk as it
+        is, so that case costs a comparison where the stage stands instead of a call and a pass. */
+    static void applyRampedGain (juce::SmoothedValue<float>& ramp, float target,
+                                 juce::AudioBuffer<float>& chunk) noexcept
+    {
+        if (target != 1.0f || ramp.isSmoothing() || ramp.getCurrentValue() != 1.0f)
+            rampGain (ramp, target, chunk);
+    }
+    static void rampGain (juce::SmoothedValue<float>& ramp, float target, juce::AudioBuffer<float>& chunk) noexcept;
     void applyDcBlocker (juce::AudioBuffer<float>& chunk) noexcept;
     /** The DC blocker runs on a channel unless its equaliser's high-pass does. */
     std::array<bool, 2> dcBlockerRuns() const noexcept;

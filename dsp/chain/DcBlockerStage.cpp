@@ -21,6 +21,15 @@ void DcBlockerStage::process (juce::AudioBuffer<float>& chunk, const std::array<
 {
     const int n = chunk.getNumSamples();
     const int channels = std::min (chunk.getNumChannels(), 2);
+
+    // The usual stereo chunk: both channels run in full.
+    if (channels == 2 && running[0] && running[1] && states[0].share == 1.0 && states[1].share == 1.0)
+    {
+        DcBlockerState::processPair (states[0], states[1], chunk.getWritePointer (0), chunk.getWritePointer (1), n,
+                                     coefficient);
+        return;
+    }
+
     bool steady[2] {};
 
     for (int ch = 0; ch < channels; ++ch)

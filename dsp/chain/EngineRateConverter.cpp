@@ -55,6 +55,8 @@ ChainLatencyTable EngineRateConverter::prepare (double sampleRate, int maximumBl
         unusedRight.assign ((size_t) maximumBlock, 0.0f);
     }
 
+    updateEngineRate();
+
     // The oversamplers' delays are fractional; the chain makes its total whole (see computeChainLatencies).
     return computeChainLatencies (resampling, oversampler2x->getLatencyInSamples(),
                                   oversampler4x->getLatencyInSamples());
@@ -63,6 +65,7 @@ ChainLatencyTable EngineRateConverter::prepare (double sampleRate, int maximumBl
 void EngineRateConverter::choose (int oversamplingChoice, const ChainLatencyTable& latencies) noexcept
 {
     choice = oversamplingChoice;
+    updateEngineRate();
 
     for (auto* each : { oversampler2x.get(), oversampler4x.get() })
         if (each != nullptr)
@@ -78,10 +81,10 @@ void EngineRateConverter::choose (int oversamplingChoice, const ChainLatencyTabl
     }
 }
 
-double EngineRateConverter::engineSampleRate() const noexcept
+void EngineRateConverter::updateEngineRate() noexcept
 {
     const auto* active = activeOversampler();
-    return (active != nullptr ? (double) active->getOversamplingFactor() : 1.0) * internalRate;
+    currentEngineRate = (active != nullptr ? (double) active->getOversamplingFactor() : 1.0) * internalRate;
 }
 
 juce::dsp::Oversampling<float>* EngineRateConverter::oversampler (int factorExponent) const noexcept
@@ -103,7 +106,7 @@ juce::dsp::Oversampling<float>* EngineRateConverter::activeOversampler() const n
     return nullptr;
 }
 
-EngineRateBlock EngineRateConverter::raise (juce::AudioBuffer<float>& chunk) noexcept
+EngineRateBlock EngineRateConverter::raiseConverting (juce::AudioBuffer<float>& chunk) noexcept
 {
     const int numChannels = chunk.getNumChannels();
     const int n = chunk.getNumSamples();
@@ -137,7 +140,7 @@ EngineRateBlock EngineRateConverter::raise (juce::AudioBuffer<float>& chunk) noe
     return engineRate;
 }
 
-void EngineRateConverter::lower (EngineRateBlock& engineRate, juce::AudioBuffer<float>& chunk) noexcept
+void EngineRateConverter::lowerConverting (EngineRateBlock& engineRate, juce::AudioBuffer<float>& chunk) noexcept
 {
     const int numChannels = chunk.getNumChannels();
     const int n = chunk.getNumSamples();

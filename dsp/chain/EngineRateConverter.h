@@ -38,8 +38,20 @@ public:
     void choose (int oversamplingChoice, const ChainLatencyTable& latencies) noexcept;
 
     /** Raises a chunk to the engine rate; lower brings the processed block back into the chunk. Audio thread. */
-    EngineRateBlock raise (juce::AudioBuffer<float>& chunk) noexcept;
-    void lower (EngineRateBlock& engineRate, juce::AudioBuffer<float>& chunk) noexcept;
+    EngineRateBlock raise (juce::AudioBuffer<float>& chunk) noexcept
+    {
+        if (resampling || choice != 0)
+            return raiseConverting (chunk);
+
+        // At the host rate without oversampling the stages run on the chunk itself.
+        const juce::dsp::AudioBlock<float> block (chunk);
+        return { block, block, nullptr, nullptr, 0 };
+    }
+    void lower (EngineRateBlock& engineRate, juce::AudioBuffer<float>& chunk) noexcept
+    {
+        if (resampling || engineRate.oversampler != nullptr || engineRate.stereoOversampler != nullptr)
+            lowerConverting (engineRate, chunk);
+    }
 
     bool isResampling() const noexcept { return resampling; }
     /** The host rate's multiple (1, 2 or 4) of its base rate. */
@@ -51,12 +63,17 @@ public:
     int stageBlockSize() const noexcept { return stageBlock; }
     /** The present oversampling choice, and the rate the nonlinear stages run at with it. */
     int oversamplingChoice() const noexcept { return choice; }
-    double engineSampleRate() const noexcept;
+    double engineSampleRate() const noexcept { return currentEngineRate; }
 
     juce::dsp::Oversampling<float>* oversampler (int factorExponent) const noexcept;
     StereoOversampler& stereoOversampler (int factorExponent) noexcept;
 
 private:
+    EngineRateBlock raiseConverting (juce::AudioBuffer<float>& chunk) noexcept;
+    void lowerConverting (EngineRateBlock& engineRate, juce::AudioBuffer<float>& chunk) noexcept;
+
+    /** Works out engineSampleRate for the present choice and rates. */
+    void updateEngineRate() noexcept;
     /** The oversampler of the present choice; null without oversampling. */
     juce::dsp::Oversampling<float>* activeOversampler() const noexcept;
 
@@ -74,5 +91,6 @@ private:
     int internalBlock = 0;
     int stageBlock = 512;
     int choice = 0;
+    double currentEngineRate = 48000.0;
 };
 } // namespace klv2850

@@ -59,14 +59,40 @@ void LatencyDelay::remember (const Sample* const* channels, int numChannels, int
         return;
 
     // Only the newest ringLength samples can ever be read back, so a long block costs no more than a short one.
-    // Without resampling the ring is a few samples long: one plain loop with the wrap in it then costs less than
-    // setting up vectorised copies.
     const int kept = std::min (numSamples, ringLength);
     const int first = numSamples - kept;
     const Sample* left = channels[0] + first;
     const Sample* right = channels[std::min (numChannels, maxChannels) - 1] + first;
     double* leftRing = rings[0].data();
     double* rightRing = rings[1].data();
+
+    // A block at least as long as the ring replaces all of it. Only the order from the write position on is ever
+    // read, so the newest samples go in from the start of the ring, oldest first, without a wrap to test.
+    // The ring is a few samples long without resampling: pairs of samples, all read before any is written, cost
+    // less than a vectorised loop's set-up.
+    if (kept == ringLength)
+    {
+        int i = 0;
+        for (; i + 1 < kept; i += 2)
+        {
+            const double l0 = (double) left[i], l1 = (double) left[i + 1];
+            const double r0 = (double) right[i], r1 = (double) right[i + 1];
+            leftRing[i] = l0;
+            leftRing[i + 1] = l1;
+            rightRing[i] = r0;
+            rightRing[i + 1] = r1;
+        }
+
+        if (i < kept)
+        {
+            leftRing[i] = (double) left[i];
+            rightRing[i] = (double) right[i];
+        }
+
+        writeIndex = 0;
+        return;
+    }
+
     int index = writeIndex;
 
     for (int i = 0; i < kept; ++i)

@@ -13,4 +13,9 @@ inline constexpr double maxInputMagnitude = 1048576.0;
     Any thread. */
 template <typename Sample>
 bool boundInputSamples (Sample* samples, int numSamples) noexcept;
+
+/** boundInputSamples on the first numSamples of each of numChannels channels; a stereo block takes one scan.
+    True when any sample was changed. Any thread. */
+template <typename Sample>
+bool boundInputChannels (Sample* const* channels, int numChannels, int numSamples) noexcept;
 } // namespace klv2850

@@ -14,11 +14,15 @@ void ChannelStripChain::processChunk (juce::AudioBuffer<float>& chunk) noexcept
     float* ch0 = chunk.getWritePointer (0);
     float* ch1 = chunk.getWritePointer (std::min (1, numChannels - 1));
 
-    reconfigureAtSilentPoint();
+    // Only a reset asked for, a held equaliser change or a fade under way can lead to a silent point.
+    if (resetRequested.load (std::memory_order_relaxed) || eqEngine.isHoldingStructuralChange()
+        || fade.state() != SilentPointFade::idle)
+        reconfigureAtSilentPoint();
     const bool polarityOn = ChainParameterReads::isOn (raw.polarity);
     const StageContext context = readStageContext (numChannels, n);
 
-    meterTaps.measureReferenceInput (chunk, context.autoTrimStateAtStart);
+    if (context.autoTrimStateAtStart == AutoTrim::measuring)
+        meterTaps.measureReferenceInput (chunk, context.autoTrimStateAtStart);
     applyInputGain (chunk);
     meterTaps.meterInput (ch0, ch1, n);
 
@@ -29,8 +33,15 @@ void ChannelStripChain::processChunk (juce::AudioBuffer<float>& chunk) noexcept
 
     // The nonlinear section, at the internal rate times the oversampling factor.
     auto engineRate = engineRateConverter.raise (chunk);
-    staticShaper.process (engineRate.upsampled, engineRate.length(), context.preamp, preamp);
-    neural.process (engineRate.upsampled, engineRate.length(), context.preamp, preamp);
+    if (preamp.stageActs (context.preamp)) // neither model stage acts without drive
+    {
+        staticShaper.process (engineRate.upsampled, engineRate.length(), context.preamp, preamp);
+        neural.process (engineRate.upsampled, engineRate.length(), context.preamp, preamp);
+    }
+    else
+    {
+        neural.rest();
+    }
     clipper.process (engineRate.upsampled, engineRate.length(), numChannels, clipperDriveGainTarget.load());
     engineRateConverter.lower (engineRate, chunk);
 

@@ -11,6 +11,12 @@
 #define VANTREL_CLIPPER_SSE2 1
 #endif
 
+#if defined(__GNUC__)
+#define VANTREL_CLIPPER_INLINE [[gnu::always_inline]] inline
+#else
+#define VANTREL_CLIPPER_INLINE inline
+#endif
+
 namespace klv2850
 {
 /** The active clipper constants in the single precision the clipper stage works in, taken once per block. */
@@ -77,7 +83,18 @@ struct ClipperCurve
     /** process() over a run of samples in place; returns the largest reduction. Groups of samples that
         all lie below the knee take a vectorised path without the powers; every sample comes out exactly
         as from process(). */
-    float processBlock (float* samples, int n) const noexcept
+    float processBlock (float* samples, int n) const noexcept { return processRun (samples, n); }
+
+    /** processBlock over two channels' runs in one call, so a stereo block pays the call's set-up once; gives
+        each channel's largest reduction. */
+    void processPair (float* first, float* second, int n, float& largestFirst, float& largestSecond) const noexcept
+    {
+        largestFirst = processRun (first, n);
+        largestSecond = processRun (second, n);
+    }
+
+    /** The body of processBlock, built into each caller. */
+    VANTREL_CLIPPER_INLINE float processRun (float* samples, int n) const noexcept
     {
         constexpr int group = 16;
         float largest = 0.0f;

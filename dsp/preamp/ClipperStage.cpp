@@ -65,10 +65,20 @@ void ClipperStage::process (juce::dsp::AudioBlock<float>& block, int numSamples,
     const auto& curve = curves.curveFor (clipperModel);
     float largest[2] = { 0.0f, 0.0f };
 
-    for (int c = 0; c < channels; ++c)
+    if (channels == 2)
     {
-        float& group = largest[c == 0 ? 0 : 1];
-        group = std::max (group, curve.processBlock (block.getChannelPointer ((size_t) c), n));
+        float first = 0.0f, second = 0.0f;
+        curve.processPair (block.getChannelPointer (0), block.getChannelPointer (1), n, first, second);
+        largest[0] = std::max (largest[0], first);
+        largest[1] = std::max (largest[1], second);
+    }
+    else
+    {
+        for (int c = 0; c < channels; ++c)
+        {
+            float& group = largest[c == 0 ? 0 : 1];
+            group = std::max (group, curve.processBlock (block.getChannelPointer ((size_t) c), n));
+        }
     }
 
     for (size_t g = 0; g < 2; ++g)

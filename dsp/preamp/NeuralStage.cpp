@@ -28,9 +28,7 @@ void NeuralStage::process (juce::dsp::AudioBlock<float>& block, int numSamples, 
 {
     if (chunk.mode != 1 || ! controls.stageActs (chunk))
     {
-        stageActive = false;
-        morphWasActive = false;
-        spreadEnginesWereActive = false;
+        rest();
         return;
     }
 

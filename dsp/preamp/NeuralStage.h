@@ -33,6 +33,9 @@ public:
     void process (juce::dsp::AudioBlock<float>& block, int numSamples, const PreampChunk& chunk,
                   PreampControls& controls) noexcept;
 
+    /** Notes the stage idle, as process does for a chunk it does not run in. Audio thread. */
+    void rest() noexcept { stageActive = morphWasActive = spreadEnginesWereActive = false; }
+
     /** [model 0 mic low impedance, 1 mic high impedance, 2 line][left, right]; empty = no engine. */
     NeuralEngineSlots& engines() noexcept { return slots; }
     /** The stage ran in the last block. */

@@ -61,6 +61,24 @@ TYPED_TEST (BoundInput, HoldsHugeSamplesAtTheBoundAndSilencesNonFiniteOnes)
             EXPECT_EQ (changed, std::memcmp (&c.in, &c.out, sizeof (Sample)) != 0);
             block.erase (block.begin() + position);
             EXPECT_EQ (block, std::vector<Sample> (16, Sample (0.25))) << "the samples around it";
+
+            // In either channel of a stereo block, which is scanned in one pass: the other channel is untouched.
+            for (const int channel : { 0, 1 })
+            {
+                std::vector<Sample> stereo[2] = { std::vector<Sample> (17, Sample (0.25)),
+                                                  std::vector<Sample> (17, Sample (-0.5)) };
+                const auto plain = stereo[(size_t) channel][0];
+                stereo[(size_t) channel][(size_t) position] = c.in;
+                Sample* channels[2] = { stereo[0].data(), stereo[1].data() };
+                const bool stereoChanged = klv2850::boundInputChannels (channels, 2, 17);
+
+                EXPECT_EQ (std::memcmp (&stereo[(size_t) channel][(size_t) position], &c.out, sizeof (Sample)), 0);
+                EXPECT_EQ (stereoChanged, changed);
+                stereo[(size_t) channel].erase (stereo[(size_t) channel].begin() + position);
+                EXPECT_EQ (stereo[(size_t) channel], std::vector<Sample> (16, plain)) << "channel " << channel;
+                EXPECT_EQ (stereo[(size_t) (1 - channel)],
+                           std::vector<Sample> (17, channel == 0 ? Sample (-0.5) : Sample (0.25)));
+            }
         }
     }
 }
