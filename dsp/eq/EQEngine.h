@@ -152,6 +152,8 @@ private:
                       int channelsInBlock) noexcept;
     /** Runs the first pass as bandPlan says. */
     void runBandPlan (juce::AudioBuffer<float>& buffer) noexcept;
+    /** bandPlan's cascade runs the paired lane this block: every section it takes to pass through is clear. */
+    bool cascadeHolds() const noexcept;
     void endGlides() noexcept;
     /** Works the glide flags out from every section (after a hand-over), or only from the groups where a glide
         came to its end (after a pass). */
