@@ -135,6 +135,8 @@ void EQEngine::runBandPlan (juce::AudioBuffer<float>& buffer) noexcept
         return;
     }
 
+    bandPlan.cascade.handBack();
+
     for (int l = 0; l < bandPlan.laneCount; ++l)
     {
         const auto& lane = bandPlan.lanes[(size_t) l];

@@ -88,6 +88,7 @@ void EQEngine::writeStartingCoefficients (EQCoefficientSet& set) const noexcept
 
 void EQEngine::prepare (double newSampleRate, int, int channels)
 {
+    bandPlan.cascade.handBack();
     EQCoefficientSet starting;
 
     {
@@ -143,6 +144,7 @@ void EQEngine::reset()
 
 void EQEngine::clearState() noexcept
 {
+    bandPlan.cascade.handBack();
     bandPlan.invalidate();
     filtersAtRest = false;
 
@@ -163,6 +165,9 @@ void EQEngine::processBands (juce::AudioBuffer<float>& buffer) noexcept
         heardSincePrepare = heardSincePrepare || numSamples > 0;
         return;
     }
+
+    // From here on the sections' own states count.
+    bandPlan.cascade.handBack();
 
     const bool anyChannelIn = eqIn[0] || eqIn[1];
     const bool anyBand =

@@ -200,7 +200,9 @@ private:
     std::array<std::array<bool, kNumGlideGroups>, kNumChannels> groupGliding {};
     bool holdStructuralChanges = false;
     bool structuralChangeHeld = false;
-    /** Dropped wherever the glide flags are worked out again or the states are cleared. */
+    /** Dropped wherever the glide flags are worked out again or the states are cleared. Its cascade holds the
+        states of the sections it runs from its first run on: whatever else reads or writes those states has it hand
+        them back first. */
     BandRunPlan bandPlan;
     /** The second pass found nothing to run, restart or land; dropped with bandPlan. */
     bool filtersAtRest = false;

@@ -155,6 +155,8 @@ CorrectionCoefficients EQEngine::liveCorrectionTarget (size_t channel, size_t ba
 
 void EQEngine::takeOverStaged (bool glide, int blockSamples) noexcept
 {
+    bandPlan.cascade.handBack();
+
     for (size_t c = 0; c < kNumChannels; ++c)
     {
         hpfActive[c] = stagedHpfActive[c];
@@ -284,6 +286,8 @@ void EQEngine::landUnheardGlides (bool bands, GlideLandings& landed) noexcept
 
 void EQEngine::endGlides() noexcept
 {
+    bandPlan.cascade.handBack();
+
     for (auto& live : channelFilters)
     {
         for (auto& section : live.sections)

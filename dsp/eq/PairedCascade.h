@@ -42,6 +42,8 @@ struct PairedCascade
     static constexpr std::size_t capacity = 32;
 
     int count = 0;
+    /** The stages hold their sections' states (since a run, until handBack). */
+    bool holdsStates = false;
     std::array<Stage, capacity> stages {};
 
     void addSection (LiveSection& first, LiveSection& second) noexcept
@@ -71,8 +73,9 @@ struct PairedCascade
 
     void addPassThrough() noexcept { add (passThrough, nullptr, nullptr); }
 
-    /** Runs the stages over both channels' samples in place, from the states the sections hold, and leaves each
-        state as the section's own process would. */
+    /** Runs the stages over both channels' samples in place. The first run takes the sections' states over and
+        keeps them, block after block, cleared of tiny values after each block as the sections' own process would,
+        until handBack: they are the sections' states in the meantime. */
 #if defined(__GNUC__)
     __attribute__ ((noinline))
 #endif
@@ -81,12 +84,17 @@ struct PairedCascade
         Stage* const first = stages.data();
         Stage* const last = first + count;
 
-        for (auto* stage = first; stage != last; ++stage)
-            if (stage->kind != passThrough)
-            {
-                stage->s1 = DoublePair::of (stage->own[0], stage->partner[0]);
-                stage->s2 = DoublePair::of (stage->own[1], stage->partner[1]);
-            }
+        if (! holdsStates)
+        {
+            for (auto* stage = first; stage != last; ++stage)
+                if (stage->kind != passThrough)
+                {
+                    stage->s1 = DoublePair::of (stage->own[0], stage->partner[0]);
+                    stage->s2 = DoublePair::of (stage->own[1], stage->partner[1]);
+                }
+
+            holdsStates = true;
+        }
 
         for (int i = 0; i < numSamples; ++i)
         {
@@ -128,25 +136,35 @@ struct PairedCascade
             storeFloats (rounded, data0 + i, data1 + i);
         }
 
+        // A section clears the state values that are tiny after a block; a correction keeps them.
         for (auto* stage = first; stage != last; ++stage)
-        {
-            if (stage->kind == passThrough)
-                continue;
-
-            auto s1 = stage->s1, s2 = stage->s2;
-
-            // A section clears the state values that are tiny after a block; a correction keeps them.
-            if (stage->kind != correction)
+            if (stage->kind < correction)
             {
-                s1 = s1.zeroedWhereTiny (LiveSection::flushLimit);
-                s2 = s2.zeroedWhereTiny (LiveSection::flushLimit);
+                stage->s1 = stage->s1.zeroedWhereTiny (LiveSection::flushLimit);
+                stage->s2 = stage->s2.zeroedWhereTiny (LiveSection::flushLimit);
             }
+    }
 
-            stage->own[0] = s1.first();
-            stage->own[1] = s2.first();
-            stage->partner[0] = s1.second();
-            stage->partner[1] = s2.second();
+    /** Gives the states a run took over back to the sections; the sections' own states count again. */
+    void handBack() noexcept
+    {
+        if (! holdsStates)
+            return;
+
+        for (int k = 0; k < count; ++k)
+        {
+            const auto& stage = stages[(std::size_t) k];
+
+            if (stage.kind != passThrough)
+            {
+                stage.own[0] = stage.s1.first();
+                stage.own[1] = stage.s2.first();
+                stage.partner[0] = stage.s1.second();
+                stage.partner[1] = stage.s2.second();
+            }
         }
+
+        holdsStates = false;
     }
 
 private:
