@@ -88,7 +88,7 @@ void EQEngine::writeStartingCoefficients (EQCoefficientSet& set) const noexcept
 
 void EQEngine::prepare (double newSampleRate, int, int channels)
 {
-    bandPlan.cascade.handBack();
+    handBackCascadeStates();
     EQCoefficientSet starting;
 
     {
@@ -128,6 +128,7 @@ void EQEngine::reset()
     endGlides();
     bandPlan.invalidate();
     filtersAtRest = false;
+    filterCascadeValid = false;
 
     for (auto& filters : channelFilters)
     {
@@ -144,9 +145,10 @@ void EQEngine::reset()
 
 void EQEngine::clearState() noexcept
 {
-    bandPlan.cascade.handBack();
+    handBackCascadeStates();
     bandPlan.invalidate();
     filtersAtRest = false;
+    filterCascadeValid = false;
 
     for (auto& filters : channelFilters)
         filters.clear();
@@ -331,6 +333,13 @@ void EQEngine::processFilters (juce::AudioBuffer<float>& buffer) noexcept
     const int channelsInBlock = std::min (buffer.getNumChannels(), kNumChannels);
     const int numSamples = buffer.getNumSamples();
 
+    if (filterCascadeValid && channelsInBlock == kNumChannels)
+    {
+        filterCascade.run (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
+        heardSincePrepare = heardSincePrepare || numSamples > 0;
+        return;
+    }
+
     // Filters that are off, were off in the last pass and glide nowhere: nothing runs, restarts or lands, and that
     // holds until the flags change.
     if (filtersAtRest || ! anyFilterRunsOrRan())
@@ -339,6 +348,10 @@ void EQEngine::processFilters (juce::AudioBuffer<float>& buffer) noexcept
         heardSincePrepare = heardSincePrepare || numSamples > 0;
         return;
     }
+
+    // From here on the sections' own states count.
+    filterCascade.handBack();
+    filterCascadeValid = false;
 
     // Each filter's two sections, per channel; both channels run together where both run the filter.
     constexpr int filterSections[2][2] = { { kHpfA, kHpfB }, { kLpfA, kLpfB } };
@@ -362,6 +375,17 @@ void EQEngine::processFilters (juce::AudioBuffer<float>& buffer) noexcept
 
             ran = runs[f][c];
         }
+    }
+
+    // With no filter gliding, nothing lands and the same sections run until the flags change.
+    const bool filterGlides = filterGliding[0][0] || filterGliding[0][1] || filterGliding[1][0] || filterGliding[1][1];
+
+    if (! filterGlides && channelsInBlock == kNumChannels && planFilterCascade (runs))
+    {
+        filterCascadeValid = true;
+        filterCascade.run (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
+        heardSincePrepare = heardSincePrepare || numSamples > 0;
+        return;
     }
 
     GlideLandings landed {};
@@ -393,6 +417,34 @@ void EQEngine::processFilters (juce::AudioBuffer<float>& buffer) noexcept
 
     landUnheardGlides (false, landed);
     heardSincePrepare = heardSincePrepare || numSamples > 0;
+}
+
+bool EQEngine::planFilterCascade (const bool (&runs)[2][kNumChannels]) noexcept
+{
+    constexpr int filterSections[2][2] = { { kHpfA, kHpfB }, { kLpfA, kLpfB } };
+    filterCascade.count = 0;
+
+    for (int f = 0; f < 2; ++f)
+    {
+        if (runs[f][0] != runs[f][1])
+            return false;
+
+        if (! runs[f][0])
+            continue;
+
+        for (int section : filterSections[f])
+        {
+            auto& own = channelFilters[0].sections[(size_t) section];
+            auto& partner = channelFilters[1].sections[(size_t) section];
+
+            if (own.coefficients.isFirstOrder() != partner.coefficients.isFirstOrder())
+                return false;
+
+            filterCascade.addSection (own, partner);
+        }
+    }
+
+    return filterCascade.count > 0;
 }
 
 void EQEngine::setChannelEnabled (bool enabled, int channel)

@@ -150,6 +150,11 @@ private:
         done), while no band section glides. */
     void planBandRun (const bool (&channelRuns)[kNumChannels], const bool (&bandRuns)[kNumBands],
                       int channelsInBlock) noexcept;
+    /** The cascades hand the states they hold back to the sections. */
+    void handBackCascadeStates() noexcept;
+    /** Writes filterCascade for the filters that run in both channels (runs[filter][channel]); false where it
+        cannot run them. */
+    bool planFilterCascade (const bool (&runs)[2][kNumChannels]) noexcept;
     /** Runs the first pass as bandPlan says. */
     void runBandPlan (juce::AudioBuffer<float>& buffer) noexcept;
     /** bandPlan's cascade runs the paired lane this block: every section it takes to pass through is clear. */
@@ -206,6 +211,10 @@ private:
     BandRunPlan bandPlan;
     /** The second pass found nothing to run, restart or land; dropped with bandPlan. */
     bool filtersAtRest = false;
+    /** The second pass while no filter glides and both channels of a stereo block run the same filters: it holds
+        the filters' states as bandPlan's cascade does its sections', and is dropped with it. */
+    PairedCascade filterCascade;
+    bool filterCascadeValid = false;
 
     // Design settings: stored by the thread that calls the setters.
     float analogAmount = 0.0f;

@@ -155,7 +155,7 @@ CorrectionCoefficients EQEngine::liveCorrectionTarget (size_t channel, size_t ba
 
 void EQEngine::takeOverStaged (bool glide, int blockSamples) noexcept
 {
-    bandPlan.cascade.handBack();
+    handBackCascadeStates();
 
     for (size_t c = 0; c < kNumChannels; ++c)
     {
@@ -286,7 +286,7 @@ void EQEngine::landUnheardGlides (bool bands, GlideLandings& landed) noexcept
 
 void EQEngine::endGlides() noexcept
 {
-    bandPlan.cascade.handBack();
+    handBackCascadeStates();
 
     for (auto& live : channelFilters)
     {
@@ -301,6 +301,12 @@ void EQEngine::endGlides() noexcept
         channel.fill (false);
 
     deriveGlideFlags();
+}
+
+void EQEngine::handBackCascadeStates() noexcept
+{
+    bandPlan.cascade.handBack();
+    filterCascade.handBack();
 }
 
 bool EQEngine::isAnythingGliding() const noexcept
@@ -341,6 +347,7 @@ void EQEngine::deriveGlideFlags() noexcept
 {
     bandPlan.invalidate();
     filtersAtRest = false;
+    filterCascadeValid = false;
     bandSectionsGliding = false;
     bandGliding = {};
 
