@@ -156,14 +156,17 @@ void EQEngine::clearState() noexcept
 
 void EQEngine::processBands (juce::AudioBuffer<float>& buffer) noexcept
 {
-    applyPendingCoefficients (buffer.getNumSamples());
+    if (coefficientsPending.load (std::memory_order_acquire))
+        applyPendingCoefficients (buffer.getNumSamples());
 
     const int channelsInBlock = std::min (buffer.getNumChannels(), kNumChannels);
     const int numSamples = buffer.getNumSamples();
 
     if (bandPlan.isFor (channelsInBlock))
     {
-        runBandPlan (buffer);
+        if (! bandPlan.idle)
+            runBandPlan (buffer);
+
         heardSincePrepare = heardSincePrepare || numSamples > 0;
         return;
     }
@@ -328,7 +331,8 @@ bool EQEngine::anyBandSectionRan() const noexcept
 
 void EQEngine::processFilters (juce::AudioBuffer<float>& buffer) noexcept
 {
-    applyPendingCoefficients (buffer.getNumSamples());
+    if (coefficientsPending.load (std::memory_order_acquire))
+        applyPendingCoefficients (buffer.getNumSamples());
 
     const int channelsInBlock = std::min (buffer.getNumChannels(), kNumChannels);
     const int numSamples = buffer.getNumSamples();
