@@ -253,6 +253,18 @@ void EQEngine::landUnheardGlides (bool bands, GlideLandings& landed) noexcept
             if (! groupGliding[c][(size_t) group] || (ran && correctionRan))
                 return;
 
+            // Only a gated group's correction did not run: there is something to land only if it glides.
+            if (ran)
+            {
+                auto& correction = live.corrections[(size_t) group / 2];
+                if (correction.isGliding())
+                {
+                    correction.endGlide();
+                    landed[c][(size_t) group] = true;
+                }
+                return;
+            }
+
             forEachInGroup (
                 live, group,
                 [ran] (LiveSection& s)
