@@ -171,6 +171,16 @@ void EQEngine::processBands (juce::AudioBuffer<float>& buffer) noexcept
         return;
     }
 
+    processBandsWithoutPlan (buffer, channelsInBlock);
+}
+
+#if defined(__GNUC__)
+__attribute__ ((noinline))
+#endif
+void EQEngine::processBandsWithoutPlan (juce::AudioBuffer<float>& buffer, int channelsInBlock) noexcept
+{
+    const int numSamples = buffer.getNumSamples();
+
     // From here on the sections' own states count.
     bandPlan.cascade.handBack();
 
@@ -352,6 +362,16 @@ void EQEngine::processFilters (juce::AudioBuffer<float>& buffer) noexcept
         heardSincePrepare = heardSincePrepare || numSamples > 0;
         return;
     }
+
+    processFiltersWithoutCascade (buffer, channelsInBlock);
+}
+
+#if defined(__GNUC__)
+__attribute__ ((noinline))
+#endif
+void EQEngine::processFiltersWithoutCascade (juce::AudioBuffer<float>& buffer, int channelsInBlock) noexcept
+{
+    const int numSamples = buffer.getNumSamples();
 
     // From here on the sections' own states count.
     filterCascade.handBack();

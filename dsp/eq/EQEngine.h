@@ -155,6 +155,10 @@ private:
     /** Writes filterCascade for the filters that run in both channels (runs[filter][channel]); false where it
         cannot run them. */
     bool planFilterCascade (const bool (&runs)[2][kNumChannels]) noexcept;
+    /** The passes where no plan or cascade holds, kept out of line: the passes that follow one pay for none of
+        their set-up. */
+    void processBandsWithoutPlan (juce::AudioBuffer<float>& buffer, int channelsInBlock) noexcept;
+    void processFiltersWithoutCascade (juce::AudioBuffer<float>& buffer, int channelsInBlock) noexcept;
     /** Runs the first pass as bandPlan says. */
     void runBandPlan (juce::AudioBuffer<float>& buffer) noexcept;
     /** bandPlan's cascade runs the paired lane this block: every section it takes to pass through is clear. */
