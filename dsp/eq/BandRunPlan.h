@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/eq/EqSectionLayout.h"
+#include "dsp/eq/PairedCascade.h"
 
 #include <array>
 #include <cstddef>
@@ -57,6 +58,13 @@ struct BandRunPlan
     bool idle = false;
     int laneCount = 0;
     std::array<Lane, 2> lanes {};
+
+    /** The paired lane as one cascade (when every step of it can run so), with the sections it takes to pass
+        through: it holds for a block where all of those are clear, as the lane's steps would find them. */
+    bool cascaded = false;
+    int identityCount = 0;
+    std::array<std::uint8_t, (std::size_t) maxBandRunSteps()> identitySections {};
+    PairedCascade cascade;
 
     bool isFor (int channels) const noexcept { return valid && channelsInBlock == channels; }
     void invalidate() noexcept { valid = false; }

@@ -13,6 +13,53 @@ bool isIdentity (const SectionCoefficients& c) noexcept
 }
 
 bool isClear (const LiveSection& section) noexcept { return section.z1 == 0.0 && section.z2 == 0.0; }
+
+/** Writes the paired lane's steps as one cascade: a run of sections that pass through is one stage of adding zero,
+    as the lane's steps do it. False where a step cannot run in the cascade (a correction in one channel alone, or a
+    section of one order in one channel and the other in the other). */
+bool planCascade (const BandRunPlan::Lane& lane, EQChannelFilters& own, EQChannelFilters& partner,
+                  BandRunPlan& plan) noexcept
+{
+    static_assert (PairedCascade::capacity >= (std::size_t) maxBandRunSteps(), "a lane fits in a cascade");
+
+    auto& cascade = plan.cascade;
+    cascade.count = 0;
+    plan.identityCount = 0;
+    bool passedThrough = false;
+
+    for (int k = 0; k < lane.count; ++k)
+    {
+        const auto& step = lane.steps[(size_t) k];
+        const auto i = (size_t) step.index;
+
+        if (step.kind == BandRunPlan::correction)
+        {
+            if (! (step.own && step.paired))
+                return false;
+
+            cascade.addCorrection (own.corrections[i], partner.corrections[i]);
+            passedThrough = false;
+            continue;
+        }
+
+        if (step.identity)
+        {
+            plan.identitySections[(size_t) plan.identityCount++] = step.index;
+            if (! passedThrough)
+                cascade.addPassThrough();
+            passedThrough = true;
+            continue;
+        }
+
+        if (own.sections[i].coefficients.isFirstOrder() != partner.sections[i].coefficients.isFirstOrder())
+            return false;
+
+        cascade.addSection (own.sections[i], partner.sections[i]);
+        passedThrough = false;
+    }
+
+    return true;
+}
 } // namespace
 
 void EQEngine::planBandRun (const bool (&channelRuns)[kNumChannels], const bool (&bandRuns)[kNumBands],
@@ -32,8 +79,8 @@ void EQEngine::planBandRun (const bool (&channelRuns)[kNumChannels], const bool 
         auto& lane = bandPlan.lanes[(size_t) bandPlan.laneCount++];
         lane.channel = c;
         lane.paired = bothRun;
-        const auto& own = channelFilters[(size_t) c];
-        const auto& partner = channelFilters[1];
+        auto& own = channelFilters[(size_t) c];
+        auto& partner = channelFilters[1];
 
         for (size_t b = 0; b < kNumBands; ++b)
         {
@@ -54,12 +101,41 @@ void EQEngine::planBandRun (const bool (&channelRuns)[kNumChannels], const bool 
             if (ownCorrection || partnerCorrection)
                 lane.add ({ BandRunPlan::correction, (std::uint8_t) b, false, ownCorrection, partnerCorrection });
         }
+
+        if (bothRun)
+            bandPlan.cascaded = planCascade (lane, own, partner, bandPlan);
     }
+}
+
+bool EQEngine::cascadeHolds() const noexcept
+{
+    if (! bandPlan.cascaded)
+        return false;
+
+    const auto& own = channelFilters[0];
+    const auto& partner = channelFilters[1];
+
+    for (int k = 0; k < bandPlan.identityCount; ++k)
+    {
+        const auto s = (size_t) bandPlan.identitySections[(size_t) k];
+        if (! isClear (own.sections[s]) || ! isClear (partner.sections[s]))
+            return false;
+    }
+
+    return true;
 }
 
 void EQEngine::runBandPlan (juce::AudioBuffer<float>& buffer) noexcept
 {
     const int numSamples = buffer.getNumSamples();
+
+    if (cascadeHolds())
+    {
+        bandPlan.cascade.run (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
+        return;
+    }
+
+    bandPlan.cascade.handBack();
 
     for (int l = 0; l < bandPlan.laneCount; ++l)
     {

@@ -88,6 +88,7 @@ void EQEngine::writeStartingCoefficients (EQCoefficientSet& set) const noexcept
 
 void EQEngine::prepare (double newSampleRate, int, int channels)
 {
+    handBackCascadeStates();
     EQCoefficientSet starting;
 
     {
@@ -127,6 +128,7 @@ void EQEngine::reset()
     endGlides();
     bandPlan.invalidate();
     filtersAtRest = false;
+    filterCascadeValid = false;
 
     for (auto& filters : channelFilters)
     {
@@ -143,8 +145,10 @@ void EQEngine::reset()
 
 void EQEngine::clearState() noexcept
 {
+    handBackCascadeStates();
     bandPlan.invalidate();
     filtersAtRest = false;
+    filterCascadeValid = false;
 
     for (auto& filters : channelFilters)
         filters.clear();
@@ -152,17 +156,33 @@ void EQEngine::clearState() noexcept
 
 void EQEngine::processBands (juce::AudioBuffer<float>& buffer) noexcept
 {
-    applyPendingCoefficients (buffer.getNumSamples());
+    if (coefficientsPending.load (std::memory_order_acquire))
+        applyPendingCoefficients (buffer.getNumSamples());
 
     const int channelsInBlock = std::min (buffer.getNumChannels(), kNumChannels);
     const int numSamples = buffer.getNumSamples();
 
     if (bandPlan.isFor (channelsInBlock))
     {
-        runBandPlan (buffer);
+        if (! bandPlan.idle)
+            runBandPlan (buffer);
+
         heardSincePrepare = heardSincePrepare || numSamples > 0;
         return;
     }
+
+    processBandsWithoutPlan (buffer, channelsInBlock);
+}
+
+#if defined(__GNUC__)
+__attribute__ ((noinline))
+#endif
+void EQEngine::processBandsWithoutPlan (juce::AudioBuffer<float>& buffer, int channelsInBlock) noexcept
+{
+    const int numSamples = buffer.getNumSamples();
+
+    // From here on the sections' own states count.
+    bandPlan.cascade.handBack();
 
     const bool anyChannelIn = eqIn[0] || eqIn[1];
     const bool anyBand =
@@ -321,10 +341,18 @@ bool EQEngine::anyBandSectionRan() const noexcept
 
 void EQEngine::processFilters (juce::AudioBuffer<float>& buffer) noexcept
 {
-    applyPendingCoefficients (buffer.getNumSamples());
+    if (coefficientsPending.load (std::memory_order_acquire))
+        applyPendingCoefficients (buffer.getNumSamples());
 
     const int channelsInBlock = std::min (buffer.getNumChannels(), kNumChannels);
     const int numSamples = buffer.getNumSamples();
+
+    if (filterCascadeValid && channelsInBlock == kNumChannels)
+    {
+        filterCascade.run (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
+        heardSincePrepare = heardSincePrepare || numSamples > 0;
+        return;
+    }
 
     // Filters that are off, were off in the last pass and glide nowhere: nothing runs, restarts or lands, and that
     // holds until the flags change.
@@ -334,6 +362,20 @@ void EQEngine::processFilters (juce::AudioBuffer<float>& buffer) noexcept
         heardSincePrepare = heardSincePrepare || numSamples > 0;
         return;
     }
+
+    processFiltersWithoutCascade (buffer, channelsInBlock);
+}
+
+#if defined(__GNUC__)
+__attribute__ ((noinline))
+#endif
+void EQEngine::processFiltersWithoutCascade (juce::AudioBuffer<float>& buffer, int channelsInBlock) noexcept
+{
+    const int numSamples = buffer.getNumSamples();
+
+    // From here on the sections' own states count.
+    filterCascade.handBack();
+    filterCascadeValid = false;
 
     // Each filter's two sections, per channel; both channels run together where both run the filter.
     constexpr int filterSections[2][2] = { { kHpfA, kHpfB }, { kLpfA, kLpfB } };
@@ -357,6 +399,17 @@ void EQEngine::processFilters (juce::AudioBuffer<float>& buffer) noexcept
 
             ran = runs[f][c];
         }
+    }
+
+    // With no filter gliding, nothing lands and the same sections run until the flags change.
+    const bool filterGlides = filterGliding[0][0] || filterGliding[0][1] || filterGliding[1][0] || filterGliding[1][1];
+
+    if (! filterGlides && channelsInBlock == kNumChannels && planFilterCascade (runs))
+    {
+        filterCascadeValid = true;
+        filterCascade.run (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
+        heardSincePrepare = heardSincePrepare || numSamples > 0;
+        return;
     }
 
     GlideLandings landed {};
@@ -388,6 +441,34 @@ void EQEngine::processFilters (juce::AudioBuffer<float>& buffer) noexcept
 
     landUnheardGlides (false, landed);
     heardSincePrepare = heardSincePrepare || numSamples > 0;
+}
+
+bool EQEngine::planFilterCascade (const bool (&runs)[2][kNumChannels]) noexcept
+{
+    constexpr int filterSections[2][2] = { { kHpfA, kHpfB }, { kLpfA, kLpfB } };
+    filterCascade.count = 0;
+
+    for (int f = 0; f < 2; ++f)
+    {
+        if (runs[f][0] != runs[f][1])
+            return false;
+
+        if (! runs[f][0])
+            continue;
+
+        for (int section : filterSections[f])
+        {
+            auto& own = channelFilters[0].sections[(size_t) section];
+            auto& partner = channelFilters[1].sections[(size_t) section];
+
+            if (own.coefficients.isFirstOrder() != partner.coefficients.isFirstOrder())
+                return false;
+
+            filterCascade.addSection (own, partner);
+        }
+    }
+
+    return filterCascade.count > 0;
 }
 
 void EQEngine::setChannelEnabled (bool enabled, int channel)

@@ -150,8 +150,19 @@ private:
         done), while no band section glides. */
     void planBandRun (const bool (&channelRuns)[kNumChannels], const bool (&bandRuns)[kNumBands],
                       int channelsInBlock) noexcept;
+    /** The cascades hand the states they hold back to the sections. */
+    void handBackCascadeStates() noexcept;
+    /** Writes filterCascade for the filters that run in both channels (runs[filter][channel]); false where it
+        cannot run them. */
+    bool planFilterCascade (const bool (&runs)[2][kNumChannels]) noexcept;
+    /** The passes where no plan or cascade holds, kept out of line: the passes that follow one pay for none of
+        their set-up. */
+    void processBandsWithoutPlan (juce::AudioBuffer<float>& buffer, int channelsInBlock) noexcept;
+    void processFiltersWithoutCascade (juce::AudioBuffer<float>& buffer, int channelsInBlock) noexcept;
     /** Runs the first pass as bandPlan says. */
     void runBandPlan (juce::AudioBuffer<float>& buffer) noexcept;
+    /** bandPlan's cascade runs the paired lane this block: every section it takes to pass through is clear. */
+    bool cascadeHolds() const noexcept;
     void endGlides() noexcept;
     /** Works the glide flags out from every section (after a hand-over), or only from the groups where a glide
         came to its end (after a pass). */
@@ -198,10 +209,16 @@ private:
     std::array<std::array<bool, kNumGlideGroups>, kNumChannels> groupGliding {};
     bool holdStructuralChanges = false;
     bool structuralChangeHeld = false;
-    /** Dropped wherever the glide flags are worked out again or the states are cleared. */
+    /** Dropped wherever the glide flags are worked out again or the states are cleared. Its cascade holds the
+        states of the sections it runs from its first run on: whatever else reads or writes those states has it hand
+        them back first. */
     BandRunPlan bandPlan;
     /** The second pass found nothing to run, restart or land; dropped with bandPlan. */
     bool filtersAtRest = false;
+    /** The second pass while no filter glides and both channels of a stereo block run the same filters: it holds
+        the filters' states as bandPlan's cascade does its sections', and is dropped with it. */
+    PairedCascade filterCascade;
+    bool filterCascadeValid = false;
 
     // Design settings: stored by the thread that calls the setters.
     float analogAmount = 0.0f;

@@ -155,6 +155,8 @@ CorrectionCoefficients EQEngine::liveCorrectionTarget (size_t channel, size_t ba
 
 void EQEngine::takeOverStaged (bool glide, int blockSamples) noexcept
 {
+    handBackCascadeStates();
+
     for (size_t c = 0; c < kNumChannels; ++c)
     {
         hpfActive[c] = stagedHpfActive[c];
@@ -251,6 +253,18 @@ void EQEngine::landUnheardGlides (bool bands, GlideLandings& landed) noexcept
             if (! groupGliding[c][(size_t) group] || (ran && correctionRan))
                 return;
 
+            // Only a gated group's correction did not run: there is something to land only if it glides.
+            if (ran)
+            {
+                auto& correction = live.corrections[(size_t) group / 2];
+                if (correction.isGliding())
+                {
+                    correction.endGlide();
+                    landed[c][(size_t) group] = true;
+                }
+                return;
+            }
+
             forEachInGroup (
                 live, group,
                 [ran] (LiveSection& s)
@@ -284,6 +298,8 @@ void EQEngine::landUnheardGlides (bool bands, GlideLandings& landed) noexcept
 
 void EQEngine::endGlides() noexcept
 {
+    handBackCascadeStates();
+
     for (auto& live : channelFilters)
     {
         for (auto& section : live.sections)
@@ -297,6 +313,12 @@ void EQEngine::endGlides() noexcept
         channel.fill (false);
 
     deriveGlideFlags();
+}
+
+void EQEngine::handBackCascadeStates() noexcept
+{
+    bandPlan.cascade.handBack();
+    filterCascade.handBack();
 }
 
 bool EQEngine::isAnythingGliding() const noexcept
@@ -337,6 +359,7 @@ void EQEngine::deriveGlideFlags() noexcept
 {
     bandPlan.invalidate();
     filtersAtRest = false;
+    filterCascadeValid = false;
     bandSectionsGliding = false;
     bandGliding = {};
 

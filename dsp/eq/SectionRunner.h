@@ -217,6 +217,27 @@ private:
         processPairGliding (LiveSection& first, LiveSection& second, float* data0, float* data1, int numSamples,
                             const GlideCourse& course) noexcept
     {
+        // Both lanes ramp on past the block: one ramped run, and nothing lands.
+        const auto& r0 = first.glide;
+        const auto& r1 = second.glide;
+        if (r0.mode == CoefficientGlide::ramping && r1.mode == CoefficientGlide::ramping && r0.remaining > numSamples
+            && r1.remaining > numSamples)
+        {
+            std::array<DoublePair, 5> at, step;
+            for (size_t k = 0; k < 5; ++k)
+            {
+                at[k] = DoublePair::of (r0.at[k], r1.at[k]);
+                step[k] = DoublePair::of (r0.step[k], r1.step[k]);
+            }
+
+            auto s1 = DoublePair::of (first.z1, second.z1), s2 = DoublePair::of (first.z2, second.z2);
+            recursions::ramped (StereoLanes { data0, data1 }, at, step, s1, s2, numSamples);
+            first.glide.advance (numSamples, toCoefficientVector (first.coefficients), course);
+            second.glide.advance (numSamples, toCoefficientVector (second.coefficients), course);
+            storePairedStates (first, second, s1, s2);
+            return false;
+        }
+
         bool landedAny = false;
 
         LiveSection* sections[2] = { &first, &second };

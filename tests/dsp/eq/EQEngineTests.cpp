@@ -419,6 +419,86 @@ TEST (EqEngine, StereoBlocksMatchMonoBlocksSampleForSample)
     }
 }
 
+// A stereo block runs both channels together, block after block, from what it worked out once; a mono block runs
+// the channel alone. Whatever the host's blocks, settings that move, a band or the EQ switched out and in, or
+// cleared states, each channel of the pair comes out as the channel alone does.
+TEST (EqEngine, StereoMatchesMonoWhateverTheBlocksAndTheChanges)
+{
+    const std::vector<int> blockPatterns[] = { { 1 }, { 32 }, { 512 }, { 7, 64, 300, 1, 45 } };
+    constexpr int kLength = 20000;
+
+    for (int voicing : { kBlack, kOrange })
+    {
+        const auto configure = [voicing] (EQEngine& eq, float shift)
+        {
+            eq.setEqVersion (voicing);
+            eq.setHpf (40.0f * shift, -1);
+            eq.setLpf (14000.0f / shift, -1);
+            eq.setLfBand (60, 6 * shift, true, -1);
+            eq.setLmfBand (400, -4, 2 * shift, -1);
+            eq.setHmfBand (3000 * shift, 5, 0.7f, -1);
+            eq.setHfBand (10000, -3 * shift, false, -1);
+        };
+
+        // What happens from which sample on, to both engines alike.
+        const std::vector<std::pair<int, std::function<void (EQEngine&)>>> events = {
+            { 3000, [&] (EQEngine& eq) { configure (eq, 1.2f); } },
+            { 6000, [] (EQEngine& eq) { eq.setLmfBand (400, 0, 2, -1); } },
+            { 8000, [] (EQEngine& eq) { eq.setHpf (0, -1); } },
+            { 9000, [] (EQEngine& eq) { eq.clearState(); } },
+            { 12000, [] (EQEngine& eq) { eq.setChannelEnabled (false, -1); } },
+            { 15000,
+              [&] (EQEngine& eq)
+              {
+                  eq.setChannelEnabled (true, -1);
+                  configure (eq, 0.9f);
+              } },
+        };
+
+        for (const auto& pattern : blockPatterns)
+        {
+            EQEngine stereo, mono;
+            for (auto* eq : { &stereo, &mono })
+            {
+                eq->prepare (48000, 512, 2);
+                configure (*eq, 1.0f);
+            }
+
+            auto alone = testsupport::makeNoise (1, kLength, 0.5f);
+            juce::AudioBuffer<float> pair (2, kLength);
+            pair.copyFrom (0, 0, alone, 0, 0, kLength);
+            pair.copyFrom (1, 0, alone, 0, 0, kLength);
+            size_t nextEvent = 0, nextBlock = 0;
+
+            for (int start = 0; start < kLength;)
+            {
+                for (; nextEvent < events.size() && events[nextEvent].first <= start; ++nextEvent)
+                    for (auto* eq : { &stereo, &mono })
+                        events[nextEvent].second (*eq);
+
+                const int n = std::min (pattern[nextBlock++ % pattern.size()], kLength - start);
+                juce::AudioBuffer<float> stereoBlock (pair.getArrayOfWritePointers(), 2, start, n);
+                juce::AudioBuffer<float> monoBlock (alone.getArrayOfWritePointers(), 1, start, n);
+
+                for (auto* block : { &stereoBlock, &monoBlock })
+                {
+                    auto& eq = block == &stereoBlock ? stereo : mono;
+                    eq.processBands (*block);
+                    eq.processFilters (*block);
+                }
+
+                start += n;
+            }
+
+            for (int i = 0; i < kLength; ++i)
+            {
+                ASSERT_EQ (pair.getSample (0, i), alone.getSample (0, i)) << voicing << " " << pattern[0] << " " << i;
+                ASSERT_EQ (pair.getSample (1, i), alone.getSample (0, i)) << voicing << " " << pattern[0] << " " << i;
+            }
+        }
+    }
+}
+
 // Sections that pause (a band gated off, a channel's EQ out, a filter off) start again from rest: silence in
 // gives silence out, with no ring-out of a state frozen mid-signal.
 TEST (EqEngine, SectionsStartFromRestWhenTheyRunAgain)
