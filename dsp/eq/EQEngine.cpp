@@ -1,4 +1,5 @@
 #include "dsp/eq/EQEngine.h"
+#include "dsp/common/CompilerHints.h"
 
 #include "dsp/eq/AnalogExpansion.h"
 #include "dsp/eq/EqSectionLayout.h"
@@ -174,9 +175,7 @@ void EQEngine::processBands (juce::AudioBuffer<float>& buffer) noexcept
     processBandsWithoutPlan (buffer, channelsInBlock);
 }
 
-#if defined(__GNUC__)
-__attribute__ ((noinline))
-#endif
+VANTREL_OUT_OF_LINE
 void EQEngine::processBandsWithoutPlan (juce::AudioBuffer<float>& buffer, int channelsInBlock) noexcept
 {
     const int numSamples = buffer.getNumSamples();
@@ -366,9 +365,7 @@ void EQEngine::processFilters (juce::AudioBuffer<float>& buffer) noexcept
     processFiltersWithoutCascade (buffer, channelsInBlock);
 }
 
-#if defined(__GNUC__)
-__attribute__ ((noinline))
-#endif
+VANTREL_OUT_OF_LINE
 void EQEngine::processFiltersWithoutCascade (juce::AudioBuffer<float>& buffer, int channelsInBlock) noexcept
 {
     const int numSamples = buffer.getNumSamples();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/common/CompilerHints.h"
 #include "dsp/eq/SectionLanes.h"
 #include "dsp/eq/SectionRunner.h"
 
@@ -76,9 +77,7 @@ struct PairedCascade
     /** Runs the stages over both channels' samples in place. The first run takes the sections' states over and
         keeps them, block after block, cleared of tiny values after each block as the sections' own process would,
         until handBack: they are the sections' states in the meantime. */
-#if defined(__GNUC__)
-    __attribute__ ((noinline))
-#endif
+    VANTREL_OUT_OF_LINE
     void run (float* data0, float* data1, int numSamples) noexcept
     {
         Stage* const first = stages.data();

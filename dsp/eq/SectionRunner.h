@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/common/CompilerHints.h"
 #include "dsp/eq/CoefficientGlide.h"
 #include "dsp/eq/EqTypes.h"
 #include "dsp/eq/SectionLanes.h"
@@ -169,11 +170,9 @@ struct LiveSection
     /** Two channels' sections at once, one per lane of a two-double vector: the same arithmetic per channel
         as process, so each channel comes out bit for bit as it would alone. Out of line, so that its loop keeps its
         values in registers whatever it is called from. */
-#if defined(__GNUC__)
-    __attribute__ ((noinline))
-#endif
-    static void
-        processPair (LiveSection& first, LiveSection& second, float* data0, float* data1, int numSamples) noexcept
+    VANTREL_OUT_OF_LINE
+    static void processPair (LiveSection& first, LiveSection& second, float* data0, float* data1,
+                             int numSamples) noexcept
     {
         if (first.coefficients.isFirstOrder() || second.coefficients.isFirstOrder())
         {
@@ -210,12 +209,9 @@ struct LiveSection
 private:
     /** processPair along glides, kept out of line: the sections at rest, which run on every block, then need none
         of the set-up that following a glide takes. */
-#if defined(__GNUC__)
-    __attribute__ ((noinline))
-#endif
-    static bool
-        processPairGliding (LiveSection& first, LiveSection& second, float* data0, float* data1, int numSamples,
-                            const GlideCourse& course) noexcept
+    VANTREL_OUT_OF_LINE
+    static bool processPairGliding (LiveSection& first, LiveSection& second, float* data0, float* data1, int numSamples,
+                                    const GlideCourse& course) noexcept
     {
         // Both lanes ramp on past the block: one ramped run, and nothing lands.
         const auto& r0 = first.glide;

@@ -1,4 +1,5 @@
 #include "dsp/meters/LevelMeterState.h"
+#include "dsp/common/CompilerHints.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,11 +35,6 @@ void LevelMeterState::resetMeanSquares() noexcept { meanSquare = { 1.0e-10, 1.0e
 namespace
 {
 // The rare paths of a block's update stay out of line, so the common one needs no registers saved for them.
-#if defined(__GNUC__)
-#define VANTREL_RARELY_CALLED __attribute__ ((noinline, cold))
-#else
-#define VANTREL_RARELY_CALLED
-#endif
 
 VANTREL_RARELY_CALLED float powerOf (float base, int n) noexcept { return std::pow (base, (float) n); }
 

@@ -47,10 +47,8 @@ constexpr int kGroup = Simd::vectorsPerGroup;
 // The accumulators must stay in registers, so the loops over rows and outputs are unrolled whole.
 #if defined(__GNUC__)
 #define VANTREL_UNROLLED _Pragma ("GCC unroll 16")
-#define VANTREL_OUT_OF_LINE __attribute__ ((noinline))
 #else
 #define VANTREL_UNROLLED
-#define VANTREL_OUT_OF_LINE
 #endif
 
 /** acc[g][c] += rows[j][index + g W] * weights[j][c] for the 8 rows j in order. */
@@ -272,4 +270,3 @@ inline void streamRun (const FilmStreamRun& r)
 }
 
 #undef VANTREL_UNROLLED
-#undef VANTREL_OUT_OF_LINE

@@ -2,6 +2,7 @@
 // explicit fused operations are fused); only called when the processor and the operating system
 // support both.
 
+#include "dsp/common/CompilerHints.h"
 #include "dsp/neural/FilmLayerStepFma.inl"
 #include "dsp/neural/FilmStreams.h"
 

@@ -3,6 +3,7 @@
 // step of the AVX2 build (a step has only 8 outputs), here with the wider instruction set's encodings;
 // the stream layout fills the 16-wide vectors along time instead.
 
+#include "dsp/common/CompilerHints.h"
 #include "dsp/neural/FilmLayerStepFma.inl"
 #include "dsp/neural/FilmStreams.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/common/CompilerHints.h"
 #include "dsp/preamp/ClipperModel.h"
 
 #include <algorithm>
@@ -9,12 +10,6 @@
 #if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
 #include <emmintrin.h>
 #define VANTREL_CLIPPER_SSE2 1
-#endif
-
-#if defined(__GNUC__)
-#define VANTREL_CLIPPER_INLINE [[gnu::always_inline]] inline
-#else
-#define VANTREL_CLIPPER_INLINE inline
 #endif
 
 namespace klv2850
@@ -94,7 +89,7 @@ struct ClipperCurve
     }
 
     /** The body of processBlock, built into each caller. */
-    VANTREL_CLIPPER_INLINE float processRun (float* samples, int n) const noexcept
+    VANTREL_ALWAYS_INLINE float processRun (float* samples, int n) const noexcept
     {
         constexpr int group = 16;
         float largest = 0.0f;
