@@ -122,9 +122,7 @@ void ChannelStripChain::reconfigureAtSilentPoint() noexcept
 {
     // A structural equaliser change (in or out, a new voicing) waits for the silent point too; while a setter is
     // still writing it, the output stays silent a chunk longer.
-    // The flag is read before it is taken: most chunks find it clear, and a plain read costs no locked exchange.
-    if ((resetRequested.load (std::memory_order_relaxed) && resetRequested.exchange (false))
-        || eqEngine.isHoldingStructuralChange())
+    if (resetRequested.exchange (false) || eqEngine.isHoldingStructuralChange())
         fade.fadeOut();
     if (fade.isSilent() && eqEngine.takeOverAtSilence())
     {

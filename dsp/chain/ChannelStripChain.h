@@ -111,6 +111,13 @@ private:
     // The stages of processChunk, in signal order.
     /** Starts the fade out for a reconfiguration asked for, and retunes at its silent point. */
     void reconfigureAtSilentPoint() noexcept;
+    /** Only a reset asked for, a held equaliser change or a fade under way can lead to a silent point: most chunks
+        find none, and a plain read of each costs less than the call and the flag's locked exchange. */
+    bool silentPointMayBeDue() const noexcept
+    {
+        return resetRequested.load (std::memory_order_relaxed) || eqEngine.isHoldingStructuralChange()
+               || fade.state() != SilentPointFade::idle;
+    }
     StageContext readStageContext (int numChannels, int numSamples) noexcept;
     void applyInputGain (juce::AudioBuffer<float>& chunk) noexcept
     {

@@ -14,9 +14,7 @@ void ChannelStripChain::processChunk (juce::AudioBuffer<float>& chunk) noexcept
     float* ch0 = chunk.getWritePointer (0);
     float* ch1 = chunk.getWritePointer (std::min (1, numChannels - 1));
 
-    // Only a reset asked for, a held equaliser change or a fade under way can lead to a silent point.
-    if (resetRequested.load (std::memory_order_relaxed) || eqEngine.isHoldingStructuralChange()
-        || fade.state() != SilentPointFade::idle)
+    if (silentPointMayBeDue())
         reconfigureAtSilentPoint();
     const bool polarityOn = ChainParameterReads::isOn (raw.polarity);
     const StageContext context = readStageContext (numChannels, n);

@@ -7,13 +7,6 @@ namespace klv2850
 {
 namespace
 {
-bool isIdentity (const SectionCoefficients& c) noexcept
-{
-    return c.b0 == 1.0 && c.b1 == 0.0 && c.b2 == 0.0 && c.a1 == 0.0 && c.a2 == 0.0;
-}
-
-bool isClear (const LiveSection& section) noexcept { return section.z1 == 0.0 && section.z2 == 0.0; }
-
 /** Writes the paired lane's steps as one cascade: a run of sections that pass through is one stage of adding zero,
     as the lane's steps do it. False where a step cannot run in the cascade (a correction in one channel alone, or a
     section of one order in one channel and the other in the other). */
@@ -90,8 +83,8 @@ void EQEngine::planBandRun (const bool (&channelRuns)[kNumChannels], const bool 
             for (int i = layout.firstSection; i < end; ++i)
             {
                 const auto s = (size_t) i;
-                const bool identity = isIdentity (own.sections[s].coefficients)
-                                      && (! bothRun || isIdentity (partner.sections[s].coefficients));
+                const bool identity = own.sections[s].coefficients.isIdentity()
+                                      && (! bothRun || partner.sections[s].coefficients.isIdentity());
                 lane.add ({ BandRunPlan::section, (std::uint8_t) i, identity, false, false });
             }
 
@@ -118,7 +111,7 @@ bool EQEngine::cascadeHolds() const noexcept
     for (int k = 0; k < bandPlan.identityCount; ++k)
     {
         const auto s = (size_t) bandPlan.identitySections[(size_t) k];
-        if (! isClear (own.sections[s]) || ! isClear (partner.sections[s]))
+        if (! own.sections[s].isClear() || ! partner.sections[s].isClear())
             return false;
     }
 
@@ -165,7 +158,7 @@ void EQEngine::runBandPlan (juce::AudioBuffer<float>& buffer) noexcept
 
             auto& section = own.sections[step.index];
 
-            if (step.identity && isClear (section) && (! lane.paired || isClear (partner.sections[step.index])))
+            if (step.identity && section.isClear() && (! lane.paired || partner.sections[step.index].isClear()))
             {
                 if (! passedThrough)
                 {

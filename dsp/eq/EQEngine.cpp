@@ -160,15 +160,14 @@ void EQEngine::processBands (juce::AudioBuffer<float>& buffer) noexcept
     if (coefficientsPending.load (std::memory_order_acquire))
         applyPendingCoefficients (buffer.getNumSamples());
 
+    // Only a hand-over reads this, and the pass's own is done.
+    heardSincePrepare = heardSincePrepare || buffer.getNumSamples() > 0;
     const int channelsInBlock = std::min (buffer.getNumChannels(), kNumChannels);
-    const int numSamples = buffer.getNumSamples();
 
     if (bandPlan.isFor (channelsInBlock))
     {
         if (! bandPlan.idle)
             runBandPlan (buffer);
-
-        heardSincePrepare = heardSincePrepare || numSamples > 0;
         return;
     }
 
@@ -194,7 +193,6 @@ void EQEngine::processBandsWithoutPlan (juce::AudioBuffer<float>& buffer, int ch
         bandPlan = {};
         bandPlan.valid = bandPlan.idle = true;
         bandPlan.channelsInBlock = channelsInBlock;
-        heardSincePrepare = heardSincePrepare || numSamples > 0;
         return;
     }
 
@@ -242,7 +240,6 @@ void EQEngine::processBandsWithoutPlan (juce::AudioBuffer<float>& buffer, int ch
     {
         planBandRun (channelRuns, bandRuns, channelsInBlock);
         runBandPlan (buffer);
-        heardSincePrepare = heardSincePrepare || numSamples > 0;
         return;
     }
 
@@ -312,7 +309,6 @@ void EQEngine::processBandsWithoutPlan (juce::AudioBuffer<float>& buffer, int ch
     }
 
     landUnheardGlides (true, landed);
-    heardSincePrepare = heardSincePrepare || numSamples > 0;
 }
 
 bool EQEngine::anyFilterRunsOrRan() const noexcept
@@ -343,13 +339,13 @@ void EQEngine::processFilters (juce::AudioBuffer<float>& buffer) noexcept
     if (coefficientsPending.load (std::memory_order_acquire))
         applyPendingCoefficients (buffer.getNumSamples());
 
+    // Only a hand-over reads this, and the pass's own is done.
+    heardSincePrepare = heardSincePrepare || buffer.getNumSamples() > 0;
     const int channelsInBlock = std::min (buffer.getNumChannels(), kNumChannels);
-    const int numSamples = buffer.getNumSamples();
 
     if (filterCascadeValid && channelsInBlock == kNumChannels)
     {
-        filterCascade.run (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
-        heardSincePrepare = heardSincePrepare || numSamples > 0;
+        filterCascade.run (buffer.getWritePointer (0), buffer.getWritePointer (1), buffer.getNumSamples());
         return;
     }
 
@@ -358,7 +354,6 @@ void EQEngine::processFilters (juce::AudioBuffer<float>& buffer) noexcept
     if (filtersAtRest || ! anyFilterRunsOrRan())
     {
         filtersAtRest = true;
-        heardSincePrepare = heardSincePrepare || numSamples > 0;
         return;
     }
 
@@ -375,7 +370,6 @@ void EQEngine::processFiltersWithoutCascade (juce::AudioBuffer<float>& buffer, i
     filterCascadeValid = false;
 
     // Each filter's two sections, per channel; both channels run together where both run the filter.
-    constexpr int filterSections[2][2] = { { kHpfA, kHpfB }, { kLpfA, kLpfB } };
     bool runs[2][kNumChannels] {};
 
     for (int c = 0; c < kNumChannels; ++c)
@@ -391,7 +385,7 @@ void EQEngine::processFiltersWithoutCascade (juce::AudioBuffer<float>& buffer, i
             bool& ran = f == 0 ? filters.hpfRan : filters.lpfRan;
 
             if (runs[f][c] && ! ran)
-                for (int section : filterSections[f])
+                for (int section : kFilterSections[f])
                     filters.sections[(size_t) section].clear();
 
             ran = runs[f][c];
@@ -405,7 +399,6 @@ void EQEngine::processFiltersWithoutCascade (juce::AudioBuffer<float>& buffer, i
     {
         filterCascadeValid = true;
         filterCascade.run (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
-        heardSincePrepare = heardSincePrepare || numSamples > 0;
         return;
     }
 
@@ -415,7 +408,7 @@ void EQEngine::processFiltersWithoutCascade (juce::AudioBuffer<float>& buffer, i
     {
         const auto group = (size_t) (kNumGlideGroups - 2 + f);
 
-        for (int section : filterSections[f])
+        for (int section : kFilterSections[f])
         {
             const auto s = (size_t) section;
 
@@ -437,12 +430,10 @@ void EQEngine::processFiltersWithoutCascade (juce::AudioBuffer<float>& buffer, i
     }
 
     landUnheardGlides (false, landed);
-    heardSincePrepare = heardSincePrepare || numSamples > 0;
 }
 
 bool EQEngine::planFilterCascade (const bool (&runs)[2][kNumChannels]) noexcept
 {
-    constexpr int filterSections[2][2] = { { kHpfA, kHpfB }, { kLpfA, kLpfB } };
     filterCascade.count = 0;
 
     for (int f = 0; f < 2; ++f)
@@ -453,7 +444,7 @@ bool EQEngine::planFilterCascade (const bool (&runs)[2][kNumChannels]) noexcept
         if (! runs[f][0])
             continue;
 
-        for (int section : filterSections[f])
+        for (int section : kFilterSections[f])
         {
             auto& own = channelFilters[0].sections[(size_t) section];
             auto& partner = channelFilters[1].sections[(size_t) section];

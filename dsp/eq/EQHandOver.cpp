@@ -36,7 +36,7 @@ void forEachInGroup (EQChannelFilters& live, int group, SectionVisit&& section, 
 {
     if (group == kHpfGroup || group == kLpfGroup)
     {
-        for (int i : group == kHpfGroup ? std::array<int, 2> { kHpfA, kHpfB } : std::array<int, 2> { kLpfA, kLpfB })
+        for (int i : kFilterSections[group == kHpfGroup ? 0 : 1])
             section (live.sections[(size_t) i]);
         return;
     }

@@ -45,6 +45,8 @@ struct SectionCoefficients
 
     static SectionCoefficients identity() noexcept { return {}; }
     bool isFirstOrder() const noexcept { return count == 3; }
+    /** Either order's coefficients leave every sample as it is. */
+    bool isIdentity() const noexcept { return b0 == 1.0 && b1 == 0.0 && b2 == 0.0 && a1 == 0.0 && a2 == 0.0; }
 
     /** The feedback coefficient of a first-order section (stored in the third place). */
     double firstOrderA1() const noexcept { return b2; }

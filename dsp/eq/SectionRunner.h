@@ -61,16 +61,12 @@ struct LiveSection
     CoefficientGlide glide;
 
     void clear() noexcept { z1 = z2 = 0.0; }
+    bool isClear() const noexcept { return z1 == 0.0 && z2 == 0.0; }
     bool isGliding() const noexcept { return glide.isActive(); }
 
     /** The section rests as the identity from a clear state: on finite samples it leaves its state clear and turns
         each sample x into x + 0 (what passThrough does, at a fraction of the cost). */
-    bool passesThrough() const noexcept
-    {
-        const auto& c = coefficients;
-        return ! isGliding() && c.b0 == 1.0 && c.b1 == 0.0 && c.b2 == 0.0 && c.a1 == 0.0 && c.a2 == 0.0 && z1 == 0.0
-               && z2 == 0.0;
-    }
+    bool passesThrough() const noexcept { return ! isGliding() && coefficients.isIdentity() && isClear(); }
 
     /** What a section that passesThrough does to the samples: adding zero turns -0 into +0 (and flushes tiny
         values where the processor flushes them), exactly as the recursion's own arithmetic does. */

@@ -35,7 +35,6 @@ void LevelMeterState::resetMeanSquares() noexcept { meanSquare = { 1.0e-10, 1.0e
 namespace
 {
 // The rare paths of a block's update stay out of line, so the common one needs no registers saved for them.
-
 VANTREL_RARELY_CALLED float powerOf (float base, int n) noexcept { return std::pow (base, (float) n); }
 
 /** The largest finite magnitude among n samples (0 when none is). */
@@ -49,8 +48,6 @@ VANTREL_RARELY_CALLED float finitePeak (const float* x, int n) noexcept
 
     return peak;
 }
-
-#undef VANTREL_RARELY_CALLED
 } // namespace
 
 float LevelMeterState::releaseOver (float base, int n) noexcept

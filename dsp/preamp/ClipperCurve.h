@@ -78,18 +78,7 @@ struct ClipperCurve
     /** process() over a run of samples in place; returns the largest reduction. Groups of samples that
         all lie below the knee take a vectorised path without the powers; every sample comes out exactly
         as from process(). */
-    float processBlock (float* samples, int n) const noexcept { return processRun (samples, n); }
-
-    /** processBlock over two channels' runs in one call, so a stereo block pays the call's set-up once; gives
-        each channel's largest reduction. */
-    void processPair (float* first, float* second, int n, float& largestFirst, float& largestSecond) const noexcept
-    {
-        largestFirst = processRun (first, n);
-        largestSecond = processRun (second, n);
-    }
-
-    /** The body of processBlock, built into each caller. */
-    VANTREL_ALWAYS_INLINE float processRun (float* samples, int n) const noexcept
+    VANTREL_ALWAYS_INLINE float processBlock (float* samples, int n) const noexcept
     {
         constexpr int group = 16;
         float largest = 0.0f;
@@ -136,6 +125,14 @@ struct ClipperCurve
         }
 
         return largest;
+    }
+
+    /** processBlock over two channels' runs in one call, so a stereo block pays the call's set-up once; gives
+        each channel's largest reduction. */
+    void processPair (float* first, float* second, int n, float& largestFirst, float& largestSecond) const noexcept
+    {
+        largestFirst = processBlock (first, n);
+        largestSecond = processBlock (second, n);
     }
 
 #if VANTREL_CLIPPER_SSE2

@@ -65,6 +65,18 @@ std::vector<float> logFrequencies (float lo, float hi, int count)
     return f;
 }
 
+/** Every band and both filters in, in one voicing; shift moves corners, gains and Qs together. */
+void setEveryBandAndFilter (EQEngine& eq, int voicing, float shift)
+{
+    eq.setEqVersion (voicing);
+    eq.setHpf (40.0f * shift, -1);
+    eq.setLpf (14000.0f / shift, -1);
+    eq.setLfBand (60, 6 * shift, true, -1);
+    eq.setLmfBand (400, -4, 2 * shift, -1);
+    eq.setHmfBand (3000 * shift, 5, 0.7f, -1);
+    eq.setHfBand (10000, -3 * shift, false, -1);
+}
+
 TEST (EqEngine, EveryVoicingIsFlatAtZeroDb)
 {
     const auto frequencies = logFrequencies (10, 20000, 400);
@@ -376,16 +388,7 @@ TEST (EqEngine, StereoBlocksMatchMonoBlocksSampleForSample)
     // Both filter kinds (the third-order high-pass of some voicings has a first-order section), steady and gliding.
     for (int voicing : { kBlack, kOrange })
     {
-        const auto configure = [voicing] (EQEngine& eq, float shift)
-        {
-            eq.setEqVersion (voicing);
-            eq.setHpf (40.0f * shift, -1);
-            eq.setLpf (14000.0f / shift, -1);
-            eq.setLfBand (60, 6 * shift, true, -1);
-            eq.setLmfBand (400, -4, 2 * shift, -1);
-            eq.setHmfBand (3000 * shift, 5, 0.7f, -1);
-            eq.setHfBand (10000, -3 * shift, false, -1);
-        };
+        const auto configure = [voicing] (EQEngine& eq, float shift) { setEveryBandAndFilter (eq, voicing, shift); };
 
         EQEngine stereo, mono;
         for (auto* eq : { &stereo, &mono })
@@ -429,16 +432,7 @@ TEST (EqEngine, StereoMatchesMonoWhateverTheBlocksAndTheChanges)
 
     for (int voicing : { kBlack, kOrange })
     {
-        const auto configure = [voicing] (EQEngine& eq, float shift)
-        {
-            eq.setEqVersion (voicing);
-            eq.setHpf (40.0f * shift, -1);
-            eq.setLpf (14000.0f / shift, -1);
-            eq.setLfBand (60, 6 * shift, true, -1);
-            eq.setLmfBand (400, -4, 2 * shift, -1);
-            eq.setHmfBand (3000 * shift, 5, 0.7f, -1);
-            eq.setHfBand (10000, -3 * shift, false, -1);
-        };
+        const auto configure = [voicing] (EQEngine& eq, float shift) { setEveryBandAndFilter (eq, voicing, shift); };
 
         // What happens from which sample on, to both engines alike.
         const std::vector<std::pair<int, std::function<void (EQEngine&)>>> events = {
