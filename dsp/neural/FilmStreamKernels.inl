@@ -114,10 +114,19 @@ inline void streamLayerGroup (const StreamLayer& k, int t, int steps = Vectors *
 }
 
 /** One layer over n steps, in whole groups, the last one a single vector where that covers what is left;
-    it reads up to one group past n, and writes nothing past n. */
+    it reads up to one group past n, and writes nothing past n. A run of exactly one group (small host blocks)
+    goes vector by vector instead: one group would end the layer with all its divides, which the next layer's
+    first multiply-adds wait for, while a vector's divides overlap the next vector's multiply-adds. */
 inline void streamLayer (int n, const StreamLayer& k)
 {
     constexpr int groupSteps = Simd::width * kGroup;
+    if (kGroup > 1 && n == groupSteps)
+    {
+        for (int g = 0; g < kGroup; ++g)
+            streamLayerGroup<1> (k, g * Simd::width);
+        return;
+    }
+
     int t = 0;
     for (; t + groupSteps <= n; t += groupSteps)
         streamLayerGroup<kGroup> (k, t);
