@@ -16,6 +16,7 @@
 // "full_eq_automated" moves every band's gain and both filters' corners on both channels every 512 samples, as a
 // host plays automation lanes; the designs happen outside the timing (they are the message thread's work), so the
 // line shows what following them costs the audio thread.
+#include "bench/BlockRatio.h"
 #include "bench/ChainBenchSetup.h"
 
 #include <benchmark/benchmark.h>
@@ -131,24 +132,13 @@ void chainAtBlockSize (benchmark::State& state, const ChainConfig& config, int b
 
 void blockSizeRatio (benchmark::State& state, const ChainConfig& config)
 {
-    constexpr int segment = 188 * kPiece; // two seconds at 48 kHz
-    BlockFeed feeds[] = { { config, 32, segment }, { config, 64, segment }, { config, 512, segment } };
-    double fastest[3];
-    std::fill (std::begin (fastest), std::end (fastest), std::numeric_limits<double>::max());
+    using namespace blockratio;
+    static_assert (kSizes == 3 && kSegmentSamples % kPiece == 0);
+    BlockFeed feeds[] = { { config, kBlockSizes[0], kSegmentSamples },
+                          { config, kBlockSizes[1], kSegmentSamples },
+                          { config, kBlockSizes[2], kSegmentSamples } };
 
-    for (auto& feed : feeds)
-        feed.process (segment);
-
-    for (auto _ : state)
-        for (size_t i = 0; i < 3; ++i)
-            fastest[i] = std::min (fastest[i], feeds[i].process (segment));
-
-    const double seconds = segment / config.rate;
-    state.counters["x_rt_32"] = seconds / fastest[0];
-    state.counters["x_rt_64"] = seconds / fastest[1];
-    state.counters["x_rt_512"] = seconds / fastest[2];
-    state.counters["per_sample_32"] = fastest[0] / fastest[2];
-    state.counters["per_sample_64"] = fastest[1] / fastest[2];
+    measure (state, kSegmentSamples / config.rate, [&] (std::size_t i) { return feeds[i].process (kSegmentSamples); });
 }
 
 void chainInstructions (benchmark::State& state, const ChainConfig& config, int blockSize, const std::string& name)
@@ -196,14 +186,15 @@ const bool registered = []
     {
         const std::string setting = config.name;
 
-        for (const int block : kBlockSizes)
+        for (const int block : blockratio::kBlockSizes)
             benchmark::RegisterBenchmark (("Chain/" + setting + "/block:" + std::to_string (block)).c_str(),
                                           chainAtBlockSize, config, block)
                 ->UseManualTime();
 
-        benchmark::RegisterBenchmark (("ChainBlockRatio/" + setting).c_str(), blockSizeRatio, config)->Iterations (7);
+        benchmark::RegisterBenchmark (("ChainBlockRatio/" + setting).c_str(), blockSizeRatio, config)
+            ->Iterations (blockratio::kSegments);
 
-        for (const int block : kBlockSizes)
+        for (const int block : blockratio::kBlockSizes)
         {
             const auto name = "ChainInstructions/" + setting + "/block:" + std::to_string (block);
             benchmark::RegisterBenchmark (name.c_str(), chainInstructions, config, block, name)
@@ -211,7 +202,7 @@ const bool registered = []
                 ->Iterations (1);
         }
 
-        for (const int block : kBlockSizes)
+        for (const int block : blockratio::kBlockSizes)
             benchmark::RegisterBenchmark (("ChainOutput/" + setting + "/block:" + std::to_string (block)).c_str(),
                                           chainOutput, config, block)
                 ->UseManualTime()

@@ -28,9 +28,6 @@ struct ChainConfig
 /** Every setting the chain benchmarks run; "48k_x1" is the plug-in's defaults. */
 const std::vector<ChainConfig>& chainConfigs();
 
-/** The host block sizes the chain lines run: tracking buffers and a mixing one. */
-constexpr int kBlockSizes[] = { 32, 64, 512 };
-
 /** A processor with a configuration's settings, prepared for blocks of blockSize at its rate. */
 std::unique_ptr<klv2850::VantrelProcessor> makeChainProcessor (const ChainConfig& config, int blockSize);
 

@@ -7,6 +7,7 @@
 // build in the row layout of filmLayerStep (identical output), so both show in one run.
 // "WaveNetBlockRatio" runs the same stereo engine at host blocks of 32, 64 and 512 (per_sample_N: CPU per sample over
 // that at 512), the engine's own share of the chain's ChainBlockRatio lines.
+#include "bench/BlockRatio.h"
 #include "dsp/neural/FilmStreams.h"
 #include "dsp/neural/NeuralKernels.h"
 #include "dsp/neural/WaveNetCPU.h"
@@ -14,7 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
+#include <array>
 #include <chrono>
 #include <random>
 #include <string>
@@ -100,51 +101,37 @@ void wavenetStereo (benchmark::State& state, KernelBuild build, int oversampling
     state.counters["FLOPS_needed"] = Counter (kFlopsPerSample * 2 * engineRate);
 }
 
-// Stereo as in wavenetStereo, one engine per host block size (32, 64, 512), taking turns on segments of two seconds
-// of audio; the fastest of seven segments of each counts. per_sample_32 and per_sample_64 are the CPU time per sample
-// at blocks of 32 and 64 over that at 512: the engine's own share of the chain's block-size ratio.
+// Stereo as in wavenetStereo, one engine per block size of the ratio lines (bench/BlockRatio.h): the engine's own
+// share of the chain's ChainBlockRatio.
 void wavenetBlockRatio (benchmark::State& state, KernelBuild build, int oversampling)
 {
-    constexpr int blocks[] = { 32, 64, 512 };
-    constexpr int segment = 188 * kHostBlock; // two seconds at 48 kHz
-    WaveNetCPU engines[3];
-    for (int i = 0; i < 3; ++i)
+    using namespace blockratio;
+    std::array<WaveNetCPU, kSizes> engines;
+    for (std::size_t i = 0; i < kSizes; ++i)
     {
         if (! setUpEngine (state, engines[i], build, false))
             return;
-        engines[i].prepare (kHostRate, 4 * blocks[i] * oversampling);
+        engines[i].prepare (kHostRate, 4 * kBlockSizes[i] * oversampling);
         engines[i].setDilationScale (oversampling);
         engines[i].setSampleRate (kHostRate * oversampling);
         engines[i].reset();
     }
 
-    const auto left = noise (static_cast<std::size_t> (segment * oversampling), 0.3f, 1);
+    const auto left = noise (static_cast<std::size_t> (kSegmentSamples * oversampling), 0.3f, 1);
     const auto right = noise (left.size(), 0.3f, 2);
     std::vector<float> outLeft (left.size()), outRight (right.size());
 
-    auto run = [&] (int i)
-    {
-        const int block = blocks[i] * oversampling;
-        const auto start = std::chrono::steady_clock::now();
-        for (std::size_t done = 0; done < left.size(); done += (std::size_t) block)
-            engines[i].processStereo (left.data() + done, right.data() + done, outLeft.data() + done,
-                                      outRight.data() + done, block);
-        benchmark::DoNotOptimize (outLeft.data());
-        return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-    };
-
-    double fastest[3] = { 1.0e9, 1.0e9, 1.0e9 };
-    for (int i = 0; i < 3; ++i)
-        run (i);
-    for (auto _ : state)
-        for (int i = 0; i < 3; ++i)
-            fastest[i] = std::min (fastest[i], run (i));
-
-    const double seconds = segment / kHostRate;
-    state.counters["x_rt_32"] = seconds / fastest[0];
-    state.counters["x_rt_512"] = seconds / fastest[2];
-    state.counters["per_sample_32"] = fastest[0] / fastest[2];
-    state.counters["per_sample_64"] = fastest[1] / fastest[2];
+    measure (state, kSegmentSamples / kHostRate,
+             [&] (std::size_t i)
+             {
+                 const auto block = static_cast<std::size_t> (kBlockSizes[i] * oversampling);
+                 const auto start = std::chrono::steady_clock::now();
+                 for (std::size_t done = 0; done < left.size(); done += block)
+                     engines[i].processStereo (left.data() + done, right.data() + done, outLeft.data() + done,
+                                               outRight.data() + done, (int) block);
+                 benchmark::DoNotOptimize (outLeft.data());
+                 return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+             });
 }
 
 // One stream as the chain runs it at a 192 kHz host rate without oversampling: dilation scale 4,
@@ -238,7 +225,7 @@ const bool registered = []
                     benchmark::RegisterBenchmark (
                         ("WaveNetBlockRatio/" + name + "/48k_x" + std::to_string (oversampling)).c_str(),
                         wavenetBlockRatio, build, oversampling)
-                        ->Iterations (7);
+                        ->Iterations (blockratio::kSegments);
         }
     }
     for (const auto build : allBuilds)
