@@ -21,11 +21,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 #include <string>
 
 #if __has_include(<valgrind/callgrind.h>)

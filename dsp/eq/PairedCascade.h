@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/common/CompilerHints.h"
+#include "dsp/eq/CoefficientGlide.h"
 #include "dsp/eq/SectionLanes.h"
 #include "dsp/eq/SectionRunner.h"
 
@@ -47,32 +48,20 @@ struct PairedCascade
     bool holdsStates = false;
     std::array<Stage, capacity> stages {};
 
+    /** Both sections must be of one order. */
     void addSection (LiveSection& first, LiveSection& second) noexcept
     {
-        const auto& c = first.coefficients;
-        const auto& d = second.coefficients;
-        auto& stage = add (c.isFirstOrder() ? firstOrder : secondOrder, &first.z1, &second.z1);
-        stage.b0 = DoublePair::of (c.b0, d.b0);
-        stage.b1 = DoublePair::of (c.b1, d.b1);
-        stage.b2 = DoublePair::of (c.isFirstOrder() ? 0.0 : c.b2, d.isFirstOrder() ? 0.0 : d.b2);
-        stage.a1 =
-            DoublePair::of (c.isFirstOrder() ? c.firstOrderA1() : c.a1, d.isFirstOrder() ? d.firstOrderA1() : d.a1);
-        stage.a2 = DoublePair::of (c.a2, d.a2);
+        add (first.coefficients.isFirstOrder() ? firstOrder : secondOrder, &first.z1, &second.z1,
+             toCoefficientVector (first.coefficients), toCoefficientVector (second.coefficients));
     }
 
     void addCorrection (CorrectionSection& first, CorrectionSection& second) noexcept
     {
-        const auto& c = first.coefficients;
-        const auto& d = second.coefficients;
-        auto& stage = add (correction, &first.z1, &second.z1);
-        stage.b0 = DoublePair::of (c.b0, d.b0);
-        stage.b1 = DoublePair::of (c.b1, d.b1);
-        stage.b2 = DoublePair::of (c.b2, d.b2);
-        stage.a1 = DoublePair::of (c.a1, d.a1);
-        stage.a2 = DoublePair::of (c.a2, d.a2);
+        add (correction, &first.z1, &second.z1, toCoefficientVector (first.coefficients),
+             toCoefficientVector (second.coefficients));
     }
 
-    void addPassThrough() noexcept { add (passThrough, nullptr, nullptr); }
+    void addPassThrough() noexcept { add (passThrough, nullptr, nullptr, {}, {}); }
 
     /** Runs the stages over both channels' samples in place. The first run takes the sections' states over and
         keeps them, block after block, cleared of tiny values after each block as the sections' own process would,
@@ -167,7 +156,9 @@ struct PairedCascade
     }
 
 private:
-    Stage& add (Kind kind, double* own, double* partner) noexcept
+    /** A stage with each channel's coefficients in the five-coefficient form (a first-order section's feedback
+        coefficient in a1). */
+    void add (Kind kind, double* own, double* partner, const CoefficientVector& c, const CoefficientVector& d) noexcept
     {
         static_assert (offsetof (LiveSection, z2) == offsetof (LiveSection, z1) + sizeof (double)
                            && offsetof (CorrectionSection, z2) == offsetof (CorrectionSection, z1) + sizeof (double),
@@ -176,7 +167,11 @@ private:
         stage.kind = kind;
         stage.own = own;
         stage.partner = partner;
-        return stage;
+        stage.b0 = DoublePair::of (c[0], d[0]);
+        stage.b1 = DoublePair::of (c[1], d[1]);
+        stage.b2 = DoublePair::of (c[2], d[2]);
+        stage.a1 = DoublePair::of (c[3], d[3]);
+        stage.a2 = DoublePair::of (c[4], d[4]);
     }
 
 #if VANTREL_EQ_SSE2

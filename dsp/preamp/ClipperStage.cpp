@@ -67,10 +67,7 @@ void ClipperStage::process (juce::dsp::AudioBlock<float>& block, int numSamples,
 
     if (channels == 2)
     {
-        float first = 0.0f, second = 0.0f;
-        curve.processPair (block.getChannelPointer (0), block.getChannelPointer (1), n, first, second);
-        largest[0] = std::max (largest[0], first);
-        largest[1] = std::max (largest[1], second);
+        curve.processPair (block.getChannelPointer (0), block.getChannelPointer (1), n, largest[0], largest[1]);
     }
     else
     {
